@@ -1,0 +1,115 @@
+// The compiler's process-wide run state, the host operation table through
+// which the core reaches the outside world, and the compile hunk.
+#pragma once
+
+#include <cstdarg>
+#include <cstddef>
+#include <cstdint>
+
+// Operations the host provides to a compile run. Any entry may be empty.
+struct CompilerHost {
+  // Reads up to `length` bytes of `name` into `buffer`; returns `buffer`, or
+  // nullptr on failure.
+  void *(*readFile)(const char *name, void *buffer, int length);
+  // Size of `name` in bytes, or a negative value when it does not exist.
+  long (*fileSize)(const char *name);
+  // Writes a whole file; non-zero on success.
+  int (*writeFile)(const char *name, const void *data, int length);
+  // printf-style progress, warning and error text.
+  void (*print)(const char *format, va_list args);
+  // Unrecoverable condition inside an output routine; must not return.
+  [[noreturn]] void (*fatalError)(const char *format, va_list args);
+  // A data file named by the source could not be found.
+  void (*missingFile)(const char *format, const char *fileName);
+  void *(*allocate)(size_t size);
+  void (*release)(void *block);
+};
+
+// Limits read from qcc.cfg (signed 32-bit counts).
+struct CompilerLimits {
+  int32_t maxRegs;
+  int32_t maxStrings;
+  int32_t maxGlobals;
+  int32_t maxFields;
+  int32_t maxStatements;
+  int32_t maxFunctions;
+  int32_t maxTypes;
+  int32_t maxTemps;
+  int32_t constants;
+};
+
+enum : int { kMaxSourceLists = 8, kPathSize = 1024 };
+
+// Counters of optimisation results, printed at the end of a verbose run.
+struct OptimisationResults {
+  int shortenifnots, overlaptemps, noduplicatestrings, constantarithmatic,
+      nonvecParms, constantNames, constantNamesStrings, precacheFile, filenames,
+      assignments, unreferenced, locals, functionNames, dupconstdefs,
+      returnOnly, compoundJumps, stripfunctions, localsOverlapping, logicops,
+      inlines, test1, test2;
+};
+
+struct CompilerSession {
+  // The current run's arguments and host.
+  int argc;
+  const char *const *argv;
+  const CompilerHost *host;
+
+  // The source-list queue.
+  char sourceLists[kMaxSourceLists][kPathSize];
+  int sourceListCount;
+  int sourceListIndex;
+
+  char projectFile[kPathSize];   // project file being compiled
+  char sourceDir[kPathSize];     // from -src, with a '/' appended, or empty
+  char outputFile[kPathSize];    // the progs file to write
+  const char *projectText;       // text of the project file
+  const char *projectCursor;     // cursor into the project text (list mode)
+  const char *firstSourceName;   // first name after the output name
+
+  // Phase flags.
+  bool compiling;
+  bool prototyping;
+  bool secondPass;
+  bool parseOnly;
+  bool wholeFile;
+
+  CompilerLimits limits;
+
+  // Counters.
+  int verbosity;
+  OptimisationResults optres;
+  bool functionsWithoutBodies;
+
+  // The compile hunk: one block per run, bump-allocated, zero-filled.
+  unsigned char *hunk;
+  size_t hunkSize;
+  size_t hunkUsed;
+};
+
+extern CompilerSession g_session;
+
+// Thrown by the fatal-error reporter; caught by RunCompile.
+struct FatalCompileError {};
+// Thrown by the parse-error reporter; caught by the innermost recovery point
+// (the per-file compile entry).
+struct ParseErrorSignal {};
+
+// Takes `size` bytes (rounded up to 8) from the compile hunk, zero-filled.
+// A request past the end of the hunk is the fatal error "Compile hunk was
+// filled".
+void *HunkAlloc(size_t size);
+
+// Copies `text` into the hunk and returns the copy.
+char *HunkStrdup(const char *text);
+
+// Reserves a fresh hunk, releasing the previous one; false when no block of
+// at least 8 MiB could be had.
+bool ReserveHunk();
+
+// Restores the limit defaults.
+void ResetLimits(CompilerLimits &limits);
+
+// Printing through the host; no-ops when the host has no print entry.
+void HostPrint(const char *format, ...) __attribute__((format(printf, 1, 2)));
+void HostPrintV(const char *format, va_list args);

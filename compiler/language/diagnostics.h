@@ -1,0 +1,59 @@
+// Warnings, error-class diagnostics, notes, parse errors and fatal errors.
+// Every message goes to the host's print operation in one of two location
+// styles; ids 0-66 are switchable warnings, 67 and above are error-class.
+#pragma once
+
+#include <cstdint>
+
+struct QccDef;
+struct QccRef;
+
+typedef int WarningId;
+
+enum : int {
+  kWarningCount = 67,     // ids 0..66 are warnings
+  kDiagnosticCount = 155  // ids 0..154
+};
+
+struct DiagnosticState {
+  uint8_t warningState[kDiagnosticCount];  // 0 off, 1 on, 2 error
+  int32_t errorCount;
+  int32_t warningCount;
+  bool msvcstyle;
+  const QccDef *currentFunction;  // function being compiled, or null
+  const QccDef *lastContext;      // function named by the last context line
+  char firstErrorFile[1024];
+  int firstErrorLine;
+};
+
+extern DiagnosticState g_diag;
+
+#define QCC_PRINTF(f, a) __attribute__((format(printf, f, a)))
+
+bool ReportWarning(WarningId id, const char *format, ...) QCC_PRINTF(2, 3);
+bool ReportWarningAt(WarningId id, const char *file, int line,
+                     const char *format, ...) QCC_PRINTF(4, 5);
+bool ReportWarningText(WarningId id, const char *file, int line,
+                       const char *text);
+void ReportNote(WarningId id, const char *file, int line, const char *format,
+                ...) QCC_PRINTF(4, 5);
+void ReportDefinedHere(WarningId id, const QccDef *definition);
+void ReportDefinedHereRef(WarningId id, const QccRef *reference);
+
+// Parse errors throw ParseErrorSignal (see session.h); fatal errors throw
+// FatalCompileError after printing the error block.
+[[noreturn]] void ParseError(int number, const char *format, ...)
+    QCC_PRINTF(2, 3);
+[[noreturn]] void ParseErrorRef(int number, const QccRef *reference,
+                                const char *format, ...) QCC_PRINTF(3, 4);
+[[noreturn]] void ParseErrorDef(int number, const QccDef *definition,
+                                const char *format, ...) QCC_PRINTF(3, 4);
+[[noreturn]] void FatalError(int number, const char *format, ...)
+    QCC_PRINTF(2, 3);
+
+const char *WarningCodeText(WarningId id);  // " Q205" or "" when none
+WarningId WarningIdFromCode(const char *code);  // -1 when unknown
+
+void ResetDiagnosticContext();
+// Sets the default warning states (compile start, before options).
+void ResetWarningDefaults(bool hexen2Target);

@@ -1,0 +1,3 @@
+#!/bin/sh
+# Placeholder until the driver lands.
+echo "jexqcc built in $1"

@@ -1,0 +1,81 @@
+// The session record, the compile hunk and host printing.
+#include "compiler/driver/session.h"
+
+#include <sys/mman.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "compiler/language/diagnostics.h"
+
+CompilerSession g_session;
+
+// Restores the limits to their defaults.
+void ResetLimits(CompilerLimits &limits) {
+  limits.maxRegs = 131072;
+  limits.maxStrings = 1000000;
+  limits.maxGlobals = 131072;
+  limits.maxFields = 4096;
+  limits.maxStatements = 524288;
+  limits.maxFunctions = 16384;
+  limits.maxTypes = 16384;
+  limits.maxTemps = 0;
+  limits.constants = 4096;
+}
+
+// Releases the current hunk, if any.
+static void ReleaseHunk() {
+  if (g_session.hunk) munmap(g_session.hunk, g_session.hunkSize);
+  g_session.hunk = nullptr;
+  g_session.hunkSize = 0;
+  g_session.hunkUsed = 0;
+}
+
+// Reserves a fresh hunk: 512 MiB, halving down to 8 MiB on failure. The
+// block is an anonymous mapping, so pages cost nothing until touched and
+// arrive zero-filled.
+bool ReserveHunk() {
+  ReleaseHunk();
+  for (size_t size = size_t(512) << 20; size >= (size_t(8) << 20); size /= 2) {
+    void *block = mmap(nullptr, size, PROT_READ | PROT_WRITE,
+                       MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (block != MAP_FAILED) {
+      g_session.hunk = static_cast<unsigned char *>(block);
+      g_session.hunkSize = size;
+      g_session.hunkUsed = 0;
+      return true;
+    }
+  }
+  return false;
+}
+
+// Takes a zero-filled block of `size` bytes, rounded up to 8, from the hunk.
+void *HunkAlloc(size_t size) {
+  size_t rounded = (size + 7) & ~size_t(7);
+  if (!g_session.hunk || rounded < size ||
+      rounded > g_session.hunkSize - g_session.hunkUsed)
+    FatalError(0, "Compile hunk was filled");
+  void *block = g_session.hunk + g_session.hunkUsed;
+  g_session.hunkUsed += rounded;
+  return block;
+}
+
+// Copies a terminated string into the hunk.
+char *HunkStrdup(const char *text) {
+  size_t length = strlen(text);
+  char *copy = static_cast<char *>(HunkAlloc(length + 1));
+  memcpy(copy, text, length);
+  return copy;
+}
+
+// Prints through the host's print entry.
+void HostPrintV(const char *format, va_list args) {
+  if (g_session.host && g_session.host->print) g_session.host->print(format, args);
+}
+
+void HostPrint(const char *format, ...) {
+  va_list args;
+  va_start(args, format);
+  HostPrintV(format, args);
+  va_end(args);
+}

@@ -1,0 +1,4 @@
+// The program tables of the current compile.
+#include "compiler/codegen/program.h"
+
+ProgramTables g_program;

@@ -23,6 +23,14 @@ struct CompilerHost {
   void (*missingFile)(const char *format, const char *fileName);
   void *(*allocate)(size_t size);
   void (*release)(void *block);
+  // Modification time of `name` (larger is newer), negative when it does not
+  // exist; used by the `filetimes` check.
+  long long (*fileTime)(const char *name);
+  // Calls `add` for every file "*.<extension>" in the current directory
+  // (extension compared ignoring case); returns how many were found.
+  int (*listFiles)(const char *extension,
+                   void (*add)(const char *name, void *context),
+                   void *context);
 };
 
 // Limits read from qcc.cfg (signed 32-bit counts).

@@ -1,0 +1,145 @@
+// The in-memory compiler host used by the tests.
+#include "compiler/driver/memory_host.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "compiler/driver/driver.h"
+#include "compiler/language/diagnostics.h"
+
+MemoryHostState g_memoryHost;
+
+// Empties the file map and the captured text.
+void ResetMemoryHost() { g_memoryHost = MemoryHostState{}; }
+
+// Adds or replaces a file.
+void SetMemoryFile(std::string_view name, std::string_view data,
+                   int64_t time) {
+  if (time < 0) time = ++g_memoryHost.clock;
+  if (time > g_memoryHost.clock) g_memoryHost.clock = time;
+  g_memoryHost.files[std::string(name)] = MemoryFile{std::string(data), time};
+}
+
+// Looks a file up by exact name.
+const std::string *FindMemoryFile(std::string_view name) {
+  auto found = g_memoryHost.files.find(std::string(name));
+  return found == g_memoryHost.files.end() ? nullptr : &found->second.data;
+}
+
+// True when reads of `name` are set up to fail.
+static bool IsUnreadable(const char *name) {
+  const auto &list = g_memoryHost.unreadable;
+  return std::find(list.begin(), list.end(), name) != list.end();
+}
+
+// Copies up to `length` bytes of a file into `buffer`.
+static void *MemoryReadFile(const char *name, void *buffer, int length) {
+  const std::string *data = FindMemoryFile(name);
+  if (!data || !buffer || length < 0 || IsUnreadable(name)) return nullptr;
+  size_t count = std::min(size_t(length), data->size());
+  memcpy(buffer, data->data(), count);
+  return buffer;
+}
+
+// Size of a file, -1 when absent.
+static long MemoryFileSize(const char *name) {
+  const std::string *data = FindMemoryFile(name);
+  return data ? long(data->size()) : -1;
+}
+
+// Stores a whole file in the map.
+static int MemoryWriteFile(const char *name, const void *data, int length) {
+  if (!name || length < 0) return 0;
+  SetMemoryFile(name, std::string_view(static_cast<const char *>(data),
+                                       size_t(length)));
+  g_memoryHost.writtenFiles.push_back(name);
+  return 1;
+}
+
+// Appends formatted text to the capture.
+static void MemoryPrint(const char *format, va_list args) {
+  va_list copy;
+  va_copy(copy, args);
+  int length = vsnprintf(nullptr, 0, format, copy);
+  va_end(copy);
+  if (length <= 0) return;
+  std::string text(size_t(length) + 1, '\0');
+  vsnprintf(text.data(), text.size(), format, args);
+  text.resize(size_t(length));
+  g_memoryHost.printed += text;
+}
+
+// Raises an output routine's unrecoverable condition as a fatal error.
+[[noreturn]] static void MemoryFatalError(const char *format, va_list args) {
+  char text[2048];
+  vsnprintf(text, sizeof text, format, args);
+  FatalError(0, "%s", text);
+}
+
+// Records a data file the source named but the host lacks.
+static void MemoryMissingFile(const char *format, const char *fileName) {
+  g_memoryHost.missingFiles.push_back(fileName ? fileName : "");
+  char text[2048];
+  snprintf(text, sizeof text, format, fileName ? fileName : "");
+  g_memoryHost.printed += text;
+  g_memoryHost.printed += '\n';
+}
+
+// Modification time of a file, -1 when absent.
+static long long MemoryFileTime(const char *name) {
+  auto found = g_memoryHost.files.find(name);
+  return found == g_memoryHost.files.end() ? -1 : found->second.time;
+}
+
+static void *MemoryAllocate(size_t size) { return malloc(size); }
+static void MemoryRelease(void *block) { free(block); }
+
+// Lists the names matching "*.<extension>" in the top directory.
+static int MemoryListFiles(const char *extension,
+                           void (*add)(const char *name, void *context),
+                           void *context) {
+  int count = 0;
+  size_t extensionLength = strlen(extension);
+  for (const auto &entry : g_memoryHost.files) {
+    const std::string &name = entry.first;
+    if (name.find('/') != std::string::npos) continue;
+    if (name.size() <= extensionLength + 1) continue;
+    size_t dot = name.size() - extensionLength - 1;
+    if (name[dot] != '.' ||
+        strcasecmp(name.c_str() + dot + 1, extension) != 0)
+      continue;
+    add(name.c_str(), context);
+    ++count;
+  }
+  return count;
+}
+
+// The operation table.
+const CompilerHost *MemoryHost() {
+  static const CompilerHost host = [] {
+    CompilerHost table{};
+    table.readFile = MemoryReadFile;
+    table.fileSize = MemoryFileSize;
+    table.writeFile = MemoryWriteFile;
+    table.print = MemoryPrint;
+    table.fatalError = MemoryFatalError;
+    table.missingFile = MemoryMissingFile;
+    table.allocate = MemoryAllocate;
+    table.release = MemoryRelease;
+    table.fileTime = MemoryFileTime;
+    table.listFiles = MemoryListFiles;
+    return table;
+  }();
+  return &host;
+}
+
+// Runs one compile with "jexqcc" and the given arguments.
+int RunMemoryCompile(const std::vector<std::string> &arguments) {
+  std::vector<const char *> argv;
+  argv.push_back("jexqcc");
+  for (const std::string &argument : arguments) argv.push_back(argument.c_str());
+  argv.push_back(nullptr);
+  return RunCompile(MemoryHost(), int(argv.size() - 1), argv.data(), nullptr);
+}

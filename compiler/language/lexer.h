@@ -1,9 +1,127 @@
-// The token scanner's shared state.
+// The token scanner: turns loaded source text into tokens, one token of
+// look-ahead at a time, for the parser, the type parser and the preprocessor.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+
+struct QccType;
+struct MacroDef;
+
+// Class of the current token.
+enum TokenKind : int {
+  TokenEof = 0,        // end of all input of the current file
+  TokenName = 1,       // identifier or keyword
+  TokenPunct = 2,      // operator or separator
+  TokenImmediate = 3,  // number, character constant, vector or string
+};
+
+// Which built-in type an immediate token has (mirrors `immediateType`).
+enum ImmediateKind : int {
+  ImmediateFloat = 0,
+  ImmediateInteger = 1,
+  ImmediateVector = 2,
+  ImmediateString = 3,
+};
+
+enum : int {
+  kTokenTextSize = 8192,     // bytes of tokenText and lastString
+  kMaxStringLength = 8191,   // longest string constant
+  kMaxParsedNameLength = 254 // longest name LexParseName accepts
+};
+
+// A text that interrupts the current one (macro expansion or pushed text):
+// where to resume once it is exhausted.
+struct SourceFrame {
+  const char *resumePos;
+  const char *resumeLineStart;
+  int resumeLine;
+  MacroDef *macro;  // macro being expanded, or null
+  SourceFrame *next;
+};
+
+// Value of an immediate token: a vector, a float or a signed integer.
+union ImmediateValue {
+  float vector[3];
+  float floatValue;
+  int32_t intValue;
+};
+
+// The scanner's single shared state.
 struct LexerState {
   const char *fileName;  // current source file, for messages
-  int line;              // current line
+  union {
+    int line;        // current line (counts line feeds; first line is 1)
+    int lineNumber;  // the same counter under its scanner name
+  };
+
+  const char *filePath;  // current file's path as given (include lookup)
+  int fileNameOffset;    // file name as a string-table offset (set by parser)
+
+  const char *scanPos;    // position in the current text, or null
+  const char *lineStart;  // start of the current line
+
+  char tokenText[kTokenTextSize];  // current token; decoded string content
+  int tokenLength;                 // bytes used in tokenText
+  TokenKind tokenKind;
+  ImmediateValue immediateValue;
+  ImmediateKind immediateKind;
+  QccType *immediateType;  // built-in type of an immediate (may be null
+                           // until the type table registers its types)
+
+  char lastString[kTokenTextSize];  // most recent string constant
+  int lastStringLength;
+
+  int tokenLine;          // line on which the current token started
+  int previousTokenLine;  // the same for the token before it
+  int braceDepth;         // "{" raises it, "}" lowers it
+
+  SourceFrame *sourceStack;
 };
 
 extern LexerState g_lexer;
+
+// The built-in types immediates carry, indexed by ImmediateKind. The type
+// table fills these in when it creates its built-in types; when the float
+// and integer entries are the same type, untyped numbers are stored as
+// integers.
+extern QccType *g_immediateTypes[4];
+
+// Starts scanning `text` as a new file: resets position, line, stack.
+void LexStartFile(const char *text, const char *fileName, const char *path);
+
+// Scans the next token into g_lexer.
+void LexNext();
+// Advances when tokenText equals `text`; parse error otherwise.
+void LexExpect(const char *text);
+// Advances and returns true when the token is punctuation equal to `text`.
+bool LexCheckPunct(const char *text);
+// Advances and returns true when the token is a name equal to `text`.
+bool LexCheckName(const char *text);
+// Keyword test: "__"-prefixed spellings match in any case, even disabled.
+bool LexCheckKeyword(bool enabled, const char *text);
+// Takes the current name (or "..."), copied to the hunk; advances.
+char *LexParseName();
+// LexCheckPunct that also captures a same-line comment after the match
+// into *comment (untouched when there is none).
+bool LexCheckPunctCapture(const char *text, const char **comment);
+// Skips tokens to the next ";" at brace depth 0 (consumed) or the end.
+void LexSkipToRecovery();
+// Suspends the current text and continues in `text`.
+void LexPushText(const char *text, bool copyIt, MacroDef *macro);
+// Returns to the text suspended by the last push.
+void LexPopText();
+// Counts a line start, skips its leading blanks and runs directives.
+void LexBeginLine(bool noDirectives);
+// Compiles another source file in the middle of the current one.
+void CompileIncludedFile(const char *path);
+
+// Blanks and comments before a token (line feeds run the directive
+// processor); used by LexNext and between concatenated string literals.
+void LexSkipBlanksAndComments();
+
+// Flags the scanner reads; each one reads the option table's row.
+bool LexFlagAssumeInt();
+bool LexFlagHashOnly();
+bool LexFlagAcc();
+bool LexFlagCaseInsens();

@@ -1,0 +1,123 @@
+// Definitions (globals, locals, fields, functions, constants, immediates and
+// temporaries), the two name tables, find-or-create with its redeclaration
+// rules, the automatic sub-definitions and the function records.
+#pragma once
+
+#include <cstdint>
+
+struct QccType;
+struct QccFunction;
+struct HashTable;
+struct TempSlot;
+
+struct QccDef {
+  QccType *type;        // null only in the reserved head record
+  const char *name;     // hunk copy
+  const char *comment;  // documentation text, or null
+  QccDef *next;         // next definition in creation order
+  QccDef *nextLocal;    // next on the locals chain of the current function
+  uint32_t offset;      // words from the start of the root's block
+  QccFunction *scope;   // owning function of a local; null otherwise
+  QccDef *lastSub;      // last definition made with this one
+  int32_t initialised;  // 0 no, 1 yes, 2 extern, 3 provisional
+  int32_t constant;     // 0 variable, 1 constant, 2 constant field
+  QccDef *root;         // owner of the storage block (itself for a root)
+  uint32_t *value;      // the root's storage block
+  uint32_t storageSize; // words: type size * max(arraySize, 1)
+  int32_t refCount;     // live references (only the root's counts)
+  int32_t callCount;    // calls of this function emitted so far
+  int32_t file;         // string-table offset of the defining file
+  int32_t line;         // line of the definition
+  int32_t arraySize;    // 0 for no array; -1 while the size is unknown
+
+  // Mark bits, group A.
+  bool referenced;
+  bool shared;
+  bool saved;
+  bool isStatic;
+  bool hidden;
+  // Mark bits, group B.
+  bool notWritten;
+  bool isInline;
+  bool used;
+  bool local;
+
+  int32_t createdAt;   // statement count when made (temporaries)
+  TempSlot *tempSlot;  // temporaries only; null otherwise
+  // Immediates allocate a small value area directly behind the record.
+};
+
+struct QccFunction {
+  int32_t builtin;         // builtin number; 0 for a compiled body
+  int32_t firstStatement;  // -1 until a body is compiled
+  int32_t fileOffset;      // string-table offset of the file
+  const char *fileName;
+  int32_t line;
+  const char *name;        // "" for an anonymous function
+  QccFunction *enclosing;  // function being compiled when this one was made
+  QccType *type;
+  QccDef *def;
+  QccDef *parameters;      // filled by the locals layout; null at creation
+  uint32_t flags;          // written by the parser
+};
+
+// Creation flags of FindOrCreateDef / MakeDef.
+enum : uint32_t {
+  kDefSaved = 0x01,
+  kDefStatic = 0x02,
+  kDefConstant = 0x04,
+  kDefStrip = 0x08,
+  kDefSilent = 0x10,  // no "%s defined static" warning
+  kDefInline = 0x20,
+  kDefUsed = 0x40,
+};
+
+// Modes of FindOrCreateDef.
+enum : int {
+  kDefLookup = 0,        // look up only
+  kDefCreate = 1,        // find or create
+  kDefCreateUnique = 2,  // find or create; an existing local of the scope is
+                         // an error
+};
+
+// The definition state of the run (the definition list itself, the function
+// array and the global storage are in g_program).
+struct DefinitionState {
+  HashTable *globals;  // definitions made with no scope
+  HashTable *locals;   // definitions made with a scope (all functions)
+  QccFunction *currentFunction;  // null at file scope
+  int32_t currentFile;           // string-table offset of the current file
+  // When set, every new entered global is written here as "%s %s;\n"
+  // (type name, name): the open assembler listing.
+  void (*listGlobal)(const char *text);
+};
+
+extern DefinitionState g_defs;
+
+// Sets up both name tables (bucket storage from the hunk), the reserved head
+// record of the definition list and the locals chain. The function array is
+// taken from g_program.functions with numFunctions starting at 1.
+void InitDefinitions(uint32_t globalBuckets);
+
+QccDef *FindOrCreateDef(QccType *type, const char *name, QccFunction *scope,
+                        int mode, int32_t arraySize, uint32_t flags);
+// Look-up only with no type check.
+QccDef *LookupDef(const char *name, QccFunction *scope, int32_t arraySize,
+                  uint32_t flags);
+QccDef *MakeDef(QccType *type, const char *name, QccFunction *scope,
+                int32_t arraySize, QccDef *root, uint32_t offset, bool enter,
+                uint32_t flags);
+QccDef *MakeAnonymousDef(QccType *type, QccFunction *scope, int32_t arraySize);
+void ExpandFieldMembers(QccType *fieldType, const char *baseName,
+                        QccFunction *scope, int32_t *fieldCounter,
+                        uint32_t flags);
+QccDef *FindClassMember(const char *name, QccType *classType);
+
+QccFunction *NewFunction(QccDef *def, int32_t builtin);
+QccFunction *NewFunctionForBody(QccDef *def, QccType *type);
+
+// Reference counting on the root of a definition.
+void AddDefReference(QccDef *def);
+// Releases one reference; below zero prints
+// "INTERNAL: over-freed refcount to %s" and continues.
+void ReleaseDefReference(QccDef *def);

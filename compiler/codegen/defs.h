@@ -115,9 +115,3 @@ QccDef *FindClassMember(const char *name, QccType *classType);
 
 QccFunction *NewFunction(QccDef *def, int32_t builtin);
 QccFunction *NewFunctionForBody(QccDef *def, QccType *type);
-
-// Reference counting on the root of a definition.
-void AddDefReference(QccDef *def);
-// Releases one reference; below zero prints
-// "INTERNAL: over-freed refcount to %s" and continues.
-void ReleaseDefReference(QccDef *def);

@@ -58,6 +58,9 @@ struct QccType {
   // Links of the type table's lookup hashes (not part of the type's value).
   QccType *shapeNext;
   QccType *nameNext;
+  uint32_t shapeHash;
+  uint32_t nameHash;
+  uint8_t hashState;  // bit 0: in the shape hash; bit 1: in the name hash
 };
 
 // The per-compile type table and the results the type parser keeps for the
@@ -71,7 +74,7 @@ struct TypeTable {
   QccType **shapeBuckets;
   QccType **nameBuckets;
   uint32_t bucketMask;
-  int32_t shapeRegistered;  // records [0, shapeRegistered) are hashed
+  int32_t shapeWatermark;  // records below it have been offered to the hash
 
   int32_t paramDepth;  // nesting depth of parameter lists being parsed
 };

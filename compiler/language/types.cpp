@@ -1,0 +1,295 @@
+// The type table: records, built-in types, interning and derived types.
+// Interning and name lookup go through two hashes over the table so that
+// neither scans the whole table; both still return the first matching
+// record in table order.
+#include "compiler/language/types.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "compiler/driver/option_tables.h"
+#include "compiler/driver/session.h"
+#include "compiler/language/diagnostics.h"
+#include "compiler/language/lexer.h"
+
+TypeTable g_types;
+TypeParseResults g_typeParse;
+QccType *(*g_parseClassType)(bool isAccessor, bool copyMode);
+
+QccType *type_void;
+QccType *type_string;
+QccType *type_float;
+QccType *type_vector;
+QccType *type_entity;
+QccType *type_field;
+QccType *type_function;
+QccType *type_pointer;
+QccType *type_integer;
+QccType *type_variant;
+QccType *type_floatfield;
+QccType *type_pointeraux;
+QccType *type_intpointer;
+QccType *type_floatpointer;
+QccType *type_floatfunction;
+
+namespace {
+
+const char *const kKindNames[kTypeKindCount] = {
+    "void",    "string",  "float",   "vector", "entity",
+    "field",   "function", "pointer", "integer", "variant",
+    "struct",  "union",   "accessor"};
+const uint32_t kKindSizes[kTypeKindCount] = {1, 1, 1, 3, 1, 1, 1,
+                                             1, 1, 3, 0, 0, 0};
+
+enum : uint8_t { kInShapeHash = 1, kInNameHash = 2 };
+
+// FNV-1a over a text (null taken as empty).
+uint32_t HashText(const char *text, uint32_t h = 2166136261u) {
+  if (text)
+    for (; *text; ++text) h = (h ^ static_cast<unsigned char>(*text)) * 16777619u;
+  return h;
+}
+
+// Mixes one number into a running hash.
+uint32_t Mix(uint32_t h, uint64_t value) {
+  for (int i = 0; i < 8; ++i) {
+    h = (h ^ static_cast<uint32_t>(value & 0xff)) * 16777619u;
+    value >>= 8;
+  }
+  return h;
+}
+
+// Mixes what TypesIdentical compares of a type itself (not its targets or
+// members): equal for identical types.
+uint32_t MixOwnShape(uint32_t h, const QccType *t) {
+  if (!t) return Mix(h, 0xffffffffu);
+  h = Mix(h, static_cast<uint32_t>(t->kind));
+  h = Mix(h, t->paramCount);
+  h = Mix(h, t->flags & (kTypeVariadic | kTypeNamedVariadic));
+  h = Mix(h, t->size);
+  h = Mix(h, reinterpret_cast<uintptr_t>(t->accessorProps));
+  return HashText(t->name, h);
+}
+
+// The shape hash: the type's own fields plus one level of its target and
+// parameters, all of which identical types share.
+uint32_t ShapeHash(const QccType *t) {
+  uint32_t h = MixOwnShape(2166136261u, t);
+  h = MixOwnShape(h, t->target);
+  for (uint32_t i = 0; i < t->paramCount; ++i) {
+    h = HashText(t->params[i].name, h);
+    h = MixOwnShape(h, t->params[i].type);
+  }
+  return h;
+}
+
+// Index of a record in the table.
+int32_t IndexOf(const QccType *t) {
+  return static_cast<int32_t>(t - g_types.types);
+}
+
+// Unlinks `t` from the chain starting at `*head` through the given link.
+void Unlink(QccType **head, QccType *t, QccType *QccType::*link) {
+  for (QccType **p = head; *p; p = &((*p)->*link))
+    if (*p == t) {
+      *p = t->*link;
+      t->*link = nullptr;
+      return;
+    }
+}
+
+// Puts `t` in the shape hash under its current shape.
+void HashShape(QccType *t) {
+  uint32_t h = ShapeHash(t);
+  if (t->hashState & kInShapeHash) {
+    if (t->shapeHash == h) return;
+    Unlink(&g_types.shapeBuckets[t->shapeHash & g_types.bucketMask], t,
+           &QccType::shapeNext);
+  }
+  t->shapeHash = h;
+  t->hashState |= kInShapeHash;
+  QccType **head = &g_types.shapeBuckets[h & g_types.bucketMask];
+  t->shapeNext = *head;
+  *head = t;
+}
+
+// Puts `t` in the name hash under its current name (named types only).
+void HashName(QccType *t) {
+  uint32_t h = HashText(t->name);
+  if (t->hashState & kInNameHash) {
+    if (t->nameHash == h) return;
+    Unlink(&g_types.nameBuckets[t->nameHash & g_types.bucketMask], t,
+           &QccType::nameNext);
+  }
+  t->nameHash = h;
+  t->hashState |= kInNameHash;
+  QccType **head = &g_types.nameBuckets[h & g_types.bucketMask];
+  t->nameNext = *head;
+  *head = t;
+}
+
+// Creates a built-in type with the size of its kind.
+QccType *BuiltIn(const char *name, TypeKind kind, bool named,
+                 QccType *target = nullptr) {
+  QccType *t = NewType(name, kind, named);
+  t->target = target;
+  return t;
+}
+
+}  // namespace
+
+// The kind's printed word.
+const char *TypeKindName(int kind) {
+  return kind >= 0 && kind < kTypeKindCount ? kKindNames[kind] : "?";
+}
+
+// The size in words of a new type of the kind.
+uint32_t TypeKindSize(int kind) {
+  return kind >= 0 && kind < kTypeKindCount ? kKindSizes[kind] : 0;
+}
+
+// Sets up the table and the built-in types in their fixed order.
+void InitTypes(int32_t capacity) {
+  if (capacity < 32) capacity = 32;
+  g_types = TypeTable{};
+  g_types.capacity = capacity;
+  g_types.types =
+      static_cast<QccType *>(HunkAlloc(sizeof(QccType) * static_cast<size_t>(capacity)));
+  uint32_t buckets = 64;
+  while (buckets < static_cast<uint32_t>(capacity) && buckets < (1u << 24))
+    buckets <<= 1;
+  g_types.bucketMask = buckets - 1;
+  g_types.shapeBuckets =
+      static_cast<QccType **>(HunkAlloc(sizeof(QccType *) * buckets));
+  g_types.nameBuckets =
+      static_cast<QccType **>(HunkAlloc(sizeof(QccType *) * buckets));
+  g_typeParse.typeHadParamList = false;
+  g_typeParse.paramNameCount = 0;
+  g_typeParse.variadicName = nullptr;
+
+  type_void = BuiltIn("void", kTypeVoid, true);
+  type_string = BuiltIn("string", kTypeString, true);
+  type_float = BuiltIn("float", kTypeFloat, true);
+  type_vector = BuiltIn("vector", kTypeVector, true);
+  type_entity = BuiltIn("entity", kTypeEntity, true);
+  type_field = BuiltIn("__field", kTypeField, false);
+  type_function = BuiltIn("__function", kTypeFunction, false, type_void);
+  type_pointer = BuiltIn("__pointer", kTypePointer, false);
+  QccType *plainInteger = BuiltIn("__integer", kTypeInteger, true);
+  BuiltIn("variant", kTypeVariant, true);
+  type_variant = BuiltIn("__variant", kTypeVariant, true);
+  type_floatfield = BuiltIn("fieldfloat", kTypeField, false, type_float);
+  type_pointeraux = BuiltIn("pointeraux", kTypeFloat, false);
+  type_pointer->target = type_pointeraux;
+  type_intpointer = BuiltIn("__intpointer", kTypePointer, false, plainInteger);
+  type_floatpointer = BuiltIn("__floatpointer", kTypePointer, false, type_float);
+  type_floatfunction =
+      BuiltIn("__floatfunction", kTypeFunction, false, type_float);
+  bool integerWords = KeywordOn(KeywordInteger);
+  BuiltIn("integer", kTypeInteger, integerWords);
+  type_integer = BuiltIn("int", kTypeInteger, integerWords);
+
+  g_immediateTypes[ImmediateFloat] = type_float;
+  g_immediateTypes[ImmediateInteger] = type_integer;
+  g_immediateTypes[ImmediateVector] = type_vector;
+  g_immediateTypes[ImmediateString] = type_string;
+}
+
+// Appends a zero record with the kind's size.
+QccType *NewType(const char *name, TypeKind kind, bool named) {
+  if (g_types.count >= g_types.capacity) FatalError(74, "Too many types");
+  QccType *t = &g_types.types[g_types.count++];
+  t->kind = kind;
+  t->name = name;
+  t->size = TypeKindSize(kind);
+  if (named) {
+    t->flags = kTypeNamed;
+    HashName(t);
+  }
+  return t;
+}
+
+// The first record of the table identical to the candidate.
+QccType *InternType(QccType *candidate) {
+  int32_t candidateIndex = IndexOf(candidate);
+  // Records made since the last call are offered to the hash first, so that
+  // every earlier record can be found.
+  for (int32_t i = g_types.shapeWatermark; i < candidateIndex; ++i)
+    if (!(g_types.types[i].hashState & kInShapeHash))
+      HashShape(&g_types.types[i]);
+  if (candidateIndex > g_types.shapeWatermark)
+    g_types.shapeWatermark = candidateIndex;
+
+  uint32_t h = ShapeHash(candidate);
+  QccType *best = nullptr;
+  for (QccType *t = g_types.shapeBuckets[h & g_types.bucketMask]; t;
+       t = t->shapeNext) {
+    if (t->shapeHash != h || IndexOf(t) >= candidateIndex) continue;
+    if (best && IndexOf(t) > IndexOf(best)) continue;
+    if (TypesIdentical(t, candidate)) best = t;
+  }
+  if (best) return best;
+  HashShape(candidate);
+  return candidate;
+}
+
+// The first named record with exactly this name.
+QccType *FindNamedType(const char *name) {
+  if (!g_types.nameBuckets) return nullptr;
+  uint32_t h = HashText(name);
+  QccType *best = nullptr;
+  for (QccType *t = g_types.nameBuckets[h & g_types.bucketMask]; t;
+       t = t->nameNext) {
+    if (t->nameHash != h || !(t->flags & kTypeNamed)) continue;
+    if (best && IndexOf(t) > IndexOf(best)) continue;
+    if (t->name && std::strcmp(t->name, name) == 0) best = t;
+  }
+  return best;
+}
+
+// Renames the type and makes it findable by the name.
+void MarkTypeNamed(QccType *type, const char *name) {
+  type->name = name;
+  type->flags |= kTypeNamed;
+  HashName(type);
+  NoteTypeChanged(type);
+}
+
+// Re-files a changed type in the lookup hashes.
+void NoteTypeChanged(QccType *type) {
+  if (type->hashState & kInShapeHash) HashShape(type);
+  if ((type->hashState & kInNameHash) || (type->flags & kTypeNamed))
+    HashName(type);
+}
+
+// The pointer type to `type`, made once and cached on it.
+QccType *PointerTo(QccType *type) {
+  if (type->pointerType) return type->pointerType;
+  const char *targetName = type->name ? type->name : "";
+  size_t length = std::strlen(targetName) + 8;
+  char *name = static_cast<char *>(HunkAlloc(length));
+  std::snprintf(name, length, "%s*", targetName);
+  QccType *candidate = NewType(name, kTypePointer, false);
+  candidate->target = type;
+  QccType *result = InternType(candidate);
+  if (result == candidate) {
+    char *own = static_cast<char *>(HunkAlloc(length + 8));
+    std::snprintf(own, length + 8, "ptr to %s", targetName);
+    result->name = own;
+    NoteTypeChanged(result);
+  }
+  type->pointerType = result;
+  return result;
+}
+
+// The interned field type holding values of `type`.
+QccType *FieldOf(QccType *type) {
+  const char *targetName = type->name ? type->name : "";
+  size_t length = std::strlen(targetName) + 16;
+  char *name = static_cast<char *>(HunkAlloc(length));
+  std::snprintf(name, length, "FIELD_TYPE(%s)", targetName);
+  QccType *candidate = NewType(name, kTypeField, false);
+  candidate->target = type;
+  candidate->size = type->size;
+  return InternType(candidate);
+}

@@ -1,0 +1,208 @@
+// Bucket hash tables keyed by text or by 32-bit values.
+#include "compiler/language/hash.h"
+
+#include <cstring>
+
+#include "compiler/driver/session.h"
+
+static_assert(sizeof(void *) != 8 || sizeof(HashEntry) == 24,
+              "hash entries are 24 bytes on 64-bit hosts");
+
+HashOps g_hashOps = {HashGet, HashGetNext, HashAdd, HashRemoveData};
+
+// Folds an ASCII capital letter to lower case; other bytes are unchanged.
+static inline unsigned char FoldAscii(unsigned char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + 32) : c;
+}
+
+// Exact equality, first characters compared before the rest.
+static inline bool KeysEqual(const char *a, const char *b) {
+  return a[0] == b[0] && (a[0] == 0 || std::strcmp(a + 1, b + 1) == 0);
+}
+
+// Equality ignoring ASCII letter case.
+static inline bool KeysEqualNoCase(const char *a, const char *b) {
+  const unsigned char *x = reinterpret_cast<const unsigned char *>(a);
+  const unsigned char *y = reinterpret_cast<const unsigned char *>(b);
+  for (;; ++x, ++y) {
+    if (FoldAscii(*x) != FoldAscii(*y)) return false;
+    if (*x == 0) return true;
+  }
+}
+
+void HashInit(HashTable *table, uint32_t bucketCount,
+              HashEntry **bucketStorage) {
+  table->bucketCount = bucketCount;
+  table->buckets = bucketStorage;
+}
+
+void NewHashTable(HashTable *table, uint32_t bucketCount) {
+  if (bucketCount == 0) bucketCount = 1;
+  HashInit(table, bucketCount,
+           static_cast<HashEntry **>(
+               HunkAlloc(sizeof(HashEntry *) * size_t(bucketCount))));
+}
+
+HashEntry *NewHashEntry() {
+  return static_cast<HashEntry *>(HunkAlloc(sizeof(HashEntry)));
+}
+
+uint32_t HashKey(const char *text, uint32_t bucketCount) {
+  uint32_t h = 0;
+  for (const char *p = text; *p; ++p) {
+    int32_t c = static_cast<signed char>(*p);
+    h = 9 * h + (h >> 28) + static_cast<uint32_t>(c);
+  }
+  return bucketCount ? h % bucketCount : 0;
+}
+
+uint32_t HashKeyNoCase(const char *text, uint32_t bucketCount) {
+  uint32_t h = 0;
+  for (const char *p = text; *p; ++p) {
+    int32_t c = static_cast<signed char>(*p);
+    if (c >= 'A' && c <= 'Z') c += 32;
+    h = 9 * h + (h >> 28) + static_cast<uint32_t>(c);
+  }
+  return bucketCount ? h % bucketCount : 0;
+}
+
+void *HashGet(const HashTable *table, const char *key) {
+  for (HashEntry *e = table->buckets[HashKey(key, table->bucketCount)]; e;
+       e = e->next)
+    if (KeysEqual(e->key, key)) return e->data;
+  return nullptr;
+}
+
+void *HashGetNoCase(const HashTable *table, const char *key) {
+  for (HashEntry *e = table->buckets[HashKeyNoCase(key, table->bucketCount)];
+       e; e = e->next)
+    if (KeysEqualNoCase(e->key, key)) return e->data;
+  return nullptr;
+}
+
+void *HashGetNext(const HashTable *table, const char *key,
+                  const void *previousData) {
+  HashEntry *e = table->buckets[HashKey(key, table->bucketCount)];
+  while (e && e->data != previousData) e = e->next;
+  if (!e) return nullptr;
+  for (e = e->next; e; e = e->next)
+    if (KeysEqual(e->key, key)) return e->data;
+  return nullptr;
+}
+
+void *HashGetNextNoCase(const HashTable *table, const char *key,
+                        const void *previousData) {
+  HashEntry *e = table->buckets[HashKeyNoCase(key, table->bucketCount)];
+  while (e && e->data != previousData) e = e->next;
+  if (!e) return nullptr;
+  for (e = e->next; e; e = e->next)
+    if (KeysEqualNoCase(e->key, key)) return e->data;
+  return nullptr;
+}
+
+// Links a filled entry at the head of bucket `bucket`.
+static void LinkEntry(HashTable *table, uint32_t bucket, const char *key,
+                      void *data, HashEntry *entry) {
+  entry->data = data;
+  entry->key = key;
+  entry->next = table->buckets[bucket];
+  table->buckets[bucket] = entry;
+}
+
+void HashAdd(HashTable *table, const char *key, void *data, HashEntry *entry) {
+  LinkEntry(table, HashKey(key, table->bucketCount), key, data, entry);
+}
+
+void HashAddNoCase(HashTable *table, const char *key, void *data,
+                   HashEntry *entry) {
+  LinkEntry(table, HashKeyNoCase(key, table->bucketCount), key, data, entry);
+}
+
+void HashRemove(HashTable *table, const char *key) {
+  for (HashEntry **link = &table->buckets[HashKey(key, table->bucketCount)];
+       *link; link = &(*link)->next) {
+    if (KeysEqual((*link)->key, key)) {
+      *link = (*link)->next;
+      return;
+    }
+  }
+}
+
+// Unlinks the first entry of `bucket` holding `data` under `key` (no case).
+static void UnlinkData(HashTable *table, uint32_t bucket, const char *key,
+                       const void *data) {
+  for (HashEntry **link = &table->buckets[bucket]; *link;
+       link = &(*link)->next) {
+    if ((*link)->data == data && KeysEqualNoCase((*link)->key, key)) {
+      *link = (*link)->next;
+      return;
+    }
+  }
+}
+
+void HashRemoveData(HashTable *table, const char *key, const void *data) {
+  UnlinkData(table, HashKey(key, table->bucketCount), key, data);
+}
+
+void HashRemoveDataNoCase(HashTable *table, const char *key, const void *data) {
+  UnlinkData(table, HashKeyNoCase(key, table->bucketCount), key, data);
+}
+
+void HashRemoveEntry(HashTable *table, const char *key, HashEntry *entry) {
+  for (HashEntry **link = &table->buckets[HashKey(key, table->bucketCount)];
+       *link; link = &(*link)->next) {
+    if (*link == entry && KeysEqualNoCase(entry->key, key)) {
+      *link = entry->next;
+      return;
+    }
+  }
+}
+
+// Bucket of an integer key.
+static inline uint32_t IntBucket(const HashTable *table, uint32_t value) {
+  return table->bucketCount ? value % table->bucketCount : 0;
+}
+
+void *HashGetInt(const HashTable *table, uint32_t value) {
+  for (HashEntry *e = table->buckets[IntBucket(table, value)]; e; e = e->next)
+    if (e->value == value) return e->data;
+  return nullptr;
+}
+
+void *HashGetNextInt(const HashTable *table, uint32_t value,
+                     const void *previousData) {
+  HashEntry *e = table->buckets[IntBucket(table, value)];
+  while (e && e->data != previousData) e = e->next;
+  if (!e) return nullptr;
+  for (e = e->next; e; e = e->next)
+    if (e->value == value) return e->data;
+  return nullptr;
+}
+
+void HashAddInt(HashTable *table, uint32_t value, void *data,
+                HashEntry *entry) {
+  uint32_t bucket = IntBucket(table, value);
+  entry->data = data;
+  entry->key = nullptr;  // clear the upper half of the key field
+  entry->value = value;
+  entry->next = table->buckets[bucket];
+  table->buckets[bucket] = entry;
+}
+
+void HashRemoveInt(HashTable *table, uint32_t value) {
+  for (HashEntry **link = &table->buckets[IntBucket(table, value)]; *link;
+       link = &(*link)->next) {
+    if ((*link)->value == value) {
+      *link = (*link)->next;
+      return;
+    }
+  }
+}
+
+void SelectHashOps(bool caseInsensitive) {
+  if (caseInsensitive)
+    g_hashOps = {HashGetNoCase, HashGetNextNoCase, HashAddNoCase,
+                 HashRemoveDataNoCase};
+  else
+    g_hashOps = {HashGet, HashGetNext, HashAdd, HashRemoveData};
+}

@@ -1,0 +1,79 @@
+// String-keyed and integer-keyed bucket hash tables. Entries are allocated
+// by the caller (normally from the compile hunk) and inserted at the head of
+// their bucket; the table never owns or frees entries or the stored items.
+#pragma once
+
+#include <cstdint>
+
+struct HashEntry {
+  void *data;  // the stored item
+  union {
+    const char *key;  // string-keyed tables: the key text (not copied)
+    uint32_t value;   // integer-keyed tables: the key value
+  };
+  HashEntry *next;  // next entry of the same bucket
+};
+
+struct HashTable {
+  uint32_t bucketCount;
+  HashEntry **buckets;  // bucketCount chain heads, zero-filled by the creator
+};
+
+// Sets the two fields of `table`; the storage must be zero-filled.
+void HashInit(HashTable *table, uint32_t bucketCount, HashEntry **bucketStorage);
+// Makes `table` with `bucketCount` buckets taken from the compile hunk.
+void NewHashTable(HashTable *table, uint32_t bucketCount);
+// Takes one zero-filled entry from the compile hunk.
+HashEntry *NewHashEntry();
+
+// Bucket index of `text`, case-sensitive and ASCII-case-folded.
+uint32_t HashKey(const char *text, uint32_t bucketCount);
+uint32_t HashKeyNoCase(const char *text, uint32_t bucketCount);
+
+// Data of the newest entry stored under `key`, or null.
+void *HashGet(const HashTable *table, const char *key);
+void *HashGetNoCase(const HashTable *table, const char *key);
+// Data of the next older entry under `key` after the one holding
+// `previousData`, or null.
+void *HashGetNext(const HashTable *table, const char *key,
+                  const void *previousData);
+void *HashGetNextNoCase(const HashTable *table, const char *key,
+                        const void *previousData);
+// Fills `entry` and inserts it at the head of the key's bucket; duplicates
+// shadow older entries.
+void HashAdd(HashTable *table, const char *key, void *data, HashEntry *entry);
+void HashAddNoCase(HashTable *table, const char *key, void *data,
+                   HashEntry *entry);
+// Unlinks the first entry whose key equals `key` exactly.
+void HashRemove(HashTable *table, const char *key);
+// Unlinks the first entry holding `data` whose key equals `key` ignoring
+// case; the bucket is chosen by HashKey or HashKeyNoCase respectively.
+void HashRemoveData(HashTable *table, const char *key, const void *data);
+void HashRemoveDataNoCase(HashTable *table, const char *key, const void *data);
+// Unlinks that very entry (bucket chosen by HashKey).
+void HashRemoveEntry(HashTable *table, const char *key, HashEntry *entry);
+
+// Integer-keyed variants: bucket is value mod bucketCount.
+void *HashGetInt(const HashTable *table, uint32_t value);
+void *HashGetNextInt(const HashTable *table, uint32_t value,
+                     const void *previousData);
+void HashAddInt(HashTable *table, uint32_t value, void *data, HashEntry *entry);
+void HashRemoveInt(HashTable *table, uint32_t value);
+
+// The string operations used for definitions, macros and immediates, chosen
+// once per compile: case-sensitive by default, case-insensitive with the
+// caseinsens flag. Lookup code tests `g_hashOps.get == HashGet` to learn
+// which mode is active.
+struct HashOps {
+  void *(*get)(const HashTable *table, const char *key);
+  void *(*getNext)(const HashTable *table, const char *key,
+                   const void *previousData);
+  void (*add)(HashTable *table, const char *key, void *data, HashEntry *entry);
+  void (*removeData)(HashTable *table, const char *key, const void *data);
+};
+
+extern HashOps g_hashOps;
+
+// Installs the case-sensitive or case-insensitive operations (prints nothing;
+// the driver announces the case-insensitive mode).
+void SelectHashOps(bool caseInsensitive);

@@ -1,0 +1,101 @@
+// In-memory output files and the little-endian conversions.
+#include "compiler/language/output_buffer.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "compiler/driver/session.h"
+#include "compiler/language/bounded_string.h"
+#include "compiler/language/diagnostics.h"
+
+OutputBuffer g_outputBuffers[kOutputBufferSlots];
+
+// Identity conversions: this host is little-endian like the files.
+static int16_t ShortIdentity(int16_t value) { return value; }
+static int32_t LongIdentity(int32_t value) { return value; }
+
+int16_t (*LittleShort)(int16_t value) = ShortIdentity;
+int32_t (*LittleLong)(int32_t value) = LongIdentity;
+
+void SelectLittleEndian() {
+  static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__,
+                "the writers assume a little-endian host");
+  LittleShort = ShortIdentity;
+  LittleLong = LongIdentity;
+}
+
+// The open slot `slot`, or null for a bad or free slot number.
+static OutputBuffer *OpenSlot(int slot) {
+  if (slot < 0 || slot >= kOutputBufferSlots) return nullptr;
+  OutputBuffer *buffer = &g_outputBuffers[slot];
+  return buffer->storage ? buffer : nullptr;
+}
+
+// Replaces the block with one of `size` bytes, keeping the written bytes.
+static void ResizeBlock(OutputBuffer *buffer, int64_t size) {
+  if (size > INT32_MAX) FatalError(68, "exceeds 4gb");
+  unsigned char *block = static_cast<unsigned char *>(std::malloc(size_t(size)));
+  if (!block) FatalError(68, "out of memory");
+  std::memcpy(block, buffer->storage, size_t(buffer->length));
+  std::free(buffer->storage);
+  buffer->storage = block;
+  buffer->capacity = int32_t(size);
+}
+
+int OpenOutputBuffer(const char *name, int32_t initialSize) {
+  if (std::strlen(name) >= kOutputNameSize)
+    FatalError(0, "Filename %s too long", name);
+  int slot = 0;
+  while (slot < kOutputBufferSlots && g_outputBuffers[slot].storage) ++slot;
+  if (slot == kOutputBufferSlots)
+    FatalError(0, "Too many open files on file %s", name);
+  OutputBuffer *buffer = &g_outputBuffers[slot];
+  // At least one byte, so that a live slot never has null storage.
+  size_t size = initialSize > 0 ? size_t(initialSize) : 1;
+  buffer->storage = static_cast<unsigned char *>(std::malloc(size));
+  if (!buffer->storage) FatalError(68, "out of memory");
+  BoundedCopy(buffer->name, name, sizeof buffer->name);
+  buffer->capacity = int32_t(size);
+  buffer->position = 0;
+  buffer->length = 0;
+  return slot;
+}
+
+void ReserveOutputBuffer(int slot, int32_t size) {
+  OutputBuffer *buffer = OpenSlot(slot);
+  if (buffer && buffer->capacity < size) ResizeBlock(buffer, size);
+}
+
+void WriteOutputBuffer(int slot, const void *bytes, int32_t count) {
+  OutputBuffer *buffer = OpenSlot(slot);
+  if (!buffer || count <= 0) return;
+  int64_t end = int64_t(buffer->position) + count;
+  if (end >= buffer->capacity) ResizeBlock(buffer, end + 65536);
+  std::memcpy(buffer->storage + buffer->position, bytes, size_t(count));
+  buffer->position = int32_t(end);
+  if (buffer->length < buffer->position) buffer->length = buffer->position;
+}
+
+int32_t SeekOutputBuffer(int slot, int32_t position, int mode) {
+  OutputBuffer *buffer = OpenSlot(slot);
+  if (!buffer) return -1;
+  if (mode == 1) return buffer->position;
+  if (position < 0) return -1;
+  int64_t need = int64_t(position) + 1024;
+  if (buffer->capacity < need) ResizeBlock(buffer, need);
+  buffer->position = position;
+  if (buffer->length < position) buffer->length = position;
+  return 0;
+}
+
+int CloseOutputBuffer(int slot) {
+  OutputBuffer *buffer = OpenSlot(slot);
+  if (!buffer) return 0;
+  const CompilerHost *host = g_session.host;
+  int result = 0;
+  if (host && host->writeFile)
+    result = host->writeFile(buffer->name, buffer->storage, buffer->length);
+  std::free(buffer->storage);
+  *buffer = OutputBuffer{};
+  return result;
+}

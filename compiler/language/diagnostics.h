@@ -3,6 +3,7 @@
 // styles; ids 0-66 are switchable warnings, 67 and above are error-class.
 #pragma once
 
+#include <cstdarg>
 #include <cstdint>
 
 struct QccDef;
@@ -19,7 +20,9 @@ struct DiagnosticState {
   uint8_t warningState[kDiagnosticCount];  // 0 off, 1 on, 2 error
   int32_t errorCount;
   int32_t warningCount;
-  bool msvcstyle;
+  bool msvcstyle;  // copy of the msvcstyle flag for readers outside the
+                   // reporter; the reporter tests the flag itself, so a
+                   // pragma takes effect at once
   const QccDef *currentFunction;  // function being compiled, or null
   const QccDef *lastContext;      // function named by the last context line
   char firstErrorFile[1024];
@@ -57,3 +60,18 @@ WarningId WarningIdFromCode(const char *code);  // -1 when unknown
 void ResetDiagnosticContext();
 // Sets the default warning states (compile start, before options).
 void ResetWarningDefaults(bool hexen2Target);
+// Clears the counters, the current and last context and the first-error
+// location (compile start).
+void ResetDiagnostics();
+
+// The state byte of an id (0 off, 1 on, 2 error); ids outside 0..154 read
+// as 2.
+uint8_t WarningState(WarningId id);
+// True when messages use the Microsoft location style.
+bool UsesMsvcStyle();
+
+// Pieces shared by the reporter's own source files.
+// Prints "in function ..." or "at global scope," when the context changed.
+void PrintContextLine();
+// Formats, records and prints a parse error at the current position.
+void PrintParseError(const char *format, va_list args);

@@ -85,8 +85,9 @@ enum : int {
 struct DefinitionState {
   HashTable *globals;  // definitions made with no scope
   HashTable *locals;   // definitions made with a scope (all functions)
-  QccFunction *currentFunction;  // null at file scope
-  int32_t currentFile;           // string-table offset of the current file
+  QccFunction *currentFunction;  // null at file scope; the current file's
+                                 // string offset and line are g_lexer's
+                                 // fileNameOffset and line
   // When set, every new entered global is written here as "%s %s;\n"
   // (type name, name): the open assembler listing.
   void (*listGlobal)(const char *text);
@@ -98,6 +99,10 @@ extern DefinitionState g_defs;
 // record of the definition list and the locals chain. The function array is
 // taken from g_program.functions with numFunctions starting at 1.
 void InitDefinitions(uint32_t globalBuckets);
+// With the flag parms: makes the used vector globals "RETURN" and
+// "PARM0".."PARM7" and returns 1, the first free global offset; otherwise
+// makes nothing and returns 28 (past the reserved return and parameter area).
+int32_t MakeParmDefinitions();
 
 QccDef *FindOrCreateDef(QccType *type, const char *name, QccFunction *scope,
                         int mode, int32_t arraySize, uint32_t flags);

@@ -10,7 +10,6 @@
 #include "compiler/driver/option_tables.h"
 #include "compiler/driver/session.h"
 #include "compiler/language/diagnostics.h"
-#include "compiler/language/lexer.h"
 
 TypeTable g_types;
 TypeParseResults g_typeParse;
@@ -188,11 +187,6 @@ void InitTypes(int32_t capacity) {
   bool integerWords = KeywordOn(KeywordInteger);
   BuiltIn("integer", kTypeInteger, integerWords);
   type_integer = BuiltIn("int", kTypeInteger, integerWords);
-
-  g_immediateTypes[ImmediateFloat] = type_float;
-  g_immediateTypes[ImmediateInteger] = type_integer;
-  g_immediateTypes[ImmediateVector] = type_vector;
-  g_immediateTypes[ImmediateString] = type_string;
 }
 
 // Appends a zero record with the kind's size.

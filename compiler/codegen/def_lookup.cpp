@@ -1,0 +1,267 @@
+// Finding definitions by name: find-or-create with the redeclaration rules
+// and their messages, plain look-ups and class member look-ups.
+#include <cstdio>
+#include <cstring>
+
+#include "compiler/codegen/defs.h"
+#include "compiler/driver/session.h"
+#include "compiler/language/diagnostics.h"
+#include "compiler/language/hash.h"
+#include "compiler/language/lexer.h"
+#include "compiler/language/types.h"
+
+namespace {
+
+enum : int { kTypeNameSize = 512 };
+
+// The caller's reference on a found or made definition.
+QccDef *Referenced(QccDef *d) {
+  QccDef *root = d->root ? d->root : d;
+  ++root->refCount;
+  return d;
+}
+
+// Whether `outer` is one of the functions enclosing `scope`.
+bool EnclosesScope(const QccFunction *outer, const QccFunction *scope) {
+  for (const QccFunction *f = scope ? scope->enclosing : nullptr; f;
+       f = f->enclosing)
+    if (f == outer) return true;
+  return false;
+}
+
+// Warning with the old definition's site note when it was shown.
+void WarnWithNote(WarningId id, const QccDef *old, const char *format,
+                  const char *name) {
+  if (ReportWarning(id, format, name)) ReportDefinedHere(id, old);
+}
+
+// Parse error 105 for a redeclaration with another type.
+[[noreturn]] void TypeMismatch(const char *name, const QccType *newType,
+                               const QccDef *old) {
+  char newName[kTypeNameSize], oldName[kTypeNameSize];
+  TypeName(newType, newName, sizeof newName);
+  TypeName(old->type, oldName, sizeof oldName);
+  ParseErrorDef(105, old,
+                "Type mismatch on redeclaration of %s. %s, should be %s", name,
+                newName, oldName);
+}
+
+// Parse error 107 when a given array size differs from the old one.
+void CheckArraySize(const char *name, int32_t arraySize, const QccDef *old) {
+  if (arraySize != -1 && arraySize != old->arraySize)
+    ParseError(107, "Array sizes for redecleration of %s do not match", name);
+}
+
+// The rules for a local of a fitting scope found under the name.
+QccDef *AcceptLocal(QccDef *old, QccType *type, const char *name, int mode,
+                    int32_t arraySize, uint32_t flags) {
+  if (type && !TypesMatch(type, old->type)) TypeMismatch(name, type, old);
+  CheckArraySize(name, arraySize, old);
+  if (mode != kDefLookup) {
+    if (flags & kDefStatic) {
+      if (!old->isStatic)
+        ParseError(105, "static redefinition of %s follows non-static definition.",
+                   name);
+    } else if (mode == kDefCreateUnique) {
+      ParseError(105, "Duplicate definition of %s.", name);
+    } else if (old->isStatic) {
+      WarnWithNote(16, old, "nonstatic redeclaration of %s ignored", name);
+    } else {
+      WarnWithNote(16, old, "%s duplicate definition ignored", name);
+    }
+  }
+  return Referenced(old);
+}
+
+// Type check of a global redeclaration; false when the old definition is
+// kept without further checks (a wrongly declared builtin).
+bool CheckGlobalType(QccDef *old, QccType *type, const char *name) {
+  if (!type || TypesMatch(type, old->type)) return true;
+  bool loose = TypesCompatible(type, old->type);
+  if (g_defs.currentFunction || !loose) {
+    if (!std::strcmp(name, "droptofloor") || !std::strcmp(name, "callfunction") ||
+        !std::strcmp(name, "trailparticles")) {
+      char newName[kTypeNameSize];
+      TypeName(type, newName, sizeof newName);
+      if (ReportWarning(66,
+                        "%s builtin was wrongly defined as %s. ignoring invalid "
+                        "dupe definition",
+                        name, newName))
+        ReportDefinedHere(66, old);
+      return false;
+    }
+    TypeMismatch(name, type, old);
+  }
+  QccType *oldType = old->type;
+  bool bothFunctions =
+      oldType->kind == kTypeFunction && type->kind == kTypeFunction;
+  bool onlyVariadicDiffers = bothFunctions &&
+                             oldType->paramCount == type->paramCount &&
+                             (oldType->flags & kTypeVariadic) &&
+                             !(type->flags & kTypeVariadic);
+  if (!onlyVariadicDiffers) {
+    char newName[kTypeNameSize], oldName[kTypeNameSize];
+    TypeName(type, newName, sizeof newName);
+    TypeName(oldType, oldName, sizeof oldName);
+    if (ReportWarning(51,
+                      "Optional arguments differ on redeclaration of %s. %s, "
+                      "should be %s",
+                      name, newName, oldName))
+      ReportDefinedHere(51, old);
+  }
+  if (bothFunctions && type->paramCount > oldType->paramCount)
+    old->type = type;
+  return true;
+}
+
+// Outcome of the search of one table.
+enum SearchResult { kNotFound, kFound };
+
+// Searches the local table; sets *found on a fitting hit.
+SearchResult SearchLocals(QccDef **found, QccType *type, const char *name,
+                          QccFunction *scope, int mode, int32_t arraySize,
+                          uint32_t flags, bool exactOnly) {
+  HashTable *table = g_defs.locals;
+  for (QccDef *d = static_cast<QccDef *>(g_hashOps.get(table, name)); d;
+       d = static_cast<QccDef *>(g_hashOps.getNext(table, name, d))) {
+    if (exactOnly && std::strcmp(d->name, name) != 0) continue;
+    bool fits = d->scope == scope || !d->scope ||
+                (d->isStatic && EnclosesScope(d->scope, scope));
+    if (!fits) continue;
+    *found = AcceptLocal(d, type, name, mode, arraySize, flags);
+    return kFound;
+  }
+  return kNotFound;
+}
+
+// Searches the global table; remembers the first static definition of
+// another file in *hidden.
+SearchResult SearchGlobals(QccDef **found, QccDef **hidden, QccType *type,
+                           const char *name, QccFunction *scope, int mode,
+                           int32_t arraySize, uint32_t flags, bool exactOnly) {
+  HashTable *table = g_defs.globals;
+  bool creatingLocal = mode != kDefLookup && scope;
+  for (QccDef *d = static_cast<QccDef *>(g_hashOps.get(table, name)); d;
+       d = static_cast<QccDef *>(g_hashOps.getNext(table, name, d))) {
+    if (exactOnly && std::strcmp(d->name, name) != 0) continue;
+    if (d->scope ? d->scope != scope : creatingLocal) continue;
+    if (d->isStatic && d->file != g_lexer.fileNameOffset) {
+      if (!*hidden) *hidden = d;
+      continue;
+    }
+    if (!CheckGlobalType(d, type, name)) {
+      *found = Referenced(d);
+      return kFound;
+    }
+    CheckArraySize(name, arraySize, d);
+    if (!creatingLocal || (flags & kDefStatic)) {
+      *found = Referenced(d);
+      return kFound;
+    }
+    if (mode == kDefCreateUnique)
+      ParseError(105, "Duplicate definition of %s.", name);
+    if (!g_defs.currentFunction) {
+      WarnWithNote(16, d,
+                   d->isStatic ? "nonstatic redeclaration of %s ignored"
+                               : "%s duplicate definition ignored",
+                   name);
+      *found = Referenced(d);
+      return kFound;
+    }
+  }
+  return kNotFound;
+}
+
+// Lowers the count of a reference taken by a look-up.
+void DropReference(QccDef *d) {
+  QccDef *root = d->root ? d->root : d;
+  if (--root->refCount < 0)
+    ReportWarning(0, "INTERNAL: over-freed refcount to %s", d->name);
+}
+
+}  // namespace
+
+// Finds a definition under the redeclaration rules, or makes it.
+QccDef *FindOrCreateDef(QccType *type, const char *name, QccFunction *scope,
+                        int mode, int32_t arraySize, uint32_t flags) {
+  if (!name || !g_defs.globals) return nullptr;
+  if (mode == kDefLookup) arraySize = -1;
+  if (mode != kDefLookup && std::strncmp(name, "autocvar_", 9) == 0) {
+    if (scope)
+      ReportWarning(64, "Autocvar \"%s\" defined with local scope. promoting to global.",
+                    name);
+    else if (flags & kDefConstant)
+      ReportWarning(64, "Autocvar \"%s\" defined as constant. attempting to correct that for you.",
+                    name);
+    else if (flags & kDefStatic)
+      ReportWarning(64, "Autocvar \"%s\" defined as static. attempting to correct that for you.",
+                    name);
+    flags &= ~(kDefConstant | kDefStatic);
+    scope = nullptr;
+    if (!(flags & kDefStrip)) flags |= kDefUsed;
+  }
+
+  bool caseSensitive = g_hashOps.get == HashGet;
+  int passes = (!caseSensitive && mode == kDefLookup) ? 2 : 1;
+  QccDef *hidden = nullptr;
+  QccDef *found = nullptr;
+  for (int pass = 0; pass < passes; ++pass) {
+    bool exactOnly = !caseSensitive && pass == 0;
+    if (scope && SearchLocals(&found, type, name, scope, mode, arraySize,
+                              flags, exactOnly) == kFound)
+      return found;
+    if (SearchGlobals(&found, &hidden, type, name, scope, mode, arraySize,
+                      flags, exactOnly) == kFound)
+      return found;
+  }
+
+  if (mode == kDefLookup) {
+    if (hidden && !(flags & kDefSilent)) {
+      if (ReportWarning(16, "%s defined static", name))
+        ReportDefinedHere(16, hidden);
+    }
+    return nullptr;
+  }
+  if (arraySize == -1)
+    ParseError(113, "First declaration of array %s with no size", name);
+  if (scope && g_diag.warningState[53]) {
+    QccDef *global = LookupDef(name, nullptr, -1, kDefSilent);
+    if (global) {
+      if (type && global->type && global->type->kind == type->kind &&
+          ReportWarning(53, "Local \"%s\" hides global with same name and type",
+                        name))
+        ReportDefinedHere(53, global);
+      DropReference(global);
+    }
+  }
+  QccDef *made = MakeDef(type, name, scope, arraySize, nullptr, 0, true, flags);
+  return made ? Referenced(made) : nullptr;
+}
+
+// Look-up only, without a type check.
+QccDef *LookupDef(const char *name, QccFunction *scope, int32_t arraySize,
+                  uint32_t flags) {
+  return FindOrCreateDef(nullptr, name, scope, kDefLookup, arraySize, flags);
+}
+
+// The definition implementing member `name` of a class or its parents, or
+// past the root class a field definition of that name.
+QccDef *FindClassMember(const char *name, QccType *classType) {
+  int guard = 0;
+  for (QccType *c = classType; c && c->kind == kTypeEntity && c->parent &&
+                               guard < 1024;
+       c = c->parent, ++guard) {
+    for (uint32_t i = 0; i < c->paramCount; ++i) {
+      const QccParam &member = c->params[i];
+      if (!member.name || std::strcmp(member.name, name) != 0) continue;
+      char memberDef[1024];
+      std::snprintf(memberDef, sizeof memberDef, "%s::__m%s",
+                    c->name ? c->name : "", name);
+      return LookupDef(memberDef, nullptr, -1, 0);
+    }
+  }
+  QccDef *global = LookupDef(name, nullptr, -1, 0);
+  if (global && global->type && global->type->kind == kTypeField) return global;
+  if (global) DropReference(global);
+  return nullptr;
+}

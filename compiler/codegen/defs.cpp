@@ -1,0 +1,292 @@
+// Making definitions: the definition list, the locals chain, storage blocks
+// shared with a root, the automatic sub-definitions (array elements, vector
+// components, struct members) and the function records.
+#include "compiler/codegen/defs.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "compiler/codegen/program.h"
+#include "compiler/driver/option_tables.h"
+#include "compiler/driver/options.h"
+#include "compiler/driver/session.h"
+#include "compiler/language/diagnostics.h"
+#include "compiler/language/hash.h"
+#include "compiler/language/lexer.h"
+#include "compiler/language/types.h"
+
+DefinitionState g_defs;
+
+namespace {
+
+HashTable g_globalTable;
+HashTable g_localTable;
+
+enum : uint32_t { kLocalBuckets = 128 };
+
+// Hunk copy of "<a><b><c>".
+char *JoinName(const char *a, const char *b, const char *c) {
+  size_t length = std::strlen(a) + std::strlen(b) + std::strlen(c) + 1;
+  char *text = static_cast<char *>(HunkAlloc(length));
+  std::snprintf(text, length, "%s%s%s", a, b, c);
+  return text;
+}
+
+// A name that, while its keyword is on, should not be a variable name.
+struct KeywordName {
+  const char *name;
+  KeywordId keyword;
+};
+
+// The checked names; "break" and "float" have extra conditions.
+const KeywordName kKeywordNames[] = {
+    {"var", KeywordVar},          {"thinktime", KeywordThinktime},
+    {"for", KeywordFor},          {"switch", KeywordSwitch},
+    {"case", KeywordCase},        {"default", KeywordDefault},
+    {"goto", KeywordGoto},        {"break", KeywordBreak},
+    {"continue", KeywordContinue}, {"state", KeywordState},
+    {"string", KeywordString},    {"float", KeywordFloat},
+    {"entity", KeywordEntity},    {"vector", KeywordVector},
+    {"asm", KeywordAsm},          {"const", KeywordConst},
+};
+
+// Warns about a definition named like an enabled keyword and switches the
+// keyword off unless keywords coexist with names.
+void CheckKeywordName(const char *name, const QccType *type) {
+  for (const KeywordName &k : kKeywordNames) {
+    if (std::strcmp(name, k.name) != 0) continue;
+    if (!KeywordOn(k.keyword)) return;
+    if (k.keyword == KeywordBreak && type && type->kind == kTypeFunction)
+      return;
+    if (k.keyword == KeywordFloat && TargetIsHexen2(g_targetOption)) return;
+    bool coexist = FlagOn(FlagKce);
+    ReportWarning(30, "\"%s\" keyword used as variable name%s", k.name,
+                  coexist ? " - coexisting" : " - disabling");
+    SetKeyword(k.keyword, coexist);
+    return;
+  }
+}
+
+// Appends a fresh record to the definition list (and the locals chain).
+QccDef *AppendDef(bool onLocalsChain) {
+  QccDef *d = static_cast<QccDef *>(HunkAlloc(sizeof(QccDef)));
+  g_program.defTail->next = d;
+  g_program.defTail = d;
+  if (onLocalsChain) {
+    g_program.localTail->nextLocal = d;
+    g_program.localTail = d;
+    d->local = true;
+  }
+  return d;
+}
+
+QccDef *MakeDefinition(QccType *type, const char *name, QccFunction *scope,
+                       int32_t arraySize, QccDef *root, uint32_t offset,
+                       bool enter, uint32_t flags, bool anonymous);
+
+// The sub-definitions of one pass: vector components, vector-field
+// components, struct or union members.
+void MakeSubDefs(QccDef *d, const char *name, const char *suffix,
+                 bool wholeOfArray, QccFunction *scope, bool enter,
+                 uint32_t flags, bool anonymous) {
+  QccType *type = d->type;
+  static const char *const kComponents[3] = {"_x", "_y", "_z"};
+  if (type->kind == kTypeVector) {
+    uint32_t subFlags = anonymous ? kDefStrip : ((flags & ~kDefSaved) | kDefStrip);
+    for (int i = 0; i < 3; ++i)
+      MakeDefinition(type_float, JoinName(name, suffix, kComponents[i]), scope,
+                     0, d->root, d->offset + i, enter, subFlags, anonymous);
+    return;
+  }
+  if (type->kind == kTypeField && type->target &&
+      type->target->kind == kTypeVector) {
+    uint32_t subFlags = anonymous ? kDefStrip : flags;
+    for (int i = 0; i < 3; ++i)
+      MakeDefinition(type_floatfield, JoinName(name, suffix, kComponents[i]),
+                     scope, 0, d->root, d->offset + i, enter, subFlags,
+                     anonymous);
+    return;
+  }
+  if ((type->kind != kTypeStruct && type->kind != kTypeUnion) || wholeOfArray)
+    return;
+  d->saved = false;
+  for (uint32_t m = 0; m < type->paramCount; ++m) {
+    const QccParam &member = type->params[m];
+    QccType *memberType = member.type;
+    for (int guard = 0; memberType && memberType->kind == kTypeAccessor &&
+                        guard < 64; ++guard)
+      memberType = memberType->parent;
+    if (!memberType || memberType->kind == kTypeVoid ||
+        memberType->kind == kTypeAccessor)
+      continue;
+    uint32_t memberFlags = anonymous ? kDefStrip : flags;
+    if (memberType->kind == kTypeVector) memberFlags |= kDefConstant;
+    char prefix[24];
+    std::snprintf(prefix, sizeof prefix, "%s.", suffix);
+    const char *memberName =
+        JoinName(name, prefix, member.name ? member.name : "");
+    QccDef *sub = MakeDefinition(memberType, memberName, scope,
+                                 static_cast<int32_t>(member.arraySize), d->root,
+                                 d->offset + member.offset, false, memberFlags,
+                                 anonymous);
+    if (sub && memberType->kind == kTypeFunction) sub->initialised = 1;
+  }
+}
+
+// Enters a whole definition into its name table and the listing.
+void EnterDef(QccDef *d, QccFunction *scope) {
+  HashTable *table = scope ? g_defs.locals : g_defs.globals;
+  if (!table) return;
+  g_hashOps.add(table, d->name, d, NewHashEntry());
+  if (!scope && g_defs.listGlobal) {
+    char typeName[256];
+    char line[1024];
+    std::snprintf(line, sizeof line, "%s %s;\n",
+                  TypeName(d->type, typeName, sizeof typeName), d->name);
+    g_defs.listGlobal(line);
+  }
+}
+
+// MakeDef, with the sub-definition flags of anonymous storage when asked.
+QccDef *MakeDefinition(QccType *type, const char *name, QccFunction *scope,
+                       int32_t arraySize, QccDef *root, uint32_t offset,
+                       bool enter, uint32_t flags, bool anonymous) {
+  if (!type) return nullptr;
+  if (name) CheckKeywordName(name, type);
+  if (arraySize < 0) return nullptr;
+  const char *baseName = name ? name : "";
+  bool onLocalsChain = scope && !(flags & (kDefStatic | kDefConstant));
+  uint32_t typeSize = type->size;
+  uint32_t blockWords = typeSize * (arraySize > 0 ? arraySize : 1);
+  QccDef *first = nullptr;
+  QccDef *blockRoot = root ? (root->root ? root->root : root) : nullptr;
+  for (int32_t i = -1; i < arraySize; ++i) {
+    bool whole = i < 0;
+    QccDef *d = AppendDef(onLocalsChain);
+    char suffix[16] = "";
+    if (!whole) std::snprintf(suffix, sizeof suffix, "[%i]", i);
+    d->name = whole ? (name ? HunkStrdup(name) : "") : JoinName(baseName, suffix, "");
+    d->type = type;
+    d->scope = scope;
+    d->file = g_lexer.fileNameOffset;
+    d->line = g_lexer.line;
+    d->constant = (flags & kDefConstant) ? 1 : 0;
+    d->isStatic = (flags & kDefStatic) != 0;
+    d->isInline = (flags & kDefInline) != 0;
+    d->used = (flags & kDefUsed) != 0;
+    if (whole && arraySize > 0) {
+      d->notWritten = true;
+    } else {
+      d->saved = (flags & kDefSaved) != 0;
+      d->notWritten = (flags & kDefStrip) != 0;
+    }
+    if (whole) {
+      d->arraySize = arraySize;
+      d->storageSize = blockWords;
+      d->offset = offset;
+    } else {
+      d->referenced = true;
+      d->initialised = 1;
+      d->storageSize = typeSize;
+      d->offset = offset + static_cast<uint32_t>(i) * typeSize;
+    }
+    if (!blockRoot) {
+      // The block gets at least one word so that its address is valid.
+      d->value = static_cast<uint32_t *>(
+          HunkAlloc(sizeof(uint32_t) * (blockWords ? blockWords : 1)));
+      d->root = d;
+      blockRoot = d;
+    } else {
+      d->root = blockRoot;
+      d->value = blockRoot->value;
+    }
+    if (whole) first = d;
+    MakeSubDefs(d, baseName, whole ? "" : suffix, whole && arraySize > 0, scope,
+                enter, flags, anonymous);
+  }
+  first->lastSub = g_program.defTail;
+  if (enter && name) EnterDef(first, scope);
+  return first;
+}
+
+}  // namespace
+
+// Sets up the name tables, the head record and the locals chain.
+void InitDefinitions(uint32_t globalBuckets) {
+  if (globalBuckets == 0) globalBuckets = 1;
+  NewHashTable(&g_globalTable, globalBuckets);
+  NewHashTable(&g_localTable, kLocalBuckets);
+  g_defs = DefinitionState{};
+  g_defs.globals = &g_globalTable;
+  g_defs.locals = &g_localTable;
+  QccDef *head = static_cast<QccDef *>(HunkAlloc(sizeof(QccDef)));
+  head->name = "";
+  g_program.defHead = head;
+  g_program.defTail = head;
+  g_program.localTail = head;
+}
+
+// RETURN and PARM0..PARM7 for the parms flag; returns the first free offset.
+int32_t MakeParmDefinitions() {
+  if (!FlagOn(FlagParms)) return 28;
+  MakeDef(type_vector, "RETURN", nullptr, 0, nullptr, 0, true, kDefUsed);
+  for (int i = 0; i < 8; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "PARM%i", i);
+    MakeDef(type_vector, name, nullptr, 0, nullptr, 0, true, kDefUsed);
+  }
+  return 1;
+}
+
+// Makes a definition with its elements and sub-definitions.
+QccDef *MakeDef(QccType *type, const char *name, QccFunction *scope,
+                int32_t arraySize, QccDef *root, uint32_t offset, bool enter,
+                uint32_t flags) {
+  return MakeDefinition(type, name, scope, arraySize, root, offset, enter,
+                        flags, false);
+}
+
+// Unnamed storage, never entered; its sub-definitions are strip-only.
+QccDef *MakeAnonymousDef(QccType *type, QccFunction *scope, int32_t arraySize) {
+  return MakeDefinition(type, nullptr, scope, arraySize, nullptr, 0, false, 0,
+                        true);
+}
+
+// Takes the next function record; parse error 68 when the array is full.
+static QccFunction *TakeFunctionRecord() {
+  int32_t count = g_program.numFunctions;
+  if (!g_program.functions || count >= g_session.limits.maxFunctions)
+    ParseError(68, "Too many functions - %i\nAdd \"MAX_FUNCTIONS\" \"%i\" to qcc.cfg",
+               count, (count + 4096) & ~4095);
+  QccFunction *f = &g_program.functions[count];
+  *f = QccFunction{};
+  g_program.numFunctions = count + 1;
+  f->fileOffset = g_lexer.fileNameOffset;
+  f->fileName = g_lexer.fileName;
+  return f;
+}
+
+// A function record for a builtin or a prototype.
+QccFunction *NewFunction(QccDef *def, int32_t builtin) {
+  QccFunction *f = TakeFunctionRecord();
+  f->builtin = builtin;
+  f->firstStatement = -1;
+  f->line = def ? def->line : 0;
+  f->name = def ? def->name : "";
+  f->def = def;
+  f->type = def ? def->type : nullptr;
+  return f;
+}
+
+// A function record for a body about to be compiled.
+QccFunction *NewFunctionForBody(QccDef *def, QccType *type) {
+  QccFunction *f = TakeFunctionRecord();
+  f->builtin = 0;
+  f->firstStatement = g_program.numStatements;
+  f->line = def ? def->line : 0;
+  f->name = def ? def->name : "";
+  f->def = def;
+  f->type = type;
+  f->enclosing = g_defs.currentFunction;
+  return f;
+}

@@ -66,8 +66,7 @@ struct LexerState {
   TokenKind tokenKind;
   ImmediateValue immediateValue;
   ImmediateKind immediateKind;
-  QccType *immediateType;  // built-in type of an immediate (may be null
-                           // until the type table registers its types)
+  QccType *immediateType;  // built-in type of an immediate
 
   char lastString[kTokenTextSize];  // most recent string constant
   int lastStringLength;
@@ -80,12 +79,6 @@ struct LexerState {
 };
 
 extern LexerState g_lexer;
-
-// The built-in types immediates carry, indexed by ImmediateKind. The type
-// table fills these in when it creates its built-in types; when the float
-// and integer entries are the same type, untyped numbers are stored as
-// integers.
-extern QccType *g_immediateTypes[4];
 
 // Starts scanning `text` as a new file: resets position, line, stack.
 void LexStartFile(const char *text, const char *fileName, const char *path);
@@ -120,8 +113,6 @@ void CompileIncludedFile(const char *path);
 // processor); used by LexNext and between concatenated string literals.
 void LexSkipBlanksAndComments();
 
-// Flags the scanner reads; each one reads the option table's row.
-bool LexFlagAssumeInt();
-bool LexFlagHashOnly();
-bool LexFlagAcc();
-bool LexFlagCaseInsens();
+// Reads a string constant (adjacent literals joined) at scanPos into
+// tokenText and lastString; used by directives that take a file name.
+void LexScanStringConstant();

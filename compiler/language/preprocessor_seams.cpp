@@ -9,7 +9,7 @@ bool ProcessDirective() { return false; }
 bool ExpandMacro() { return false; }
 
 // No frame macros yet: the scanner treats "$" as unknown punctuation.
-bool HandleFrameMacro() { return false; }
+FrameMacroResult HandleFrameMacro() { return FrameMacroNotHandled; }
 
 // No macro table yet.
 const char *LookupMacroValue(const char *, int) { return nullptr; }

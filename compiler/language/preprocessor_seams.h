@@ -12,10 +12,16 @@ bool ProcessDirective();
 // "#"): returns true when the name was replaced by text pushed as a frame.
 bool ExpandMacro();
 
-// With scanPos at a "$": handles a frame-macro directive or use. Returns
-// true when it handled it (having set the current token, or, after a
-// directive line, scanned the next one); false when it is not handled.
-bool HandleFrameMacro();
+// What the frame-macro handler did with a "$".
+enum FrameMacroResult : int {
+  FrameMacroNotHandled = 0,  // left alone: the scanner reports it
+  FrameMacroToken = 1,       // the current token is set (a frame number)
+  FrameMacroConsumed = 2,    // a "$" directive line was consumed; the
+                             // scanner goes on with the next token
+};
+
+// With scanPos at a "$": handles a frame-macro directive or use.
+FrameMacroResult HandleFrameMacro();
 
 // The replacement text of the macro called `name` (`length` bytes, not
 // terminated), or null when there is none. Used for "#name" in strings.

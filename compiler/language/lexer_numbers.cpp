@@ -1,0 +1,201 @@
+// Numbers, old-style percent integers, character constants and vectors.
+#include <cstdlib>
+#include <cstring>
+
+#include "compiler/driver/option_tables.h"
+#include "compiler/language/diagnostics.h"
+#include "compiler/language/lexer.h"
+#include "compiler/language/lexer_internal.h"
+#include "compiler/language/types.h"
+
+// Makes the current token a float immediate.
+void LexSetFloatImmediate(float value) {
+  g_lexer.tokenKind = TokenImmediate;
+  g_lexer.immediateKind = ImmediateFloat;
+  g_lexer.immediateType = type_float;
+  g_lexer.immediateValue = ImmediateValue{};
+  g_lexer.immediateValue.floatValue = value;
+}
+
+// Makes the current token an integer immediate.
+void LexSetIntegerImmediate(int32_t value) {
+  g_lexer.tokenKind = TokenImmediate;
+  g_lexer.immediateKind = ImmediateInteger;
+  g_lexer.immediateType = type_integer;
+  g_lexer.immediateValue = ImmediateValue{};
+  g_lexer.immediateValue.intValue = value;
+}
+
+// Makes the current token a vector immediate.
+void LexSetVectorImmediate(float x, float y, float z) {
+  g_lexer.tokenKind = TokenImmediate;
+  g_lexer.immediateKind = ImmediateVector;
+  g_lexer.immediateType = type_vector;
+  g_lexer.immediateValue.vector[0] = x;
+  g_lexer.immediateValue.vector[1] = y;
+  g_lexer.immediateValue.vector[2] = z;
+}
+
+// Converts [begin, end) as a C decimal floating-point literal. Hexadecimal
+// prefixes are not honoured: conversion stops at the "x".
+static float DecimalToFloat(const char *begin, const char *end) {
+  char buffer[128];
+  size_t length = static_cast<size_t>(end - begin);
+  if (length > sizeof buffer - 1) length = sizeof buffer - 1;
+  size_t used = 0;
+  for (; used < length; ++used) {
+    char c = begin[used];
+    if (c == 'x' || c == 'X') break;
+    buffer[used] = c;
+  }
+  buffer[used] = 0;
+  return static_cast<float>(strtod(buffer, nullptr));
+}
+
+// Scans a number at scanPos: optional "-", decimal or "0x" digits, an
+// optional fraction (not before ".."), and an "f" or "i" suffix.
+void LexScanNumber() {
+  const char *start = g_lexer.scanPos;
+  const char *p = start;
+  uint32_t sign = 1;
+  if (*p == '-') {
+    sign = static_cast<uint32_t>(-1);
+    ++p;
+  }
+  uint32_t value = 0;
+  if (p[0] == '0' && p[1] == 'x') {
+    p += 2;
+    while (LexCharIs(*p, kCharHex)) value = value * 16 + LexHexValue(*p++);
+  } else {
+    while (LexCharIs(*p, kCharDigit))
+      value = value * 10 + static_cast<uint32_t>(*p++ - '0');
+  }
+  if (*p == '.' && p[1] != '.') {
+    ++p;
+    while (LexCharIs(*p, kCharDigit)) ++p;
+    float number = DecimalToFloat(start, p);
+    if (*p == 'f') ++p;
+    LexSetFloatImmediate(number);
+  } else {
+    int32_t signedValue = static_cast<int32_t>(value * sign);
+    if (*p == 'f') {
+      ++p;
+      LexSetFloatImmediate(static_cast<float>(signedValue));
+    } else if (*p == 'i') {
+      ++p;
+      LexSetIntegerImmediate(signedValue);
+    } else if (FlagOn(FlagAssumeint)) {
+      LexSetIntegerImmediate(signedValue);
+    } else {
+      LexSetFloatImmediate(static_cast<float>(signedValue));
+      // One shared numeric type keeps the integer bits.
+      if (type_float && type_float == type_integer)
+        g_lexer.immediateValue.intValue = signedValue;
+    }
+  }
+  g_lexer.scanPos = p;
+  LexSetTokenText(start, static_cast<size_t>(p - start));
+}
+
+// Scans the old "%" integer notation at scanPos (a digit follows the "%").
+void LexScanPercentInteger() {
+  ReportWarning(0, "%% prefixes to denote integers are deprecated. Please "
+                   "use a postfix of 'i'");
+  const char *start = g_lexer.scanPos;
+  const char *p = start + 1;
+  uint32_t value = 0;
+  if (p[0] == '0' && p[1] == 'x') {
+    p += 2;
+    while (LexCharIs(*p, kCharHex)) value = value * 16 + LexHexValue(*p++);
+  } else {
+    while (LexCharIs(*p, kCharDigit))
+      value = value * 10 + static_cast<uint32_t>(*p++ - '0');
+  }
+  while (LexCharIs(*p, kCharDigit) || (*p >= 'a' && *p <= 'f') ||
+         (*p == '.' && p[1] != '.'))
+    ++p;
+  g_lexer.scanPos = p;
+  LexSetTokenText(start, static_cast<size_t>(p - start));
+  LexSetIntegerImmediate(static_cast<int32_t>(value));
+}
+
+// The byte an escape in a character constant stands for, or -1.
+static int CharacterEscape(char c) {
+  switch (c) {
+    case '"': return '"';
+    case '\'': return '\'';
+    case '\\': return '\\';
+    case 'n': return 10;
+    case 'r': return 13;
+    case 't': return 9;
+    default: return -1;
+  }
+}
+
+// Reads one vector component at `p` (any first character, then digits and
+// single dots, then an optional "f"); returns its end.
+static const char *ReadVectorComponent(const char *p, float *value) {
+  const char *begin = p;
+  if (*p == 0) LexFailAt(p, "Bad vector");
+  ++p;
+  while (LexCharIs(*p, kCharDigit) || (*p == '.' && p[1] != '.')) ++p;
+  *value = DecimalToFloat(begin, p);
+  if (*p == 'f') ++p;
+  return p;
+}
+
+// Scans a vector constant; scanPos is just after the opening quote.
+static void ScanVector(const char *start) {
+  SourceFrame *stack = g_lexer.sourceStack;
+  float components[3] = {0, 0, 0};
+  for (int i = 0; i < 3; ++i) {
+    LexSkipBlanksAndComments();
+    const char *p = g_lexer.scanPos;
+    if (!p) LexFailAt(p, "Bad vector");
+    g_lexer.scanPos = ReadVectorComponent(p, &components[i]);
+    LexSkipBlanksAndComments();
+    p = g_lexer.scanPos;
+    if (!p) LexFailAt(p, "Bad vector");
+    if (i == 1 && *p == '\'') {
+      ReportWarning(47, "2d vector");
+      g_lexer.scanPos = p + 1;
+      break;
+    }
+    if (i == 2) {
+      if (*p != '\'') LexFailAt(p, "Bad vector");
+      g_lexer.scanPos = p + 1;
+    }
+  }
+  // The spelling, when the constant lies in one text.
+  bool oneText = stack == g_lexer.sourceStack && g_lexer.scanPos > start;
+  LexSetTokenText(start,
+                  oneText ? static_cast<size_t>(g_lexer.scanPos - start) : 0);
+  LexSetVectorImmediate(components[0], components[1], components[2]);
+}
+
+// Scans a character constant or a vector at scanPos (a single quote).
+void LexScanCharacterOrVector() {
+  const char *start = g_lexer.scanPos;
+  const char *p = start + 1;
+  if (p[0] == '\\') {
+    int value = CharacterEscape(p[1]);
+    if (value < 0 || p[2] != '\'')
+      LexFailAt(p[1] ? p + 2 : p + 1, "Bad character constant");
+    g_lexer.scanPos = p + 3;
+    LexSetTokenText(start, 4);
+    LexSetFloatImmediate(static_cast<float>(value));
+    return;
+  }
+  if (p[0] != 0 && p[1] == '\'') {
+    if (p[0] == '\n') {
+      g_lexer.lineNumber++;
+      g_lexer.lineStart = p + 1;
+    }
+    g_lexer.scanPos = p + 2;
+    LexSetTokenText(start, 3);
+    LexSetFloatImmediate(static_cast<float>(static_cast<signed char>(p[0])));
+    return;
+  }
+  g_lexer.scanPos = p;
+  ScanVector(start);
+}

@@ -1,0 +1,177 @@
+// Hash tables: key functions, shadowing and continuation, removal, the
+// case-insensitive and integer variants, and the per-compile operation set.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "compiler/driver/session.h"
+#include "compiler/language/hash.h"
+
+namespace {
+
+class HashTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(ReserveHunk()); }
+  void TearDown() override { SelectHashOps(false); }
+
+  // A table with `buckets` buckets taken from the hunk.
+  HashTable MakeTable(uint32_t buckets) {
+    HashTable table;
+    NewHashTable(&table, buckets);
+    return table;
+  }
+
+  // Adds `data` under `key` with a fresh hunk entry.
+  void Add(HashTable &table, const char *key, void *data) {
+    HashAdd(&table, key, data, NewHashEntry());
+  }
+
+  int a = 1, b = 2, c = 3;
+};
+
+TEST_F(HashTest, KeyFunctionsMatchReferenceValues) {
+  struct Case {
+    const char *text;
+    uint32_t buckets;
+    uint32_t expected;
+  } cases[] = {
+      {"", 7, 0},
+      {"abc", 65536, 8838},                    // 97 -> 971 -> 8838
+      {"zzzzzzzzzz", 0xFFFFFFFFu, 1633854572},  // the h >> 28 term matters
+      {"\xE9", 0xFFFFFFFFu, 0xFFFFFFE9u},       // 0xE9 adds -23
+      {"\xE9" "a", 0xFFFFFFFFu, 0xFFFFFFA1u},   // shift is unsigned
+  };
+  for (const Case &k : cases)
+    EXPECT_EQ(HashKey(k.text, k.buckets), k.expected) << k.text;
+}
+
+TEST_F(HashTest, NoCaseKeyFoldsOnlyCapitalLetters) {
+  EXPECT_EQ(HashKeyNoCase("ABC", 65536), HashKey("abc", 65536));
+  EXPECT_EQ(HashKeyNoCase("Self_Think", 4096), HashKey("self_think", 4096));
+  // '[' and '@' sit next to the capitals but are not letters.
+  EXPECT_EQ(HashKeyNoCase("[@", 0xFFFFFFFFu), HashKey("[@", 0xFFFFFFFFu));
+  EXPECT_NE(HashKeyNoCase("[", 0xFFFFFFFFu), HashKey("{", 0xFFFFFFFFu));
+  EXPECT_EQ(HashKeyNoCase("\xC9", 0xFFFFFFFFu), HashKey("\xC9", 0xFFFFFFFFu));
+}
+
+TEST_F(HashTest, NewerItemShadowsOlderAndNextWalksBack) {
+  // One bucket, so unrelated keys share the chain the walk must skip.
+  HashTable table = MakeTable(1);
+  Add(table, "self", &a);
+  Add(table, "other", &c);
+  Add(table, "self", &b);
+  EXPECT_EQ(HashGet(&table, "self"), &b);
+  EXPECT_EQ(HashGetNext(&table, "self", &b), &a);
+  EXPECT_EQ(HashGetNext(&table, "self", &a), nullptr);
+  EXPECT_EQ(HashGet(&table, "other"), &c);
+  int absent = 0;
+  EXPECT_EQ(HashGetNext(&table, "self", &absent), nullptr);
+  EXPECT_EQ(HashGet(&table, "sel"), nullptr);
+  EXPECT_EQ(HashGet(&table, "Self"), nullptr);
+}
+
+TEST_F(HashTest, KeysAreComparedInFullNotJustByFirstCharacter) {
+  HashTable table = MakeTable(1);
+  Add(table, "", &a);
+  Add(table, "s", &b);
+  Add(table, "spawn", &c);
+  EXPECT_EQ(HashGet(&table, ""), &a);
+  EXPECT_EQ(HashGet(&table, "s"), &b);
+  EXPECT_EQ(HashGet(&table, "spawn"), &c);
+  EXPECT_EQ(HashGet(&table, "spaw"), nullptr);
+  EXPECT_EQ(HashGet(&table, "spawnx"), nullptr);
+}
+
+TEST_F(HashTest, RemoveUnlinksNewestExactMatchOnly) {
+  HashTable table = MakeTable(16);
+  HashRemove(&table, "ghost");  // absent key, empty bucket: nothing happens
+  for (uint32_t i = 0; i < table.bucketCount; ++i)
+    EXPECT_EQ(table.buckets[i], nullptr);
+
+  Add(table, "self", &a);
+  Add(table, "self", &b);
+  HashRemove(&table, "SELF");  // case-sensitive: no match
+  EXPECT_EQ(HashGet(&table, "self"), &b);
+  HashRemove(&table, "self");
+  EXPECT_EQ(HashGet(&table, "self"), &a);
+  HashRemove(&table, "self");
+  EXPECT_EQ(HashGet(&table, "self"), nullptr);
+}
+
+TEST_F(HashTest, RemoveDataAndRemoveEntryPickTheExactItem) {
+  HashTable table = MakeTable(1);
+  HashEntry *older = NewHashEntry();
+  HashAdd(&table, "frame", &a, older);
+  Add(table, "frame", &b);
+  Add(table, "frame", &c);
+
+  HashRemoveData(&table, "frame", &b);  // the middle one
+  EXPECT_EQ(HashGet(&table, "frame"), &c);
+  EXPECT_EQ(HashGetNext(&table, "frame", &c), &a);
+  HashRemoveData(&table, "frame", &b);  // already gone: no change
+  EXPECT_EQ(HashGetNext(&table, "frame", &c), &a);
+
+  HashRemoveEntry(&table, "frame", older);
+  EXPECT_EQ(HashGetNext(&table, "frame", &c), nullptr);
+  HashRemoveData(&table, "FRAME", &c);  // key compared ignoring case
+  EXPECT_EQ(HashGet(&table, "frame"), nullptr);
+}
+
+TEST_F(HashTest, NoCaseVariantsIgnoreAsciiCase) {
+  HashTable table = MakeTable(4096);
+  HashAddNoCase(&table, "PlayerPreThink", &a, NewHashEntry());
+  HashAddNoCase(&table, "playerprethink", &b, NewHashEntry());
+  EXPECT_EQ(HashGetNoCase(&table, "PLAYERPRETHINK"), &b);
+  EXPECT_EQ(HashGetNextNoCase(&table, "PlayerPrethink", &b), &a);
+  EXPECT_EQ(HashGetNextNoCase(&table, "PlayerPrethink", &a), nullptr);
+  HashRemoveDataNoCase(&table, "PLAYERprethink", &b);
+  EXPECT_EQ(HashGetNoCase(&table, "playerprethink"), &a);
+}
+
+TEST_F(HashTest, IntegerKeysShareBucketsByModulus) {
+  HashTable table = MakeTable(7);
+  HashAddInt(&table, 3, &a, NewHashEntry());
+  HashAddInt(&table, 10, &b, NewHashEntry());  // same bucket as 3
+  HashAddInt(&table, 3, &c, NewHashEntry());
+  EXPECT_EQ(HashGetInt(&table, 10), &b);
+  EXPECT_EQ(HashGetInt(&table, 3), &c);
+  EXPECT_EQ(HashGetNextInt(&table, 3, &c), &a);
+  EXPECT_EQ(HashGetNextInt(&table, 3, &a), nullptr);
+  EXPECT_EQ(HashGetInt(&table, 17), nullptr);
+  HashRemoveInt(&table, 3);
+  EXPECT_EQ(HashGetInt(&table, 3), &a);
+  EXPECT_EQ(HashGetInt(&table, 10), &b);
+  HashRemoveInt(&table, 0x80000000u);  // absent: no change
+  EXPECT_EQ(HashGetInt(&table, 10), &b);
+}
+
+TEST_F(HashTest, OperationSetFollowsCaseMode) {
+  EXPECT_EQ(g_hashOps.get, HashGet);  // the default
+  HashTable table = MakeTable(64);
+  SelectHashOps(true);
+  EXPECT_NE(g_hashOps.get, HashGet);
+  g_hashOps.add(&table, "Monster", &a, NewHashEntry());
+  EXPECT_EQ(g_hashOps.get(&table, "MONSTER"), &a);
+  EXPECT_EQ(g_hashOps.getNext(&table, "monster", &a), nullptr);
+  g_hashOps.removeData(&table, "monster", &a);
+  EXPECT_EQ(g_hashOps.get(&table, "Monster"), nullptr);
+
+  SelectHashOps(false);
+  EXPECT_EQ(g_hashOps.get, HashGet);
+  g_hashOps.add(&table, "Monster", &b, NewHashEntry());
+  EXPECT_EQ(g_hashOps.get(&table, "MONSTER"), nullptr);
+  EXPECT_EQ(g_hashOps.get(&table, "Monster"), &b);
+}
+
+TEST_F(HashTest, TablesAndEntriesComeFromTheHunk) {
+  size_t before = g_session.hunkUsed;
+  HashEntry *entry = NewHashEntry();
+  EXPECT_EQ(g_session.hunkUsed - before, 24u);
+  EXPECT_EQ(entry->data, nullptr);
+  HashTable table = MakeTable(100);
+  EXPECT_EQ(g_session.hunkUsed - before, 24u + 100 * sizeof(HashEntry *));
+  EXPECT_EQ(table.bucketCount, 100u);
+}
+
+}  // namespace

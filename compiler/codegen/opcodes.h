@@ -9,8 +9,7 @@
 
 struct QccType;
 
-// Operand type classes of the table; each is bound to one of the session's
-// built-in types by BindOpcodeTypes.
+// Operand type classes of the table (the built-in type each row names).
 enum OperandKind : int32_t {
   OperandNone = 0,  // no type: unused operand or a jump distance
   OperandVoid,
@@ -35,9 +34,9 @@ struct OpcodeInfo {
   const char *name;       // instruction name ("MUL_F")
   int32_t priority;       // -1 for rows that are never operators
   int32_t associativity;  // 0 left, 1 right, 2 operate-and-store
-  // Operand types: each refers to the session's type variable for its
-  // class, so it always names the types of the current compile; the
-  // variable holds null for OperandNone.
+  // Operand types: each refers to the session's type variable (type_float,
+  // ...), so it always names the types of the current compile; "none" refers
+  // to a variable holding null.
   QccType *const *typeA;
   QccType *const *typeB;
   QccType *const *typeC;
@@ -335,19 +334,12 @@ enum Opcode : int32_t {
 
 extern const OpcodeInfo g_opcodes[kOpcodeCount];
 
-// The session's type for each operand class (index OperandKind).
-extern QccType *g_opcodeTypes[OperandKindCount];
-
 // One emitted instruction.
 struct QccStatement {
   int32_t op;  // row number
   QccValue a, b, c;
   int32_t line;  // source line at the time of emission
 };
-
-// Fills g_opcodeTypes from the session's built-in types; called once the
-// built-in types of a run exist.
-void BindOpcodeTypes();
 
 // The instruction name of a row, or "<BAD OPCODE>" when out of range.
 const char *OpcodeName(int op);

@@ -4,9 +4,11 @@
 
 #include <cstdint>
 
-struct QccDef;
+#include "compiler/codegen/defs.h"
+
 struct QccType;
 struct AccessorProperty;
+struct HashTable;
 
 // An operand: a definition (or none for a bare number such as a jump
 // distance), a word offset into the definition's storage, and its type.
@@ -54,24 +56,119 @@ void ReleaseRef(QccDef *def);
 
 // A reference to a plain value, read-only when the value has no definition
 // or a constant one.
-QccRef *RefFromValue(QccRef *ref, const QccValue &value);
+QccRef RefFromValue(const QccValue &value);
 // A general reference; `type` defaults to the base's type when null.
-QccRef *MakeRef(QccRef *ref, int32_t kind, const QccValue &base,
-                const QccValue &index, QccType *type, bool readOnly);
-// A reference to an accessor property.
-QccRef *MakeAccessorRef(QccRef *ref, const QccValue &base,
-                        const QccValue &index, AccessorProperty *property,
-                        bool readOnly);
+QccRef MakeRef(int32_t kind, const QccValue &base, const QccValue &index,
+               QccType *type, bool readOnly);
+// A reference to an accessor property whose value type is `propertyType`.
+QccRef MakeAccessorRef(const QccValue &base, const QccValue &index,
+                       AccessorProperty *property, QccType *propertyType,
+                       bool readOnly);
 
 // Names of values for listings and messages.
 enum : int { kValueTextSize = 1024 };
 // Writes the listing text of a value into `buffer` (kValueTextSize bytes)
-// and returns it.
+// and returns it; an immediate named this way is marked referenced.
 const char *ValueText(const QccValue &value, char *buffer);
-// Short name for messages (static storage or the definition's name).
+// Short name for messages (static text, a type name or a definition name).
 const char *ValueName(const QccValue &value);
 // Short name of a reference for messages, written into `buffer` of `size`.
 const char *RefName(const QccRef &ref, char *buffer, int size);
-// The "a op b" text of the statement that last wrote a temporary of the
+// Writes "a op b" of the statement that last wrote a temporary of the
 // current function; false (and an empty buffer) when there is none.
 bool DescribeTemp(const QccDef *temp, char *buffer, int size);
+
+// ---------------------------------------------------------------------------
+// Temporaries and return-value holders.
+
+struct QccFunction;
+
+// One slot of the temporaries table. A temporary of n words occupies n
+// consecutive slots; the first records n, the others 0.
+struct TempSlot {
+  QccDef *def;            // the slot's own definition (the temporary)
+  bool locked;            // live across a call
+  uint32_t size;          // n in the first slot, else 0
+  QccFunction *function;  // function being compiled when last handed out
+  int32_t createdAt;      // statement count when last handed out
+  int32_t index;          // position in the table
+};
+
+// A return-value holder: stands for the value a call left in the return
+// global until it must be saved.
+struct ReturnHolder {
+  QccDef def;               // the holder's definition (first member)
+  QccDef *standsFor;        // definition it currently stands for
+  ReturnHolder *next;       // all holders of the run
+  ReturnHolder *nextPending;  // holders that may still need saving
+};
+
+enum : int { kTempChunkSlots = 64 };
+
+// The temporaries table of the run. Slots live in 64-slot chunks from the
+// compile hunk, so a slot never moves once made.
+struct TempState {
+  TempSlot **chunks;      // chunk directory (heap)
+  int32_t chunkCount;
+  int32_t used;           // slots in use
+  int32_t lockedWords;    // statistics: words turned into locked locals
+  ReturnHolder *holders;  // every holder not yet given storage
+  ReturnHolder *pending;  // holders that may still need saving
+  QccDef *returnGlobal;   // the "return" definition (looked up when null)
+};
+
+extern TempState g_temps;
+
+// The slot at `index` (0 <= index < g_temps.used).
+inline TempSlot *TempSlotAt(int32_t index) {
+  return &g_temps.chunks[index / kTempChunkSlots][index % kTempChunkSlots];
+}
+// True when the definition is a temporary (or a holder that became one).
+inline bool IsTemp(const QccDef *def) { return def && def->tempSlot; }
+
+// A temporary of `type` holding one reference.
+QccValue NewTemp(QccType *type);
+// Marks every live temporary except the one of `except` as locked.
+void LockLiveTemps(const QccDef *except);
+// Turns the locked temporaries used in statements [first, end) into
+// "locked_%i" locals of the current function.
+void ResolveLockedTemps(int32_t firstStatement, int32_t endStatement);
+// Gives every temporary and holder its global offset, after all other
+// globals; advances g_program.numGlobals. Fatal error 79 at MAX_REGS.
+void AssignTempStorage();
+// Frees the temporaries table and clears the holder chains.
+void ResetTemps();
+// A holder for the return global's current content; releases `value`.
+QccValue NewReturnHolder(const QccValue &value, QccType *type);
+// Saves the pending holders that stand for `def` (all when null) before the
+// return global is overwritten.
+void SaveReturnHolders(QccDef *def);
+
+// ---------------------------------------------------------------------------
+// Immediates.
+
+// The immediate pools of the run.
+struct ImmediateState {
+  HashTable *numbers;       // float and integer, keyed by the bit pattern
+  HashTable *strings;       // keyed by the interned text
+  HashTable *translatable;  // keyed by the interned text
+  int32_t translationCounter;  // last "dotranslate_%i" number used
+  // Statistics of the vector scan.
+  int64_t vectorDefsScanned, vectorConstantsSeen, vectorsCompared;
+};
+
+extern ImmediateState g_immediates;
+
+// Makes the three immediate tables from the compile hunk (bucket counts
+// from MAX_REGS) and clears the counters; once per run after the hunk.
+void InitImmediates();
+
+QccValue FloatImmediate(float f);
+QccValue IntegerImmediate(int32_t i);
+QccValue VectorImmediate(float x, float y, float z);
+QccValue StringImmediate(const char *text);
+QccValue TranslatableString(const char *text);
+QccValue StringImmediateByTable(const char *text, bool translate);
+// The immediate of the current immediate token, which it consumes
+// (adjacent string literals are joined).
+QccValue ParseImmediate();

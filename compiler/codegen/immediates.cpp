@@ -1,0 +1,218 @@
+// The pools of immediates (constants written in the source): float and
+// integer immediates shared by bit pattern, strings by text, translatable
+// strings in a table of their own, vectors found by scanning the
+// definitions; and the parsing of the current immediate token.
+#include <cstdio>
+#include <cstring>
+
+#include "compiler/codegen/defs.h"
+#include "compiler/codegen/program.h"
+#include "compiler/codegen/values.h"
+#include "compiler/driver/session.h"
+#include "compiler/driver/string_table.h"
+#include "compiler/language/diagnostics.h"
+#include "compiler/language/hash.h"
+#include "compiler/language/lexer.h"
+#include "compiler/language/types.h"
+
+ImmediateState g_immediates;
+
+static const char kImmediateName[] = "IMMEDIATE";
+
+// A hash table with `buckets` buckets, all from the compile hunk.
+static HashTable *NewPoolTable(uint32_t buckets) {
+  HashTable *table = static_cast<HashTable *>(HunkAlloc(sizeof(HashTable)));
+  NewHashTable(table, buckets ? buckets : 1);
+  return table;
+}
+
+// Makes the pools of the run.
+void InitImmediates() {
+  uint32_t half = g_session.limits.maxRegs > 0
+                      ? uint32_t(g_session.limits.maxRegs) / 2
+                      : 1024;
+  g_immediates = ImmediateState{};
+  g_immediates.numbers = NewPoolTable(half + 1);
+  g_immediates.strings = NewPoolTable(half);
+  g_immediates.translatable = NewPoolTable(1000);
+}
+
+// Appends a definition to the run's definition list.
+static void AppendToDefinitionList(QccDef *def) {
+  if (g_program.defTail)
+    g_program.defTail->next = def;
+  else
+    g_program.defHead = def;
+  g_program.defTail = def;
+}
+
+// A constant, initialised definition of `type` with `words` words of storage
+// directly behind the record, its own root, appended to the definition list
+// and holding one reference.
+static QccDef *NewImmediateDef(QccType *type, uint32_t words,
+                               const char *name) {
+  QccDef *def = static_cast<QccDef *>(
+      HunkAlloc(sizeof(QccDef) + words * sizeof(uint32_t)));
+  def->type = type;
+  def->name = name;
+  def->root = def;
+  def->value = reinterpret_cast<uint32_t *>(def + 1);
+  def->storageSize = words;
+  def->constant = 1;
+  def->initialised = 1;
+  def->file = g_lexer.fileNameOffset;
+  def->line = g_lexer.line;
+  def->lastSub = def;
+  def->refCount = 1;
+  AppendToDefinitionList(def);
+  return def;
+}
+
+// Hands out one more reference to a pooled definition.
+static QccValue Share(QccDef *def, QccType *type) {
+  def->root->refCount++;
+  return QccValue{def, 0, type};
+}
+
+// The numeric immediate of a 32-bit pattern, shared by floats and integers.
+static QccValue NumericImmediate(uint32_t bits, QccType *type) {
+  if (QccDef *hit = static_cast<QccDef *>(
+          HashGetInt(g_immediates.numbers, bits)))
+    return Share(hit, type);
+  QccDef *def = NewImmediateDef(type, 1, kImmediateName);
+  def->value[0] = bits;
+  HashAddInt(g_immediates.numbers, bits, def, NewHashEntry());
+  return QccValue{def, 0, type};
+}
+
+// The float immediate of f.
+QccValue FloatImmediate(float f) {
+  uint32_t bits;
+  memcpy(&bits, &f, sizeof bits);
+  return NumericImmediate(bits, type_float);
+}
+
+// The integer immediate of i.
+QccValue IntegerImmediate(int32_t i) {
+  return NumericImmediate(uint32_t(i), type_integer);
+}
+
+// Component equality of the vector scan: equal unless one value is less or
+// greater than the other (so a NaN matches anything).
+static bool ComponentsMatch(float a, float b) { return !(a < b || a > b); }
+
+// The words of a definition inside its root's block.
+static const uint32_t *DefWords(const QccDef *def) {
+  const QccDef *root = def->root ? def->root : def;
+  if (!def->value) return nullptr;
+  int64_t start = int64_t(def->offset) - int64_t(root->offset);
+  if (start < 0 || start + 3 > int64_t(root->storageSize)) return nullptr;
+  return def->value + start;
+}
+
+// True when the initialised constant vector `def` holds (x, y, z).
+static bool VectorMatches(const QccDef *def, const float xyz[3]) {
+  const uint32_t *words = DefWords(def);
+  if (!words) return false;
+  float v[3];
+  memcpy(v, words, sizeof v);
+  return ComponentsMatch(v[0], xyz[0]) && ComponentsMatch(v[1], xyz[1]) &&
+         ComponentsMatch(v[2], xyz[2]);
+}
+
+// The vector immediate of (x, y, z): any initialised constant vector with
+// that value serves, named constants included.
+QccValue VectorImmediate(float x, float y, float z) {
+  const float xyz[3] = {x, y, z};
+  for (QccDef *def = g_program.defHead; def; def = def->next) {
+    g_immediates.vectorDefsScanned++;
+    if (!def->initialised || !def->constant) continue;
+    g_immediates.vectorConstantsSeen++;
+    if (def->type != type_vector) continue;
+    g_immediates.vectorsCompared++;
+    if (VectorMatches(def, xyz)) return Share(def, type_vector);
+  }
+  QccDef *def = NewImmediateDef(type_vector, 3, kImmediateName);
+  memcpy(def->value, xyz, sizeof xyz);
+  return QccValue{def, 0, type_vector};
+}
+
+// The string immediate of `text`.
+QccValue StringImmediate(const char *text) {
+  if (QccDef *hit =
+          static_cast<QccDef *>(HashGet(g_immediates.strings, text)))
+    return Share(hit, type_string);
+  int32_t offset = InternString(text);
+  QccDef *def = NewImmediateDef(type_string, 1, kImmediateName);
+  def->value[0] = uint32_t(offset);
+  HashAdd(g_immediates.strings, StringAt(offset), def, NewHashEntry());
+  return QccValue{def, 0, type_string};
+}
+
+// The translatable string of `text`: a "dotranslate_%i" variable the engine
+// may replace.
+QccValue TranslatableString(const char *text) {
+  if (QccDef *hit =
+          static_cast<QccDef *>(HashGet(g_immediates.translatable, text)))
+    return Share(hit, type_string);
+  int32_t offset = InternString(text);
+  char name[32];
+  snprintf(name, sizeof name, "dotranslate_%i",
+           ++g_immediates.translationCounter);
+  QccDef *def = NewImmediateDef(type_string, 1, HunkStrdup(name));
+  def->constant = 0;
+  def->used = true;
+  def->referenced = true;
+  def->value[0] = uint32_t(offset);
+  HashAdd(g_immediates.translatable, StringAt(offset), def, NewHashEntry());
+  return QccValue{def, 0, type_string};
+}
+
+// A string immediate from the plain or the translatable pool.
+QccValue StringImmediateByTable(const char *text, bool translate) {
+  return translate ? TranslatableString(text) : StringImmediate(text);
+}
+
+// Joins the current string token and every string token directly after it;
+// the scanner ends past the last one.
+static QccValue ParseStringImmediate() {
+  static char text[kTokenTextSize];
+  int length = 0;
+  while (g_lexer.tokenKind == TokenImmediate &&
+         g_lexer.immediateKind == ImmediateString) {
+    int piece = g_lexer.tokenLength;
+    if (piece < 0) piece = 0;
+    if (length + piece + 1 >= kTokenTextSize)
+      ParseError(96, "string immediate is too long");
+    memcpy(text + length, g_lexer.tokenText, size_t(piece));
+    length += piece;
+    text[length] = 0;
+    LexNext();
+  }
+  return StringImmediate(text);
+}
+
+// The immediate of the current immediate token, which is consumed.
+QccValue ParseImmediate() {
+  if (g_lexer.tokenKind != TokenImmediate)
+    ParseError(88, "weird immediate type");
+  QccValue value;
+  const ImmediateValue &v = g_lexer.immediateValue;
+  switch (g_lexer.immediateKind) {
+    case ImmediateString:
+      return ParseStringImmediate();
+    case ImmediateFloat:
+      value = FloatImmediate(v.floatValue);
+      break;
+    case ImmediateInteger:
+      value = IntegerImmediate(v.intValue);
+      break;
+    case ImmediateVector:
+      value = VectorImmediate(v.vector[0], v.vector[1], v.vector[2]);
+      break;
+    default:
+      ParseError(88, "weird immediate type");
+  }
+  LexNext();
+  return value;
+}

@@ -1,0 +1,289 @@
+// Temporaries: one pool of slots shared by all functions of a run, reused by
+// reference count with the overlaptemps optimisation, locked across calls,
+// and placed after all other globals when the program is written. Also the
+// return-value holders that keep a call's result in the return global until
+// another call would overwrite it.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "compiler/codegen/defs.h"
+#include "compiler/codegen/opcodes.h"
+#include "compiler/codegen/program.h"
+#include "compiler/codegen/values.h"
+#include "compiler/driver/option_tables.h"
+#include "compiler/driver/session.h"
+#include "compiler/language/diagnostics.h"
+#include "compiler/language/hash.h"
+#include "compiler/language/types.h"
+
+TempState g_temps;
+
+// Forgets the table and the holder chains of the previous run.
+void ResetTemps() {
+  free(g_temps.chunks);
+  g_temps = TempState{};
+}
+
+// Words a temporary of `type` occupies.
+static uint32_t TempSize(const QccType *type) {
+  return type && type->size ? type->size : 1;
+}
+
+// Makes sure slots [0, count) exist: the capacity grows to
+// (count + 64) rounded down to a multiple of 64, in zero-filled chunks.
+static void GrowTempTable(int32_t count) {
+  int32_t capacity = g_temps.chunkCount * kTempChunkSlots;
+  if (count <= capacity) return;
+  int32_t chunks = ((count + kTempChunkSlots) & ~(kTempChunkSlots - 1)) /
+                   kTempChunkSlots;
+  TempSlot **directory = static_cast<TempSlot **>(
+      realloc(g_temps.chunks, size_t(chunks) * sizeof(TempSlot *)));
+  if (!directory) FatalError(0, "Out of memory for temporaries");
+  g_temps.chunks = directory;
+  for (int32_t i = g_temps.chunkCount; i < chunks; i++)
+    directory[i] = static_cast<TempSlot *>(
+        HunkAlloc(sizeof(TempSlot) * kTempChunkSlots));
+  g_temps.chunkCount = chunks;
+}
+
+// Appends a temporary of `size` slots, each slot with a fresh definition of
+// its own; returns the first slot.
+static TempSlot *AppendTemp(uint32_t size) {
+  int32_t first = g_temps.used;
+  GrowTempTable(first + int32_t(size));
+  for (uint32_t i = 0; i < size; i++) {
+    TempSlot *slot = TempSlotAt(first + int32_t(i));
+    QccDef *def = static_cast<QccDef *>(HunkAlloc(sizeof(QccDef)));
+    def->root = def;
+    def->tempSlot = slot;
+    slot->def = def;
+    slot->index = first + int32_t(i);
+    slot->size = i == 0 ? size : 0;
+  }
+  g_temps.used = first + int32_t(size);
+  return TempSlotAt(first);
+}
+
+// Size of the temporary starting at slot `index` (at least 1 for stepping).
+static int32_t TempStep(int32_t index) {
+  uint32_t size = TempSlotAt(index)->size;
+  return size ? int32_t(size) : 1;
+}
+
+// The first free temporary of exactly `size` words, or null.
+static TempSlot *FindFreeTemp(uint32_t size) {
+  for (int32_t i = 0; i < g_temps.used; i += TempStep(i)) {
+    TempSlot *slot = TempSlotAt(i);
+    if (slot->size == size && slot->def->refCount == 0) return slot;
+  }
+  return nullptr;
+}
+
+// A temporary of `type` holding one reference.
+QccValue NewTemp(QccType *type) {
+  uint32_t size = TempSize(type);
+  TempSlot *slot = nullptr;
+  if (OptimisationOn(OptOverlaptemps)) {
+    slot = FindFreeTemp(size);
+    if (slot) g_session.optres.overlaptemps += int(size);
+  }
+  if (!slot) slot = AppendTemp(size);
+  QccDef *def = slot->def;
+  def->offset = uint32_t(slot->index);
+  def->type = type;
+  def->name = "temp";
+  def->storageSize = size;
+  def->referenced = true;
+  def->createdAt = g_program.numStatements;
+  slot->function = g_defs.currentFunction;
+  slot->createdAt = g_program.numStatements;
+  def->refCount++;
+  return QccValue{def, 0, type};
+}
+
+// True when `def` is the temporary of `slot` or stands on it.
+static bool DefOnSlot(const QccDef *def, const TempSlot *slot) {
+  return def && (def == slot->def || def->root == slot->def);
+}
+
+// Saves the holders, then marks every live temporary but `except` locked.
+void LockLiveTemps(const QccDef *except) {
+  SaveReturnHolders(nullptr);
+  for (int32_t i = 0; i < g_temps.used; i += TempStep(i)) {
+    TempSlot *slot = TempSlotAt(i);
+    if (slot->def->refCount <= 0) continue;
+    if (DefOnSlot(except, slot)) continue;
+    slot->locked = true;
+  }
+}
+
+// True when the operand's definition is a temporary on slots [o, o+n).
+static bool OperandOnSlots(const QccValue &operand, int32_t o, int32_t n) {
+  if (!IsTemp(operand.def)) return false;
+  int32_t index = operand.def->tempSlot->index;
+  return index >= o && index < o + n;
+}
+
+// The "locked_%i" local that replaces the temporary at slot `o` of `n`
+// words in the current function.
+static QccDef *MakeLockedLocal(int32_t o, int32_t n) {
+  QccDef *local = MakeAnonymousDef(type_float, g_defs.currentFunction,
+                                   n == 1 ? 0 : n);
+  char name[32];
+  snprintf(name, sizeof name, "locked_%i", o);
+  local->name = HunkStrdup(name);
+  local->referenced = true;
+  return local;
+}
+
+// Redirects the operands of statements [first, end) that use the locked
+// temporary at `slot` to a local of the current function.
+static void ResolveLockedTemp(TempSlot *slot, int32_t first, int32_t end) {
+  int32_t o = slot->index;
+  int32_t n = int32_t(slot->size);
+  QccDef *local = nullptr;
+  for (int32_t i = first; i < end; i++) {
+    QccStatement &st = g_program.statements[i];
+    if (st.op < 0 || st.op >= kOpcodeCount) continue;
+    const OpcodeInfo &row = g_opcodes[st.op];
+    QccValue *operands[3] = {&st.a, &st.b, &st.c};
+    const OperandKind kinds[3] = {row.kindA, row.kindB, row.kindC};
+    for (int k = 0; k < 3; k++) {
+      if (kinds[k] == OperandNone || !OperandOnSlots(*operands[k], o, n))
+        continue;
+      if (!local) local = MakeLockedLocal(o, n);
+      operands[k]->def = local;
+    }
+  }
+  if (local) {
+    for (ReturnHolder *h = g_temps.holders; h; h = h->next)
+      if (h->standsFor == slot->def) {
+        h->standsFor = local;
+        h->def.name = local->name;
+      }
+  }
+  g_temps.lockedWords += n;
+  slot->locked = false;
+}
+
+// Turns every locked temporary used in [first, end) into a local.
+void ResolveLockedTemps(int32_t firstStatement, int32_t endStatement) {
+  if (firstStatement < 0) firstStatement = 0;
+  if (endStatement > g_program.numStatements)
+    endStatement = g_program.numStatements;
+  for (int32_t i = 0; i < g_temps.used; i += TempStep(i)) {
+    TempSlot *slot = TempSlotAt(i);
+    if (slot->locked) ResolveLockedTemp(slot, firstStatement, endStatement);
+  }
+}
+
+// Fatal error 79: global storage is full.
+[[noreturn]] static void GlobalsExceeded() {
+  if (OptimisationOn(OptOverlaptemps) && OptimisationOn(OptLocalsOverlapping))
+    FatalError(79, "numpr_globals exceeded MAX_REGS");
+  FatalError(79,
+             "numpr_globals exceeded MAX_REGS - you'll need to use more "
+             "optimisations");
+}
+
+// Places every temporary after the other globals, then every holder at the
+// definition it stands for.
+void AssignTempStorage() {
+  int64_t running = g_program.numGlobals;
+  for (int32_t i = 0; i < g_temps.used; i += TempStep(i)) {
+    TempSlot *slot = TempSlotAt(i);
+    slot->def->offset = uint32_t(running);
+    running += TempStep(i);
+    if (running >= g_session.limits.maxRegs) GlobalsExceeded();
+  }
+  g_program.numGlobals = int32_t(running);
+  for (ReturnHolder *h = g_temps.holders; h; h = h->next)
+    if (h->standsFor) h->def.offset = h->standsFor->offset;
+  g_temps.holders = nullptr;
+  g_temps.pending = nullptr;
+}
+
+// The definition of the return global ("return", global offset 1).
+static QccDef *ReturnGlobal() {
+  if (g_temps.returnGlobal) return g_temps.returnGlobal;
+  if (g_defs.globals && g_hashOps.get)
+    g_temps.returnGlobal =
+        static_cast<QccDef *>(g_hashOps.get(g_defs.globals, "return"));
+  if (!g_temps.returnGlobal) {
+    // No system definition: stand in with an unlisted vector at offset 1.
+    QccDef *def = static_cast<QccDef *>(HunkAlloc(sizeof(QccDef)));
+    def->type = type_vector;
+    def->name = "return";
+    def->root = def;
+    def->offset = 1;
+    def->storageSize = 3;
+    def->referenced = true;
+    g_temps.returnGlobal = def;
+  }
+  return g_temps.returnGlobal;
+}
+
+// A holder for what the last call left in the return global.
+QccValue NewReturnHolder(const QccValue &value, QccType *type) {
+  QccDef *returnGlobal = ReturnGlobal();
+  ReturnHolder *h = static_cast<ReturnHolder *>(HunkAlloc(sizeof *h));
+  QccDef *def = &h->def;
+  def->type = type;
+  def->name = returnGlobal->name;
+  def->root = def;
+  def->storageSize = TempSize(type);
+  def->notWritten = true;
+  def->referenced = true;
+  def->createdAt = g_program.numStatements;
+  h->standsFor = returnGlobal;
+  h->next = g_temps.holders;
+  g_temps.holders = h;
+  h->nextPending = g_temps.pending;
+  g_temps.pending = h;
+  ReleaseRef(value);
+  def->refCount = 1;
+  return QccValue{def, 0, type};
+}
+
+// Copies the holder's value out of the return global into a temporary that
+// the holder becomes; statements already emitted keep reading the return
+// global.
+static void SaveHolder(ReturnHolder *h) {
+  QccDef *source = h->standsFor;
+  QccDef *def = &h->def;
+  QccType *type = def->type;
+  if (!type || type->kind == kTypeVariant) type = type_vector;
+  QccValue temp = NewTemp(type);
+  for (int32_t i = def->createdAt; i < g_program.numStatements; i++) {
+    QccStatement &st = g_program.statements[i];
+    if (st.a.def == def) st.a.def = source;
+    if (st.b.def == def) st.b.def = source;
+    if (st.c.def == def) st.c.def = source;
+  }
+  // The holder's outstanding references now count on the temporary.
+  temp.def->refCount += def->refCount;
+  def->root = temp.def;
+  def->name = temp.def->name;
+  def->tempSlot = temp.def->tempSlot;
+  def->offset = temp.def->offset;
+  h->standsFor = temp.def;
+  int op = type->kind == kTypeVector ? OP_STORE_V : OP_STORE_F;
+  EmitStatementUnchecked(op, QccValue{source, 0, type}, temp, NoValue(), true);
+  ReleaseRef(temp);
+}
+
+// Saves the pending holders that stand for `def` (all of them when null).
+void SaveReturnHolders(QccDef *def) {
+  ReturnHolder **link = &g_temps.pending;
+  while (*link) {
+    ReturnHolder *h = *link;
+    if (def && h->standsFor != def) {
+      link = &h->nextPending;
+      continue;
+    }
+    *link = h->nextPending;
+    h->nextPending = nullptr;
+    if (h->def.refCount > 0) SaveHolder(h);
+  }
+}

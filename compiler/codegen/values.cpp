@@ -1,0 +1,245 @@
+// Reference counting, reference constructors and the texts by which values
+// and references are named in messages and listings.
+#include "compiler/codegen/values.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "compiler/codegen/defs.h"
+#include "compiler/codegen/opcodes.h"
+#include "compiler/codegen/program.h"
+#include "compiler/language/diagnostics.h"
+#include "compiler/language/types.h"
+
+// Raises the root's count; a root that had none left is an internal error.
+void TakeRef(QccDef *def) {
+  if (!def || !def->root) return;
+  QccDef *root = def->root;
+  if (root->refCount == 0)
+    ReportWarning(0, "INTERNAL: %s was already fully freed.", def->name);
+  root->refCount++;
+}
+
+// Raises the reference count of the value's root.
+void TakeRef(const QccValue &value) { TakeRef(value.def); }
+
+// Lowers the root's count; going below zero is an internal error.
+void ReleaseRef(QccDef *def) {
+  if (!def || !def->root) return;
+  QccDef *root = def->root;
+  root->refCount--;
+  if (root->refCount < 0)
+    ReportWarning(0, "INTERNAL: over-freed refcount to %s", def->name);
+}
+
+// Lowers the reference count of the value's root.
+void ReleaseRef(const QccValue &value) { ReleaseRef(value.def); }
+
+// A plain-value reference.
+QccRef RefFromValue(const QccValue &value) {
+  QccRef ref{};
+  ref.kind = RefValue;
+  ref.base = value;
+  ref.index = NoValue();
+  ref.type = value.type;
+  ref.readOnly = !value.def || value.def->constant;
+  return ref;
+}
+
+// A general reference.
+QccRef MakeRef(int32_t kind, const QccValue &base, const QccValue &index,
+               QccType *type, bool readOnly) {
+  QccRef ref{};
+  ref.kind = kind;
+  ref.base = base;
+  ref.index = index;
+  ref.type = type ? type : base.type;
+  ref.readOnly = readOnly;
+  return ref;
+}
+
+// A reference to an accessor property.
+QccRef MakeAccessorRef(const QccValue &base, const QccValue &index,
+                       AccessorProperty *property, QccType *propertyType,
+                       bool readOnly) {
+  QccRef ref = MakeRef(RefAccessor, base, index, propertyType, readOnly);
+  ref.type = propertyType;
+  ref.accessor = property;
+  return ref;
+}
+
+// The words of the definition's storage at the value's offset, or null when
+// they lie outside the root's block.
+static const uint32_t *ValueWord(const QccValue &value, int words) {
+  const QccDef *def = value.def;
+  const QccDef *root = def->root ? def->root : def;
+  if (!def->value || value.offset < 0) return nullptr;
+  int64_t start = int64_t(def->offset) - int64_t(root->offset) + value.offset;
+  uint32_t limit = root->storageSize ? root->storageSize : 1;
+  if (start < 0 || start + words > int64_t(limit)) return nullptr;
+  return def->value + start;
+}
+
+// Reads a float stored in a word.
+static float WordFloat(uint32_t word) {
+  float f;
+  memcpy(&f, &word, sizeof f);
+  return f;
+}
+
+// The listing text of a string immediate: quoted, with escapes, cut so that
+// the closing quote and terminator still fit.
+static void QuoteString(const char *text, char *buffer) {
+  const int limit = kValueTextSize - 3;  // 1021 characters before the quote
+  int used = 0;
+  buffer[used++] = '"';
+  for (const char *p = text; *p; p++) {
+    char escape = 0;
+    switch (*p) {
+      case '\t': escape = 't'; break;
+      case '\n': escape = 'n'; break;
+      case '\r': escape = 'r'; break;
+      case '"': escape = '"'; break;
+      case '\'': escape = '\''; break;
+      default: break;
+    }
+    int need = escape ? 2 : 1;
+    if (used + need > limit) break;
+    if (escape) {
+      buffer[used++] = '\\';
+      buffer[used++] = escape;
+    } else {
+      buffer[used++] = *p;
+    }
+  }
+  buffer[used++] = '"';
+  buffer[used] = 0;
+}
+
+// The text of an initialised constant "IMMEDIATE" by the value's type.
+static void ImmediateText(const QccValue &value, char *buffer) {
+  const QccType *type = value.type ? value.type : value.def->type;
+  int kind = type ? type->kind : -1;
+  const uint32_t *word = ValueWord(value, kind == kTypeVector ? 3 : 1);
+  if (!word) kind = -1;
+  switch (kind) {
+    case kTypeString: {
+      uint32_t offset = word[0];
+      const char *text = "";
+      if (g_program.strings && int64_t(offset) < g_program.stringsSize)
+        text = g_program.strings + offset;
+      QuoteString(text, buffer);
+      break;
+    }
+    case kTypeFloat:
+      snprintf(buffer, kValueTextSize, "%gf", double(WordFloat(word[0])));
+      break;
+    case kTypeVector:
+      snprintf(buffer, kValueTextSize, "'%g %g %g'", double(WordFloat(word[0])),
+               double(WordFloat(word[1])), double(WordFloat(word[2])));
+      break;
+    case kTypeFunction: {
+      int32_t number = int32_t(word[0]);
+      const QccFunction *function = nullptr;
+      if (g_program.functions && number >= 0 &&
+          number < g_program.numFunctions)
+        function = &g_program.functions[number];
+      if (function && function->name && function->name[0])
+        snprintf(buffer, kValueTextSize, "%s", function->name);
+      else
+        snprintf(buffer, kValueTextSize, "%ii", number);
+      break;
+    }
+    case kTypeInteger:
+      snprintf(buffer, kValueTextSize, "%ii", int32_t(word[0]));
+      break;
+    default:
+      snprintf(buffer, kValueTextSize, "IMMEDIATE");
+      break;
+  }
+}
+
+// The listing text of a value.
+const char *ValueText(const QccValue &value, char *buffer) {
+  QccDef *def = value.def;
+  if (!def) {
+    snprintf(buffer, kValueTextSize, "offset_%i", value.offset);
+  } else if (IsTemp(def)) {
+    snprintf(buffer, kValueTextSize, "temp_%i+%i", def->tempSlot->index,
+             value.offset);
+  } else if (def->name && strcmp(def->name, "IMMEDIATE") == 0 &&
+             def->initialised && def->constant) {
+    ImmediateText(value, buffer);
+    def->referenced = true;
+  } else if (value.offset == 0 && value.type == def->type) {
+    snprintf(buffer, kValueTextSize, "%s", def->name ? def->name : "");
+  } else {
+    snprintf(buffer, kValueTextSize, "%s+%i", def->name ? def->name : "",
+             value.offset);
+  }
+  return buffer;
+}
+
+// Short name of a value for messages.
+const char *ValueName(const QccValue &value) {
+  const QccDef *def = value.def;
+  if (!def || !def->name || value.offset != 0) return "TEMP";
+  if (IsTemp(def)) {
+    const QccType *type = value.type ? value.type : def->type;
+    return type && type->name ? type->name : "TEMP";
+  }
+  return def->name;
+}
+
+// Short name of a reference for messages.
+const char *RefName(const QccRef &ref, char *buffer, int size) {
+  if (size <= 0) return buffer;
+  const char *base = ValueName(ref.base);
+  const char *index = ValueName(ref.index);
+  switch (ref.kind) {
+    case RefArrayElement:
+    case RefStringChar:
+      snprintf(buffer, size, "%s[%s]", base, index);
+      break;
+    case RefPointer:
+      snprintf(buffer, size, "%s->%s", base, index);
+      break;
+    case RefField:
+    case RefMethod:
+      snprintf(buffer, size, "%s.%s", base, index);
+      break;
+    default:
+      snprintf(buffer, size, "%s", base);
+      break;
+  }
+  return buffer;
+}
+
+// True when the operand names the temporary (directly or through a holder
+// that became it).
+static bool OperandIsTemp(const QccValue &operand, const QccDef *temp) {
+  return operand.def &&
+         (operand.def == temp || operand.def->tempSlot == temp->tempSlot);
+}
+
+// The "a op b" text of the newest statement writing a temporary of the
+// current function.
+bool DescribeTemp(const QccDef *temp, char *buffer, int size) {
+  if (size <= 0) return false;
+  buffer[0] = 0;
+  if (!IsTemp(temp) || !g_program.statements) return false;
+  const TempSlot *slot = temp->tempSlot;
+  if (slot->function != g_defs.currentFunction) return false;
+  int32_t first = slot->createdAt > 0 ? slot->createdAt : 0;
+  for (int32_t i = g_program.numStatements - 1; i >= first; i--) {
+    const QccStatement &st = g_program.statements[i];
+    bool writes = (OpcodeWritesC(st.op) && OperandIsTemp(st.c, temp)) ||
+                  (OpcodeWritesB(st.op) && OperandIsTemp(st.b, temp));
+    if (!writes) continue;
+    char a[kValueTextSize], b[kValueTextSize];
+    snprintf(buffer, size, "%s %s %s", ValueText(st.a, a),
+             g_opcodes[st.op].text, ValueText(st.b, b));
+    return true;
+  }
+  return false;
+}

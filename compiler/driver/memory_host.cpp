@@ -78,13 +78,13 @@ static void MemoryPrint(const char *format, va_list args) {
   FatalError(0, "%s", text);
 }
 
-// Records a data file the source named but the host lacks.
+// Records a data file the source named but the host lacks; the compile
+// cannot go on without it.
 static void MemoryMissingFile(const char *format, const char *fileName) {
   g_memoryHost.missingFiles.push_back(fileName ? fileName : "");
   char text[2048];
   snprintf(text, sizeof text, format, fileName ? fileName : "");
-  g_memoryHost.printed += text;
-  g_memoryHost.printed += '\n';
+  FatalError(0, "%s", text);
 }
 
 // Modification time of a file, -1 when absent.

@@ -79,3 +79,35 @@ void HostPrint(const char *format, ...) {
   HostPrintV(format, args);
   va_end(args);
 }
+
+// Stores the first error location of the run.
+void RecordErrorLocation(const char *file, int line) {
+  if (g_diag.firstErrorFile[0] || !file || !file[0]) return;
+  snprintf(g_diag.firstErrorFile, sizeof g_diag.firstErrorFile, "%s", file);
+  g_diag.firstErrorLine = line;
+}
+
+// Appends a project file to the source-list queue.
+void QueueSourceList(const char *name) {
+  if (!name || !name[0] || strlen(name) >= kPathSize) return;
+  for (int i = 0; i < g_session.sourceListCount; ++i)
+    if (strcmp(g_session.sourceLists[i], name) == 0) return;
+  if (g_session.sourceListCount >= kMaxSourceLists) return;
+  snprintf(g_session.sourceLists[g_session.sourceListCount++], kPathSize, "%s",
+           name);
+}
+
+// Opens the assembler listing.
+bool OpenAsmListing() {
+  if (g_session.asmFile) return true;
+  g_session.asmFile = fopen("qc.asm", g_session.asmOpenedThisRun ? "ab" : "wb");
+  if (!g_session.asmFile) return false;
+  g_session.asmOpenedThisRun = true;
+  return true;
+}
+
+// Closes the assembler listing when it is open.
+void CloseAsmListing() {
+  if (g_session.asmFile) fclose(g_session.asmFile);
+  g_session.asmFile = nullptr;
+}

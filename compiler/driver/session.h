@@ -5,6 +5,7 @@
 #include <cstdarg>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 
 // Operations the host provides to a compile run. Any entry may be empty.
 struct CompilerHost {
@@ -89,6 +90,14 @@ struct CompilerSession {
   OptimisationResults optres;
   bool functionsWithoutBodies;
 
+  // The assembler listing "qc.asm" while it is open, and whether it was
+  // opened before in this run (later openings append).
+  FILE *asmFile;
+  bool asmOpenedThisRun;
+
+  // Project-file mode: the first list was chosen by -qc.
+  bool qcMode;
+
   // The compile hunk: one block per run, bump-allocated, zero-filled.
   unsigned char *hunk;
   size_t hunkSize;
@@ -117,6 +126,19 @@ bool ReserveHunk();
 
 // Restores the limit defaults.
 void ResetLimits(CompilerLimits &limits);
+
+// Stores the first error location of the run; later calls change nothing.
+void RecordErrorLocation(const char *file, int line);
+
+// Queues a further project file to compile after the current one (the
+// sourcefile pragma); empty names, names already queued and a ninth are
+// ignored.
+void QueueSourceList(const char *name);
+
+// Opens "qc.asm" for writing (the first time in a run) or appending (later);
+// false when it cannot be opened. Closing is harmless when it is not open.
+bool OpenAsmListing();
+void CloseAsmListing();
 
 // Printing through the host; no-ops when the host has no print entry.
 void HostPrint(const char *format, ...) __attribute__((format(printf, 1, 2)));

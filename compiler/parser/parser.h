@@ -1,0 +1,24 @@
+// The parser's entry points used by the driver: one whole source file in
+// list mode, and one declaration statement at a time in whole-file mode.
+#pragma once
+
+// Compiles one loaded source text; zero when the run has counted errors
+// (the error count is the run's, so a clean file after a failed one also
+// gives zero). Parse errors are recovered inside; fatal errors propagate.
+int PR_CompileFile(const char *text, const char *fileName);
+
+// Whole-file mode: starts reading `text` as QuakeC source and reads its
+// first token. A parse error while doing so propagates (the caller counts
+// it and calls RecoverSourceText before trying again).
+void BeginSourceText(const char *text, const char *fileName);
+// Skips to the next point where reading can resume after an error and reads
+// the token there.
+void RecoverSourceText();
+// Parses one declaration statement at the current token.
+void ParseDeclaration();
+// True once the current text has no further token.
+bool SourceTextAtEnd();
+// The reading position, to tell whether a step made progress.
+const char *SourceTextPosition();
+// True while an included file is waiting to be compiled.
+bool IncludePending();

@@ -2,6 +2,9 @@
 // comments, the end of the text and overlong tokens.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -84,6 +87,20 @@ TEST(SimpleTokenTest, OverlongTokensAreCutButFullyConsumed) {
   std::string text = word + " " + quoted + " tail";
   EXPECT_EQ(Tokens(text.c_str()),
             (List{std::string(1023, 'w'), std::string(1023, 'q'), "tail"}));
+}
+
+TEST(SimpleTokenTest, ReadsTheQuakeProjectList) {
+  const std::filesystem::path dir =
+      JEXQCC_SOURCE_DIR "/../shared/corpus/quake106";
+  std::ifstream in(dir / "progs.src", std::ios::binary);
+  if (!in) GTEST_SKIP() << "corpus not found at " << dir;
+  std::stringstream text;
+  text << in.rdbuf();
+  List tokens = Tokens(text.str().c_str());
+  ASSERT_GT(tokens.size(), 10u);
+  EXPECT_EQ(tokens[0], "../progs.dat");
+  for (size_t i = 1; i < tokens.size(); ++i)
+    EXPECT_TRUE(std::filesystem::exists(dir / tokens[i])) << tokens[i];
 }
 
 }  // namespace

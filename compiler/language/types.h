@@ -157,6 +157,11 @@ QccType *ParseParamList(bool copyMode, QccType *returnType);
 // Reacc parameter list; the "(" has been consumed.
 QccType *ParseReaccParamList(bool copyMode, QccType *returnType);
 
+// Reads the integer constant expression of a member array size (the
+// expression parser installs it); when empty, a numeric constant token is
+// accepted.
+extern int32_t (*g_parseArraySizeHook)();
+
 // Hand-over to the class and accessor parser (the keyword has been seen and
 // is the current token). Null until that parser is linked in.
 extern QccType *(*g_parseClassType)(bool isAccessor, bool copyMode);

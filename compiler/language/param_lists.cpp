@@ -1,0 +1,187 @@
+// Parameter lists of function types: the C-style list and the reacc list.
+// The outermost list being parsed also records its parameter names for the
+// function body that may follow.
+#include <strings.h>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "compiler/driver/option_tables.h"
+#include "compiler/driver/session.h"
+#include "compiler/language/diagnostics.h"
+#include "compiler/language/lexer.h"
+#include "compiler/language/types.h"
+
+namespace {
+
+// Raises the nesting depth of parameter lists for one list, and lowers it
+// again however the list ends (including a parse error).
+struct ParamDepthScope {
+  int32_t depth;
+  ParamDepthScope() : depth(g_types.paramDepth++) {}
+  ~ParamDepthScope() { --g_types.paramDepth; }
+  ParamDepthScope(const ParamDepthScope &) = delete;
+  ParamDepthScope &operator=(const ParamDepthScope &) = delete;
+};
+
+// The parameters gathered for one list.
+struct ParamCollector {
+  QccParam params[kMaxParams];
+  uint32_t count = 0;
+  bool outermost = false;
+};
+
+// Starts the function type of a list and, for the outermost list, clears
+// the recorded names.
+QccType *BeginList(ParamCollector &c, int32_t depth, QccType *returnType) {
+  c.outermost = depth == 0;
+  if (c.outermost) {
+    g_typeParse.variadicName = nullptr;
+    g_typeParse.paramNameCount = 0;
+  }
+  QccType *type = NewType(type_function->name, kTypeFunction, false);
+  type->target = returnType;
+  return type;
+}
+
+// Parse error 86 before a parameter past the limit.
+void CheckRoom(const ParamCollector &c) {
+  if (c.count >= kMaxParams)
+    ParseError(86, "Too many parameters. Sorry. (limit is %i)\n", kMaxParams);
+}
+
+// Stores one parameter and, for the outermost list, its name.
+void AddParam(ParamCollector &c, const QccParam &param) {
+  CheckRoom(c);
+  c.params[c.count] = param;
+  if (c.outermost) {
+    std::snprintf(g_typeParse.paramNames[c.count], kParamNameSize, "%s",
+                  param.name ? param.name : "");
+    g_typeParse.paramNameCount = static_cast<int32_t>(c.count + 1);
+  }
+  ++c.count;
+}
+
+// The "..." has been read: marks the type variadic and reads an optional
+// name for the extra arguments, then the closing ")".
+void FinishVariadic(ParamCollector &c, QccType *type) {
+  type->flags |= kTypeVariadic;
+  if (LexCheckPunct(")")) return;
+  if (g_lexer.tokenKind != TokenName)
+    ParseError(0, "\"%s\" - not a name", g_lexer.tokenText);
+  const char *name = LexParseName();
+  type->flags |= kTypeNamedVariadic;
+  if (c.outermost) {
+    std::snprintf(g_typeParse.variadicNameBuffer, kParamNameSize, "%s", name);
+    g_typeParse.variadicName = g_typeParse.variadicNameBuffer;
+  }
+  LexExpect(")");
+}
+
+// Copies the parameters into the type and interns it unless copying.
+QccType *FinishList(ParamCollector &c, QccType *type, bool copyMode) {
+  if (c.count) {
+    size_t bytes = sizeof(QccParam) * c.count;
+    type->params = static_cast<QccParam *>(HunkAlloc(bytes));
+    std::memcpy(type->params, c.params, bytes);
+    type->paramCount = c.count;
+  }
+  if (copyMode) {
+    NoteTypeChanged(type);
+    return type;
+  }
+  return InternType(type);
+}
+
+// Whether the current token is the reacc word, compared as names are.
+bool IsReaccWord(const char *word) {
+  if (g_lexer.tokenKind != TokenName) return false;
+  return FlagOn(FlagCaseinsens) ? !strcasecmp(g_lexer.tokenText, word)
+                                : !std::strcmp(g_lexer.tokenText, word);
+}
+
+}  // namespace
+
+// A C-style parameter list after "(": the function type returning
+// `returnType`.
+QccType *ParseParamList(bool copyMode, QccType *returnType) {
+  ParamDepthScope depth;
+  std::unique_ptr<ParamCollector> c(new ParamCollector);
+  QccType *type = BeginList(*c, depth.depth, returnType);
+  if (LexCheckPunct(")")) return FinishList(*c, type, copyMode);
+  bool optionalSeen = false;
+  for (;;) {
+    if (LexCheckPunct("...")) {
+      FinishVariadic(*c, type);
+      break;
+    }
+    CheckRoom(*c);
+    QccParam param{};
+    param.name = "";
+    if (LexCheckKeyword(KeywordOn(KeywordInout), "inout")) param.out = 1;
+    if (LexCheckKeyword(KeywordOn(KeywordOptional), "optional")) {
+      param.optional = 1;
+      optionalSeen = true;
+    } else if (optionalSeen) {
+      param.optional = 1;
+      ReportWarning(56, "optional not specified on all optional args\n");
+    }
+    param.type = ParseType(false, false);
+    if (!param.type) ParseError(0, "unexpected EOF");
+    if (param.type->kind != kTypeVoid && std::strcmp(g_lexer.tokenText, ",") &&
+        std::strcmp(g_lexer.tokenText, ")")) {
+      if (LexCheckPunct("...")) {
+        FinishVariadic(*c, type);
+        break;
+      }
+      param.name = LexParseName();
+    }
+    AddParam(*c, param);
+    if (LexCheckPunct(",")) continue;
+    LexExpect(")");
+    break;
+  }
+  return FinishList(*c, type, copyMode);
+}
+
+// The reacc parameter list after "(": entries "name : type", "arg", "vect"
+// or "...", separated by ";".
+QccType *ParseReaccParamList(bool copyMode, QccType *returnType) {
+  ParamDepthScope depth;
+  std::unique_ptr<ParamCollector> c(new ParamCollector);
+  QccType *type = BeginList(*c, depth.depth, returnType);
+  g_typeParse.variadicName = nullptr;
+  if (LexCheckPunct(")")) return FinishList(*c, type, copyMode);
+  for (;;) {
+    if (LexCheckPunct("...")) {
+      type->flags |= kTypeVariadic;
+      LexExpect(")");
+      break;
+    }
+    CheckRoom(*c);
+    QccParam param{};
+    param.name = "";
+    if (IsReaccWord("arg")) {
+      LexNext();
+      param.type = NewType("Variant", kTypeVariant, false);
+    } else if (IsReaccWord("vect")) {
+      LexNext();
+      param.type = NewType("Vector", kTypeVector, false);
+    } else {
+      param.name = LexParseName();
+      LexExpect(":");
+      param.type = ParseType(true, false);
+      if (!param.type) ParseError(0, "unexpected EOF");
+    }
+    if (param.type->kind == kTypeVoid) {
+      LexExpect(")");
+      break;
+    }
+    AddParam(*c, param);
+    if (LexCheckPunct(";")) continue;
+    LexExpect(")");
+    break;
+  }
+  return FinishList(*c, type, copyMode);
+}

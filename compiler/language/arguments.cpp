@@ -4,6 +4,7 @@
 #include "compiler/driver/session.h"
 #include "compiler/language/bounded_string.h"
 
+// Index of the first argument equal to `name` ignoring case, or 0.
 int FindArgument(const char *name) {
   if (!g_session.argv) return 0;
   for (int i = 1; i < g_session.argc; ++i)

@@ -9,6 +9,7 @@ static inline unsigned char FoldAscii(unsigned char c) {
   return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + 32) : c;
 }
 
+// Appends within destSize - 1 characters; returns the old length.
 size_t BoundedAppend(char *dest, const char *src, size_t destSize) {
   if (destSize == 0) return 0;
   size_t used = strnlen(dest, destSize);
@@ -23,6 +24,7 @@ size_t BoundedAppend(char *dest, const char *src, size_t destSize) {
   return used;
 }
 
+// Copies at most destSize - 1 characters and terminates.
 void BoundedCopy(char *dest, const char *src, size_t destSize) {
   if (destSize == 0) return;
   size_t n = strnlen(src, destSize - 1);
@@ -30,6 +32,7 @@ void BoundedCopy(char *dest, const char *src, size_t destSize) {
   dest[n] = 0;
 }
 
+// Copies at most maxChars and at most destSize - 1 characters.
 void BoundedCopyN(char *dest, const char *src, size_t maxChars,
                   size_t destSize) {
   if (destSize == 0) return;
@@ -39,10 +42,12 @@ void BoundedCopyN(char *dest, const char *src, size_t maxChars,
   dest[n] = 0;
 }
 
+// 0 when equal ignoring ASCII case, -1 otherwise.
 int CompareNoCase(const char *a, const char *b) {
   return CompareNoCaseN(a, b, static_cast<size_t>(-1));
 }
 
+// As CompareNoCase over at most `n` characters.
 int CompareNoCaseN(const char *a, const char *b, size_t n) {
   const unsigned char *x = reinterpret_cast<const unsigned char *>(a);
   const unsigned char *y = reinterpret_cast<const unsigned char *>(b);
@@ -53,6 +58,7 @@ int CompareNoCaseN(const char *a, const char *b, size_t n) {
   return 0;
 }
 
+// Cuts the path at the last '.' of its final component.
 void StripExtension(char *path) {
   for (size_t i = std::strlen(path); i-- > 0;) {
     if (path[i] == '/') return;
@@ -63,6 +69,7 @@ void StripExtension(char *path) {
   }
 }
 
+// Formats into the shared temporary buffer.
 const char *FormatTemp(const char *format, ...) {
   static char buffer[kFormatTempSize];
   va_list args;
@@ -72,6 +79,7 @@ const char *FormatTemp(const char *format, ...) {
   return buffer;
 }
 
+// Bounded formatting into a caller's buffer.
 size_t FormatInto(char *buffer, size_t size, const char *format, ...) {
   va_list args;
   va_start(args, format);
@@ -80,6 +88,7 @@ size_t FormatInto(char *buffer, size_t size, const char *format, ...) {
   return n;
 }
 
+// Bounded formatting from a va_list; returns the length stored.
 size_t FormatIntoV(char *buffer, size_t size, const char *format,
                    va_list args) {
   if (size == 0) return 0;

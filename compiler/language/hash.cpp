@@ -30,12 +30,14 @@ static inline bool KeysEqualNoCase(const char *a, const char *b) {
   }
 }
 
+// Sets the bucket count and storage of a table.
 void HashInit(HashTable *table, uint32_t bucketCount,
               HashEntry **bucketStorage) {
   table->bucketCount = bucketCount;
   table->buckets = bucketStorage;
 }
 
+// Makes a table whose buckets come from the compile hunk.
 void NewHashTable(HashTable *table, uint32_t bucketCount) {
   if (bucketCount == 0) bucketCount = 1;
   HashInit(table, bucketCount,
@@ -43,10 +45,12 @@ void NewHashTable(HashTable *table, uint32_t bucketCount) {
                HunkAlloc(sizeof(HashEntry *) * size_t(bucketCount))));
 }
 
+// Takes one entry from the compile hunk.
 HashEntry *NewHashEntry() {
   return static_cast<HashEntry *>(HunkAlloc(sizeof(HashEntry)));
 }
 
+// Case-sensitive key function: h = 9h + (h >> 28) + signed byte.
 uint32_t HashKey(const char *text, uint32_t bucketCount) {
   uint32_t h = 0;
   for (const char *p = text; *p; ++p) {
@@ -56,6 +60,7 @@ uint32_t HashKey(const char *text, uint32_t bucketCount) {
   return bucketCount ? h % bucketCount : 0;
 }
 
+// As HashKey with capital ASCII letters folded to lower case.
 uint32_t HashKeyNoCase(const char *text, uint32_t bucketCount) {
   uint32_t h = 0;
   for (const char *p = text; *p; ++p) {
@@ -66,6 +71,7 @@ uint32_t HashKeyNoCase(const char *text, uint32_t bucketCount) {
   return bucketCount ? h % bucketCount : 0;
 }
 
+// Newest item stored under exactly `key`.
 void *HashGet(const HashTable *table, const char *key) {
   for (HashEntry *e = table->buckets[HashKey(key, table->bucketCount)]; e;
        e = e->next)
@@ -73,6 +79,7 @@ void *HashGet(const HashTable *table, const char *key) {
   return nullptr;
 }
 
+// Newest item stored under `key` ignoring ASCII case.
 void *HashGetNoCase(const HashTable *table, const char *key) {
   for (HashEntry *e = table->buckets[HashKeyNoCase(key, table->bucketCount)];
        e; e = e->next)
@@ -80,6 +87,7 @@ void *HashGetNoCase(const HashTable *table, const char *key) {
   return nullptr;
 }
 
+// Next older item under exactly `key` after `previousData`.
 void *HashGetNext(const HashTable *table, const char *key,
                   const void *previousData) {
   HashEntry *e = table->buckets[HashKey(key, table->bucketCount)];
@@ -90,6 +98,7 @@ void *HashGetNext(const HashTable *table, const char *key,
   return nullptr;
 }
 
+// Next older item under `key` (no case) after `previousData`.
 void *HashGetNextNoCase(const HashTable *table, const char *key,
                         const void *previousData) {
   HashEntry *e = table->buckets[HashKeyNoCase(key, table->bucketCount)];
@@ -109,15 +118,18 @@ static void LinkEntry(HashTable *table, uint32_t bucket, const char *key,
   table->buckets[bucket] = entry;
 }
 
+// Inserts an item at the head of its case-sensitive bucket.
 void HashAdd(HashTable *table, const char *key, void *data, HashEntry *entry) {
   LinkEntry(table, HashKey(key, table->bucketCount), key, data, entry);
 }
 
+// Inserts an item at the head of its case-folded bucket.
 void HashAddNoCase(HashTable *table, const char *key, void *data,
                    HashEntry *entry) {
   LinkEntry(table, HashKeyNoCase(key, table->bucketCount), key, data, entry);
 }
 
+// Unlinks the newest entry whose key equals `key` exactly.
 void HashRemove(HashTable *table, const char *key) {
   for (HashEntry **link = &table->buckets[HashKey(key, table->bucketCount)];
        *link; link = &(*link)->next) {
@@ -140,14 +152,17 @@ static void UnlinkData(HashTable *table, uint32_t bucket, const char *key,
   }
 }
 
+// Unlinks the entry holding `data` (case-sensitive bucket).
 void HashRemoveData(HashTable *table, const char *key, const void *data) {
   UnlinkData(table, HashKey(key, table->bucketCount), key, data);
 }
 
+// Unlinks the entry holding `data` (case-folded bucket).
 void HashRemoveDataNoCase(HashTable *table, const char *key, const void *data) {
   UnlinkData(table, HashKeyNoCase(key, table->bucketCount), key, data);
 }
 
+// Unlinks that very entry.
 void HashRemoveEntry(HashTable *table, const char *key, HashEntry *entry) {
   for (HashEntry **link = &table->buckets[HashKey(key, table->bucketCount)];
        *link; link = &(*link)->next) {
@@ -163,12 +178,14 @@ static inline uint32_t IntBucket(const HashTable *table, uint32_t value) {
   return table->bucketCount ? value % table->bucketCount : 0;
 }
 
+// Newest item stored under the integer `value`.
 void *HashGetInt(const HashTable *table, uint32_t value) {
   for (HashEntry *e = table->buckets[IntBucket(table, value)]; e; e = e->next)
     if (e->value == value) return e->data;
   return nullptr;
 }
 
+// Next older item under `value` after `previousData`.
 void *HashGetNextInt(const HashTable *table, uint32_t value,
                      const void *previousData) {
   HashEntry *e = table->buckets[IntBucket(table, value)];
@@ -179,6 +196,7 @@ void *HashGetNextInt(const HashTable *table, uint32_t value,
   return nullptr;
 }
 
+// Inserts an item under an integer key.
 void HashAddInt(HashTable *table, uint32_t value, void *data,
                 HashEntry *entry) {
   uint32_t bucket = IntBucket(table, value);
@@ -189,6 +207,7 @@ void HashAddInt(HashTable *table, uint32_t value, void *data,
   table->buckets[bucket] = entry;
 }
 
+// Unlinks the newest entry under `value`.
 void HashRemoveInt(HashTable *table, uint32_t value) {
   for (HashEntry **link = &table->buckets[IntBucket(table, value)]; *link;
        link = &(*link)->next) {
@@ -199,6 +218,7 @@ void HashRemoveInt(HashTable *table, uint32_t value) {
   }
 }
 
+// Installs the case-sensitive or case-insensitive operation set.
 void SelectHashOps(bool caseInsensitive) {
   if (caseInsensitive)
     g_hashOps = {HashGetNoCase, HashGetNextNoCase, HashAddNoCase,

@@ -17,6 +17,7 @@ static int32_t LongIdentity(int32_t value) { return value; }
 int16_t (*LittleShort)(int16_t value) = ShortIdentity;
 int32_t (*LittleLong)(int32_t value) = LongIdentity;
 
+// Installs the identity conversions of this little-endian host.
 void SelectLittleEndian() {
   static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__,
                 "the writers assume a little-endian host");
@@ -42,6 +43,7 @@ static void ResizeBlock(OutputBuffer *buffer, int64_t size) {
   buffer->capacity = int32_t(size);
 }
 
+// Takes the first free slot for a new output file.
 int OpenOutputBuffer(const char *name, int32_t initialSize) {
   if (std::strlen(name) >= kOutputNameSize)
     FatalError(0, "Filename %s too long", name);
@@ -61,11 +63,13 @@ int OpenOutputBuffer(const char *name, int32_t initialSize) {
   return slot;
 }
 
+// Grows the block to exactly `size` bytes when smaller.
 void ReserveOutputBuffer(int slot, int32_t size) {
   OutputBuffer *buffer = OpenSlot(slot);
   if (buffer && buffer->capacity < size) ResizeBlock(buffer, size);
 }
 
+// Writes bytes at the current position, growing by 64 KiB beyond need.
 void WriteOutputBuffer(int slot, const void *bytes, int32_t count) {
   OutputBuffer *buffer = OpenSlot(slot);
   if (!buffer || count <= 0) return;
@@ -76,6 +80,7 @@ void WriteOutputBuffer(int slot, const void *bytes, int32_t count) {
   if (buffer->length < buffer->position) buffer->length = buffer->position;
 }
 
+// Reports (mode 1) or moves the write position.
 int32_t SeekOutputBuffer(int slot, int32_t position, int mode) {
   OutputBuffer *buffer = OpenSlot(slot);
   if (!buffer) return -1;
@@ -88,6 +93,7 @@ int32_t SeekOutputBuffer(int slot, int32_t position, int mode) {
   return 0;
 }
 
+// Writes the file through the host and frees the slot.
 int CloseOutputBuffer(int slot) {
   OutputBuffer *buffer = OpenSlot(slot);
   if (!buffer) return 0;

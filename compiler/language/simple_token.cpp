@@ -75,6 +75,7 @@ static const char *ReadQuoted(const char *p) {
   return p;
 }
 
+// Reads one token into simpleToken; null at the end of the text.
 const char *ParseSimpleToken(const char *text) {
   simpleToken[0] = 0;
   simpleTokenEof = false;

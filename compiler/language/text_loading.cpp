@@ -25,6 +25,7 @@ static inline uint32_t ReadUnit32(const unsigned char *p, bool bigEndian) {
                          (uint32_t(p[1]) << 8) | p[0];
 }
 
+// Converts UTF-16 or UTF-32 units to zero-terminated UTF-8.
 char *WideToUtf8(int sourceKind, const void *bytes, int32_t byteLength,
                  int32_t *outLength, bool useHeap) {
   int32_t dummy;
@@ -64,6 +65,7 @@ char *WideToUtf8(int sourceKind, const void *bytes, int32_t byteLength,
   return out;
 }
 
+// Detects a byte-order mark and returns the text as UTF-8.
 char *DetectEncoding(char *buffer, int32_t *length, int *allocated,
                      TextEncoding *encoding) {
   const unsigned char *b = reinterpret_cast<const unsigned char *>(buffer);
@@ -139,6 +141,7 @@ static void ReplaceNullBytes(char *text, int32_t length, const char *path) {
   }
 }
 
+// Loads a source file as UTF-8 text ending in a line feed.
 char *LoadSourceFile(const char *path, int32_t *length) {
   int32_t size = 0;
   LoadedFile *record = ReadIntoRecord(path, 2, &size);
@@ -154,6 +157,7 @@ char *LoadSourceFile(const char *path, int32_t *length) {
   return text;
 }
 
+// Loads a data file unchanged.
 char *LoadDataFile(const char *path, int32_t *length) {
   int32_t size = 0;
   LoadedFile *record = ReadIntoRecord(path, 1, &size);

@@ -9,6 +9,7 @@
 // True for a continuation byte 10xxxxxx.
 static inline bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 
+// Decodes one character from at most `available` bytes.
 int DecodeUtf8CharN(const char *bytes, size_t available, uint32_t *codepoint) {
   const unsigned char *b = reinterpret_cast<const unsigned char *>(bytes);
   uint32_t cp = 0xFFFD;
@@ -34,12 +35,14 @@ int DecodeUtf8CharN(const char *bytes, size_t available, uint32_t *codepoint) {
   return length;
 }
 
+// Decodes one character of zero-terminated text.
 int DecodeUtf8Char(const char *bytes, uint32_t *codepoint) {
   // The byte checks run left to right and stop at the first byte that is not
   // a continuation, so they never read past the terminating zero.
   return DecodeUtf8CharN(bytes, 4, codepoint);
 }
 
+// Writes one code point as UTF-8; returns the byte count.
 int EncodeUtf8Char(uint32_t cp, char *out) {
   unsigned char *o = reinterpret_cast<unsigned char *>(out);
   if (cp < 0x80) {
@@ -98,6 +101,7 @@ static char16_t *DecodeToUtf16(const char *bytes, int32_t length,
   return out;
 }
 
+// Converts a loaded file's bytes to heap UTF-16 for the editor.
 char16_t *Utf8ToUtf16(const char *bytes, int32_t length, int32_t *outChars) {
   const unsigned char *b = reinterpret_cast<const unsigned char *>(bytes);
   int32_t dummy;

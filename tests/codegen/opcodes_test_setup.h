@@ -1,0 +1,69 @@
+// Shared set-up of the instruction-set, temporaries and immediates tests:
+// a fresh hunk with the program tables, types, definitions, string table,
+// temporaries and immediate pools of one run, printing into the memory host.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "compiler/codegen/defs.h"
+#include "compiler/codegen/opcodes.h"
+#include "compiler/codegen/program.h"
+#include "compiler/codegen/values.h"
+#include "compiler/driver/memory_host.h"
+#include "compiler/driver/option_tables.h"
+#include "compiler/driver/options.h"
+#include "compiler/driver/session.h"
+#include "compiler/driver/string_table.h"
+#include "compiler/language/diagnostics.h"
+#include "compiler/language/hash.h"
+#include "compiler/language/lexer.h"
+#include "compiler/language/types.h"
+
+// Starts a run's code-generator tables with small statement and function
+// arrays; every optimisation off, target id.
+inline void StartOpcodesTestRun(int32_t maxStatements = 4096) {
+  ResetMemoryHost();
+  g_session.host = MemoryHost();
+  ASSERT_TRUE(ReserveHunk());
+  ResetLimits(g_session.limits);
+  g_session.limits.maxStatements = maxStatements;
+  g_session.limits.maxFunctions = 64;
+  g_session.optres = OptimisationResults{};
+  ResetFlagDefaults();
+  for (int i = 0; i < OptimisationCount; i++)
+    SetOptimisation(OptimisationId(i), false);
+  ResetWarningDefaults(false);
+  ResetDiagnostics();
+  g_targetOption = TargetId;
+  SelectHashOps(false);
+
+  const CompilerLimits &limits = g_session.limits;
+  g_program = ProgramTables{};
+  g_program.strings = static_cast<char *>(HunkAlloc(size_t(limits.maxStrings)));
+  g_program.stringsSize = 2;
+  g_program.statements = static_cast<QccStatement *>(
+      HunkAlloc(sizeof(QccStatement) * size_t(limits.maxStatements)));
+  g_program.numStatements = 1;
+  g_program.functions = static_cast<QccFunction *>(
+      HunkAlloc(sizeof(QccFunction) * size_t(limits.maxFunctions)));
+  g_program.numFunctions = 1;
+  g_program.globals = static_cast<uint32_t *>(
+      HunkAlloc(sizeof(uint32_t) * (size_t(limits.maxRegs) + 131072)));
+  g_program.numGlobals = 28;
+  InitTypes(limits.maxTypes);
+  InitDefinitions(uint32_t(limits.maxRegs) / 2);
+  ResetStringTable();
+  ResetTemps();
+  InitImmediates();
+  g_lexer.fileName = "test.qc";
+  g_lexer.line = 1;
+  g_lexer.previousTokenLine = 1;
+}
+
+// Everything printed since the run started.
+inline const std::string &OpcodesTestPrinted() { return g_memoryHost.printed; }
+
+// A value naming the definition with its own type.
+inline QccValue ValueOf(QccDef *def) { return QccValue{def, 0, def->type}; }

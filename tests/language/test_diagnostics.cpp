@@ -1,0 +1,261 @@
+// The diagnostics reporter: wording, location styles, codes, counting,
+// context lines, notes, parse errors and fatal errors.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "compiler/codegen/defs.h"
+#include "compiler/codegen/program.h"
+#include "compiler/driver/memory_host.h"
+#include "compiler/driver/option_tables.h"
+#include "compiler/driver/session.h"
+#include "compiler/language/diagnostics.h"
+#include "compiler/language/lexer.h"
+#include "compiler/language/types.h"
+
+namespace {
+
+class DiagnosticsReport : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    savedHost_ = g_session.host;
+    savedFile_ = g_lexer.fileName;
+    savedLine_ = g_lexer.line;
+    savedProgram_ = g_program;
+    ResetMemoryHost();
+    g_session.host = MemoryHost();
+    ResetDiagnostics();
+    ResetWarningDefaults(false);
+    ResetFlagDefaults();
+    g_lexer.fileName = "a.qc";
+    g_lexer.line = 3;
+  }
+  void TearDown() override {
+    ResetDiagnostics();
+    ResetWarningDefaults(false);
+    ResetFlagDefaults();
+    g_session.host = savedHost_;
+    g_lexer.fileName = savedFile_;
+    g_lexer.line = savedLine_;
+    g_program = savedProgram_;
+  }
+  std::string TakePrinted() {
+    std::string text = g_memoryHost.printed;
+    g_memoryHost.printed.clear();
+    return text;
+  }
+
+  const CompilerHost *savedHost_;
+  const char *savedFile_;
+  int savedLine_;
+  ProgramTables savedProgram_;
+};
+
+// Wording, code and style of one report, and what it counts.
+TEST_F(DiagnosticsReport, WordingStylesAndCounts) {
+  struct Case {
+    int id;
+    int state;  // -1 keeps the default
+    bool msvc;
+    const char *file;
+    const char *expected;
+    int errors, warnings;
+  };
+  const Case cases[] = {
+      {14, -1, false, "a.qc", "a.qc:3: warning Q205: Statement does not do anything\n", 0, 1},
+      {14, -1, true, "a.qc", "a.qc(3) : warning Q205: Statement does not do anything\n", 0, 1},
+      {14, 2, false, "a.qc", "a.qc:3: werror Q205: Statement does not do anything\n", 1, 0},
+      {14, 2, true, "a.qc", "a.qc(3) : werror Q205: Statement does not do anything\n", 1, 0},
+      {17, -1, false, "a.qc", "a.qc:3: warning: Statement does not do anything\n", 0, 1},
+      {93, -1, false, "a.qc", "a.qc:3: error: Statement does not do anything\n", 1, 0},
+      {93, -1, true, "a.qc", "a.qc(3) : error: Statement does not do anything\n", 1, 0},
+      {14, -1, false, nullptr, ": warning Q205: Statement does not do anything\n", 0, 1},
+      {14, -1, true, "", ": warning Q205: Statement does not do anything\n", 0, 1},
+      {14, 2, false, nullptr, ": werror Q205: Statement does not do anything\n", 1, 0},
+      {93, -1, false, nullptr, ":: error: Statement does not do anything\n", 1, 0},
+      {3, -1, false, "a.qc", "", 0, 0},
+      {14, 0, false, "a.qc", "", 0, 0},
+  };
+  for (const Case &c : cases) {
+    ResetDiagnostics();
+    ResetWarningDefaults(false);
+    if (c.state >= 0) g_diag.warningState[c.id] = uint8_t(c.state);
+    SetFlag(FlagMsvcstyle, c.msvc);
+    bool reported = ReportWarningAt(c.id, c.file, 3, "Statement does not do %s", "anything");
+    EXPECT_EQ(TakePrinted(), c.expected) << c.id << " " << c.expected;
+    EXPECT_EQ(reported, c.expected[0] != 0) << c.expected;
+    EXPECT_EQ(g_diag.errorCount, c.errors) << c.expected;
+    EXPECT_EQ(g_diag.warningCount, c.warnings) << c.expected;
+  }
+}
+
+// ReportWarning uses the scanner's position; ReportWarningText prints an
+// already formatted text (a '%' in it stays as it is).
+TEST_F(DiagnosticsReport, CurrentPositionAndPlainText) {
+  g_lexer.fileName = "defs.qc";
+  g_lexer.line = 41;
+  EXPECT_TRUE(ReportWarning(5, "too few parameters on call to %s", "walkmove"));
+  EXPECT_TRUE(ReportWarningText(7, "b.qc", 9, "100% sure"));
+  EXPECT_EQ(TakePrinted(),
+            "defs.qc:41: warning Q105: too few parameters on call to walkmove\n"
+            "b.qc:9: warning: 100% sure\n");
+}
+
+// A null format or text only counts.
+TEST_F(DiagnosticsReport, NullTextOnlyCounts) {
+  EXPECT_TRUE(ReportWarningAt(14, "a.qc", 1, nullptr));
+  EXPECT_TRUE(ReportWarningText(67, "a.qc", 1, nullptr));
+  EXPECT_FALSE(ReportWarningText(3, "a.qc", 1, nullptr));
+  EXPECT_EQ(TakePrinted(), "");
+  EXPECT_EQ(g_diag.warningCount, 1);
+  EXPECT_EQ(g_diag.errorCount, 1);
+}
+
+// Messages are cut at 1023 characters, fatal ones at 2047.
+TEST_F(DiagnosticsReport, LongMessagesAreCut) {
+  std::string longText(3000, 'x');
+  ReportWarningAt(0, nullptr, 0, "%s", longText.c_str());
+  EXPECT_EQ(TakePrinted(), ": warning: " + std::string(1023, 'x') + "\n");
+  EXPECT_THROW(FatalError(0, "%s", longText.c_str()), FatalCompileError);
+  EXPECT_EQ(TakePrinted(), "\n************ ERROR ************\n" +
+                               std::string(2047, 'x') + "\n");
+}
+
+// One context line per change of function; "at global scope," once.
+TEST_F(DiagnosticsReport, ContextLines) {
+  QccDef think{};
+  think.name = "monster_think";
+  think.line = 10;
+  QccDef run{};
+  run.name = "monster_run";
+  run.line = 30;
+
+  ReportWarningAt(14, "a.qc", 1, "one");  // global scope from the start
+  g_diag.currentFunction = &think;
+  ReportWarningAt(14, "a.qc", 11, "two");
+  ReportNote(14, "a.qc", 12, "three");
+  g_diag.currentFunction = &run;
+  ReportWarningAt(14, "a.qc", 31, "four");
+  g_diag.currentFunction = nullptr;
+  ReportWarningAt(14, "a.qc", 40, "five");
+  ReportWarningAt(14, "a.qc", 41, "six");
+  g_diag.currentFunction = &run;
+  ResetDiagnosticContext();
+  ReportWarningAt(14, "a.qc", 32, "seven");
+  EXPECT_EQ(TakePrinted(),
+            "a.qc:1: warning Q205: one\n"
+            "in function monster_think (line 10),\n"
+            "a.qc:11: warning Q205: two\n"
+            "a.qc:12: note: three\n"
+            "in function monster_run (line 30),\n"
+            "a.qc:31: warning Q205: four\n"
+            "at global scope,\n"
+            "a.qc:40: warning Q205: five\n"
+            "a.qc:41: warning Q205: six\n"
+            "in function monster_run (line 30),\n"
+            "a.qc:32: warning Q205: seven\n");
+}
+
+// Notes: both styles, no location, suppressed when the id is off, never
+// counted.
+TEST_F(DiagnosticsReport, Notes) {
+  ReportNote(14, "b.qc", 5, "see %s", "here");
+  ReportNote(14, nullptr, 0, "no place");
+  ReportNote(3, "b.qc", 5, "off");
+  SetFlag(FlagMsvcstyle, true);
+  ReportNote(93, "b.qc", 6, "msvc");
+  EXPECT_EQ(TakePrinted(),
+            "b.qc:5: note: see here\n"
+            "note: no place\n"
+            "b.qc(6) : note: msvc\n");
+  EXPECT_EQ(g_diag.warningCount, 0);
+  EXPECT_EQ(g_diag.errorCount, 0);
+}
+
+// Code lookups in both directions.
+TEST_F(DiagnosticsReport, WarningCodes) {
+  EXPECT_EQ(WarningIdFromCode("Q205"), 14);
+  EXPECT_EQ(WarningIdFromCode("q205"), 14);
+  EXPECT_EQ(WarningIdFromCode("j311"), 47);
+  EXPECT_EQ(WarningIdFromCode("Q999"), -1);
+  EXPECT_EQ(WarningIdFromCode(" Q205"), -1);
+  EXPECT_EQ(WarningIdFromCode(""), -1);
+  EXPECT_STREQ(WarningCodeText(18), " Q100");
+  EXPECT_STREQ(WarningCodeText(41), " J210");
+  EXPECT_STREQ(WarningCodeText(17), "");
+  EXPECT_STREQ(WarningCodeText(200), "");
+}
+
+// Parse errors: printed at the current position in either style, the first
+// location kept, nothing counted by the reporter itself.
+TEST_F(DiagnosticsReport, ParseErrors) {
+  EXPECT_THROW(ParseError(80, "expected %s", "';'"), ParseErrorSignal);
+  g_lexer.fileName = "b.qc";
+  g_lexer.line = 9;
+  SetFlag(FlagMsvcstyle, true);
+  EXPECT_THROW(ParseError(80, "again"), ParseErrorSignal);
+  EXPECT_EQ(TakePrinted(), "a.qc:3: error: expected ';'\nb.qc(9) : error: again\n");
+  EXPECT_STREQ(g_diag.firstErrorFile, "a.qc");
+  EXPECT_EQ(g_diag.firstErrorLine, 3);
+  EXPECT_EQ(g_diag.errorCount, 0);
+}
+
+// Fatal errors: the error block, the first location, the queue emptied.
+TEST_F(DiagnosticsReport, FatalErrors) {
+  int savedLists = g_session.sourceListCount;
+  g_session.sourceListCount = 2;
+  g_lexer.fileName = "c.qc";
+  g_lexer.line = 77;
+  EXPECT_THROW(FatalError(0, "Errors have occured\n"), FatalCompileError);
+  EXPECT_EQ(TakePrinted(), "\n************ ERROR ************\nErrors have occured\n\n");
+  EXPECT_STREQ(g_diag.firstErrorFile, "c.qc");
+  EXPECT_EQ(g_diag.firstErrorLine, 77);
+  EXPECT_EQ(g_session.sourceListCount, 0);
+  g_session.sourceListCount = savedLists;
+}
+
+// A parse error carrying a definition is followed by where it was defined,
+// only while id 1 is on; the plain parse error never is.
+TEST_F(DiagnosticsReport, DefinitionSiteNotes) {
+  static char strings[] = "\0\0defs.qc";
+  g_program.strings = strings;
+  g_program.stringsSize = int32_t(sizeof strings);
+  QccType floatType{};
+  floatType.kind = kTypeFloat;
+  floatType.name = "float";
+  floatType.size = 1;
+  QccDef health{};
+  health.type = &floatType;
+  health.name = "health";
+  health.file = 2;
+  health.line = 12;
+  QccDef noLine = health;
+  noLine.line = 0;
+
+  EXPECT_THROW(ParseErrorDef(80, &health, "bad use of %s", "health"), ParseErrorSignal);
+  SetFlag(FlagMsvcstyle, true);
+  EXPECT_THROW(ParseErrorDef(80, &health, "again"), ParseErrorSignal);
+  SetFlag(FlagMsvcstyle, false);
+  EXPECT_THROW(ParseErrorDef(80, &noLine, "no line"), ParseErrorSignal);
+  EXPECT_THROW(ParseError(80, "plain"), ParseErrorSignal);
+  g_diag.warningState[1] = 0;
+  EXPECT_THROW(ParseErrorDef(80, &health, "id 1 off"), ParseErrorSignal);
+  EXPECT_EQ(TakePrinted(),
+            "a.qc:3: error: bad use of health\n"
+            "defs.qc:12:    float health  is defined here\n"
+            "a.qc(3) : error: again\n"
+            "defs.qc(12) :    float health  is defined here\n"
+            "a.qc:3: error: no line\n"
+            "a.qc:3: error: plain\n"
+            "a.qc:3: error: id 1 off\n");
+
+  // The note on its own follows its id's state.
+  g_diag.warningState[1] = 1;
+  ReportDefinedHere(1, &health);
+  ReportDefinedHere(3, &health);
+  EXPECT_EQ(TakePrinted(), "defs.qc:12:    float health  is defined here\n");
+}
+
+}  // namespace

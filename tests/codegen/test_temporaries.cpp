@@ -1,0 +1,253 @@
+// Temporaries, reference counting, locking across calls, storage of
+// temporaries and return-value holders.
+#include <cstring>
+
+#include "tests/codegen/opcodes_test_setup.h"
+
+namespace {
+
+class TemporariesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    StartOpcodesTestRun();
+    functionA_ = NewFunctionInTest("fa");
+    functionB_ = NewFunctionInTest("fb");
+    g_defs.currentFunction = functionA_;
+  }
+  void TearDown() override { ResetTemps(); }
+
+  // A function record with a definition of its own.
+  static QccFunction *NewFunctionInTest(const char *name) {
+    QccDef *def = MakeDef(type_function, name, nullptr, 0, nullptr, 0, true, 0);
+    return NewFunctionForBody(def, type_function);
+  }
+
+  QccFunction *functionA_ = nullptr;
+  QccFunction *functionB_ = nullptr;
+};
+
+// Without overlaptemps every temporary of the program keeps its own storage.
+TEST_F(TemporariesTest, WithoutOverlapEveryTempGetsItsOwnStorage) {
+  QccValue f1 = NewTemp(type_float);
+  QccValue v = NewTemp(type_vector);
+  EXPECT_EQ(f1.def->refCount, 1);
+  EXPECT_EQ(f1.offset, 0);
+  EXPECT_EQ(f1.type, type_float);
+  EXPECT_STREQ(f1.def->name, "temp");
+  EXPECT_TRUE(f1.def->referenced);
+  EXPECT_EQ(v.def->offset, 1u);  // slot index until storage is assigned
+  ReleaseRef(f1);
+  ReleaseRef(v);
+  g_defs.currentFunction = functionB_;
+  QccValue f2 = NewTemp(type_float);
+  EXPECT_NE(f2.def, f1.def);
+  EXPECT_EQ(g_temps.used, 5);
+
+  g_program.numGlobals = 100;
+  AssignTempStorage();
+  EXPECT_EQ(f1.def->offset, 100u);
+  EXPECT_EQ(v.def->offset, 101u);
+  EXPECT_EQ(f2.def->offset, 104u);
+  EXPECT_EQ(g_program.numGlobals, 105);
+  EXPECT_EQ(g_session.optres.overlaptemps, 0);
+}
+
+// With overlaptemps a freed temporary of the same size is handed out again,
+// in any function; live ones and ones of another size are not.
+TEST_F(TemporariesTest, OverlapReusesFreedTempsOfTheSameSize) {
+  SetOptimisation(OptOverlaptemps, true);
+  QccValue live = NewTemp(type_float);
+  QccValue vec = NewTemp(type_vector);
+  QccValue f1 = NewTemp(type_float);
+  ReleaseRef(vec);
+  ReleaseRef(f1);
+
+  g_defs.currentFunction = functionB_;
+  g_program.numStatements = 7;
+  QccValue f2 = NewTemp(type_entity);
+  EXPECT_EQ(f2.def, f1.def);
+  EXPECT_EQ(f2.def->type, type_entity);
+  EXPECT_EQ(f2.def->refCount, 1);
+  EXPECT_EQ(f2.def->tempSlot->function, functionB_);
+  EXPECT_EQ(f2.def->tempSlot->createdAt, 7);
+  QccValue v2 = NewTemp(type_vector);
+  EXPECT_EQ(v2.def, vec.def);
+  QccValue f3 = NewTemp(type_float);
+  EXPECT_NE(f3.def, live.def);
+  EXPECT_NE(f3.def, f1.def);
+  EXPECT_EQ(g_session.optres.overlaptemps, 4);
+  EXPECT_EQ(g_temps.used, 6);
+}
+
+// The table grows past its 64-slot chunks without moving slots.
+TEST_F(TemporariesTest, TableGrowthKeepsSlotsInPlace) {
+  QccValue first = NewTemp(type_float);
+  TempSlot *slot = first.def->tempSlot;
+  for (int i = 0; i < 200; i++) NewTemp(i % 2 ? type_vector : type_float);
+  EXPECT_EQ(first.def->tempSlot, slot);
+  EXPECT_EQ(TempSlotAt(0), slot);
+  EXPECT_EQ(g_temps.used, 1 + 100 + 300);
+  EXPECT_EQ(TempSlotAt(400)->def->tempSlot, TempSlotAt(400));
+}
+
+// The two internal reference-count warnings; neither stops the compile.
+TEST_F(TemporariesTest, RefCountInconsistenciesWarn) {
+  QccValue t = NewTemp(type_float);
+  ReleaseRef(t);
+  EXPECT_EQ(OpcodesTestPrinted().find("INTERNAL"), std::string::npos);
+  TakeRef(t);
+  EXPECT_NE(OpcodesTestPrinted().find("INTERNAL: temp was already fully freed."),
+            std::string::npos)
+      << OpcodesTestPrinted();
+  EXPECT_EQ(t.def->refCount, 1);
+  ReleaseRef(t);
+  ReleaseRef(t);
+  EXPECT_NE(OpcodesTestPrinted().find("INTERNAL: over-freed refcount to temp"),
+            std::string::npos)
+      << OpcodesTestPrinted();
+  EXPECT_EQ(t.def->refCount, -1);
+  TakeRef(NoValue());  // nothing happens without a definition
+  ReleaseRef(NoValue());
+}
+
+// A temporary live across a call becomes a "locked_%i" local of the
+// function; the one holding the called function is left alone.
+TEST_F(TemporariesTest, TempLiveAcrossCallBecomesLockedLocal) {
+  QccDef *x = MakeDef(type_float, "x", nullptr, 0, nullptr, 0, true, 0);
+  QccValue dead = NewTemp(type_float);
+  ReleaseRef(dead);
+  QccValue sum = NewTemp(type_vector);  // slots 1-3
+  QccValue fn = NewTemp(type_function);
+  int32_t first = g_program.numStatements;
+  EmitStatement(OP_ADD_V, ValueOf(x), ValueOf(x), sum);
+  LockLiveTemps(fn.def);
+  EXPECT_TRUE(sum.def->tempSlot->locked);
+  EXPECT_FALSE(fn.def->tempSlot->locked);
+  EXPECT_FALSE(dead.def->tempSlot->locked);
+  EmitStatement(OP_CALL0, fn, NoValue(), NoValue());
+  EmitStatement(OP_STORE_F, QccValue{sum.def, 2, type_float}, ValueOf(x),
+                NoValue());
+  int32_t end = g_program.numStatements;
+  EmitStatement(OP_STORE_V, sum, sum, NoValue());  // outside the range
+
+  ResolveLockedTemps(first, end);
+  QccDef *local = g_program.statements[first].c.def;
+  ASSERT_NE(local, sum.def);
+  EXPECT_STREQ(local->name, "locked_1");
+  EXPECT_EQ(local->scope, functionA_);
+  EXPECT_EQ(local->arraySize, 3);
+  EXPECT_TRUE(local->referenced);
+  EXPECT_EQ(g_program.statements[first + 1].a.def, fn.def);
+  EXPECT_EQ(g_program.statements[first + 2].a.def, local);
+  EXPECT_EQ(g_program.statements[first + 2].a.offset, 2);
+  EXPECT_EQ(g_program.statements[end].a.def, sum.def);
+  EXPECT_FALSE(sum.def->tempSlot->locked);
+  EXPECT_EQ(g_temps.lockedWords, 3);
+}
+
+// f() + g(): f's result is saved by a STORE_F before g is called; statements
+// already emitted keep reading the return global.
+TEST_F(TemporariesTest, HolderIsSavedBeforeTheNextCall) {
+  QccDef *returnGlobal =
+      MakeDef(type_vector, "return", nullptr, 0, nullptr, 0, true, 0);
+  QccDef *f = MakeDef(type_function, "f", nullptr, 0, nullptr, 0, true, 0);
+  QccDef *x = MakeDef(type_float, "x", nullptr, 0, nullptr, 0, true, 0);
+  EmitStatement(OP_CALL0, ValueOf(f), NoValue(), NoValue());
+  QccValue fResult = NewReturnHolder(NoValue(), type_float);
+  EXPECT_STREQ(fResult.def->name, "return");
+  EXPECT_TRUE(fResult.def->notWritten);
+  int32_t readAt = g_program.numStatements;
+  EmitStatement(OP_STORE_F, fResult, ValueOf(x), NoValue());
+  TakeRef(fResult);  // still needed for the addition after g()
+
+  LockLiveTemps(nullptr);  // the call of g saves the holders first
+  const QccStatement &store = g_program.statements[g_program.numStatements - 1];
+  EXPECT_EQ(store.op, OP_STORE_F);
+  EXPECT_EQ(store.a.def, returnGlobal);
+  EXPECT_TRUE(IsTemp(store.b.def));
+  EXPECT_EQ(g_program.statements[readAt].a.def, returnGlobal);
+  EXPECT_EQ(fResult.def->root, store.b.def);
+  EXPECT_EQ(store.b.def->refCount, 2);  // the holder's references moved over
+  EXPECT_TRUE(IsTemp(fResult.def));
+
+  // Saving again does nothing: the chain is empty.
+  int32_t count = g_program.numStatements;
+  SaveReturnHolders(nullptr);
+  EXPECT_EQ(g_program.numStatements, count);
+
+  g_program.numGlobals = 50;
+  AssignTempStorage();
+  EXPECT_EQ(fResult.def->offset, store.b.def->offset);
+  EXPECT_EQ(g_temps.holders, nullptr);
+}
+
+// A holder nobody references any more is dropped without a store; one that
+// stands for another definition is left on the chain.
+TEST_F(TemporariesTest, UnreferencedHolderIsDropped) {
+  QccDef *other = MakeDef(type_vector, "other", nullptr, 0, nullptr, 0, true, 0);
+  QccValue unused = NewReturnHolder(NoValue(), type_vector);
+  ReleaseRef(unused);
+  QccValue kept = NewReturnHolder(NoValue(), type_vector);
+  int32_t count = g_program.numStatements;
+  SaveReturnHolders(other);
+  EXPECT_EQ(g_program.numStatements, count);
+  SaveReturnHolders(nullptr);
+  EXPECT_EQ(g_program.numStatements, count + 1);
+  EXPECT_EQ(g_program.statements[count].op, OP_STORE_V);
+  EXPECT_EQ(g_program.statements[count].b.def, kept.def->root);
+  // The stand-in return global sits at global offset 1.
+  EXPECT_EQ(g_program.statements[count].a.def->offset, 1u);
+}
+
+// Running out of global storage while placing temporaries is fatal error 79,
+// worded by the two optimisations.
+TEST_F(TemporariesTest, GlobalStorageOverflowIsFatal) {
+  const char *shortForm = "numpr_globals exceeded MAX_REGS";
+  const char *longForm =
+      "numpr_globals exceeded MAX_REGS - you'll need to use more optimisations";
+  const struct {
+    bool overlap, localsOverlapping, longForm;
+  } cases[] = {{true, true, false}, {true, false, true}, {false, true, true}};
+  for (const auto &c : cases) {
+    StartOpcodesTestRun();
+    SetOptimisation(OptOverlaptemps, c.overlap);
+    SetOptimisation(OptLocalsOverlapping, c.localsOverlapping);
+    g_session.limits.maxRegs = 40;
+    g_program.numGlobals = 36;
+    NewTemp(type_vector);
+    NewTemp(type_float);
+    EXPECT_THROW(AssignTempStorage(), FatalCompileError);
+    EXPECT_NE(OpcodesTestPrinted().find(shortForm), std::string::npos)
+        << OpcodesTestPrinted();
+    EXPECT_EQ(OpcodesTestPrinted().find(longForm) != std::string::npos,
+              c.longForm)
+        << OpcodesTestPrinted();
+  }
+  StartOpcodesTestRun();
+  g_session.limits.maxRegs = 40;
+  g_program.numGlobals = 36;
+  NewTemp(type_vector);
+  EXPECT_NO_THROW(AssignTempStorage());
+  EXPECT_EQ(g_program.numGlobals, 39);
+}
+
+// The definition-site text of a temporary names the statement that last
+// wrote it in the current function.
+TEST_F(TemporariesTest, DescribeTempNamesTheLastWrite) {
+  QccDef *a = MakeDef(type_float, "a", nullptr, 0, nullptr, 0, true, 0);
+  QccDef *b = MakeDef(type_float, "b", nullptr, 0, nullptr, 0, true, 0);
+  QccValue t = NewTemp(type_float);
+  char text[256];
+  EXPECT_FALSE(DescribeTemp(t.def, text, sizeof text));
+  EmitStatement(OP_MUL_F, ValueOf(a), ValueOf(b), t);
+  EmitStatement(OP_STORE_F, ValueOf(b), t, NoValue());
+  EmitStatement(OP_ADD_F, ValueOf(b), t, ValueOf(a));
+  ASSERT_TRUE(DescribeTemp(t.def, text, sizeof text));
+  EXPECT_STREQ(text, "b = temp_0+0");
+  g_defs.currentFunction = functionB_;
+  EXPECT_FALSE(DescribeTemp(t.def, text, sizeof text));
+  EXPECT_STREQ(text, "");
+  EXPECT_FALSE(DescribeTemp(a, text, sizeof text));
+}
+
+}  // namespace

@@ -1,8 +1,23 @@
-// The progs writer's entry (being filled in).
+// The progs writer's entry: table limits, storage, target resolution, the
+// tables, statistics, writing the file and its line-number side file.
 #include "compiler/driver/progs_writer.h"
 
-#include <ctime>
 #include <cstdio>
+#include <cstring>
+#include <ctime>
+
+#include "compiler/codegen/defs.h"
+#include "compiler/codegen/opcodes.h"
+#include "compiler/codegen/program.h"
+#include "compiler/driver/option_tables.h"
+#include "compiler/driver/options.h"
+#include "compiler/driver/progs_writer_internal.h"
+#include "compiler/driver/session.h"
+#include "compiler/driver/string_table.h"
+#include "compiler/language/diagnostics.h"
+#include "compiler/language/output_buffer.h"
+#include "compiler/language/text_loading.h"
+#include "compiler/language/types.h"
 
 char g_copyrightText[kCopyrightSize];
 int32_t g_compressLevel;
@@ -12,6 +27,173 @@ void FormatDefaultBanner() {
   char date[64] = "";
   time_t now = time(nullptr);
   struct tm local {};
-  if (localtime_r(&now, &local)) strftime(date, sizeof date, "Compiled [%Y/%m/%d]. ", &local);
-  snprintf(g_copyrightText, sizeof g_copyrightText, "%sJEXQCC: Dec 28 2015", date);
+  if (localtime_r(&now, &local))
+    strftime(date, sizeof date, "Compiled [%Y/%m/%d]. ", &local);
+  snprintf(g_copyrightText, sizeof g_copyrightText, "%sJEXQCC: Dec 28 2015",
+           date);
+}
+
+namespace {
+
+// A table over its limit is fatal, with the qcc.cfg value to add.
+void CheckTableLimit(const char *what, const char *key, int32_t count,
+                     int32_t limit) {
+  if (count <= limit) return;
+  FatalError(0, "Too many %s - %i\nAdd \"%s\" \"%i\" to qcc.cfg", what, count,
+             key, (count + 32768) & ~32767);
+}
+
+// The statements with every operand turned into a global offset.
+ProgsStatement *ConvertStatements() {
+  int32_t count = g_program.numStatements < 1 ? 1 : g_program.numStatements;
+  ProgsStatement *out =
+      static_cast<ProgsStatement *>(HunkAlloc(sizeof(ProgsStatement) * count));
+  for (int32_t i = 1; i < g_program.numStatements; ++i) {
+    const QccStatement &st = g_program.statements[i];
+    auto operand = [](const QccValue &v) {
+      return (v.def ? v.def->offset : 0u) + uint32_t(v.offset);
+    };
+    out[i] = ProgsStatement{uint32_t(st.op), operand(st.a), operand(st.b),
+                            operand(st.c), st.line};
+  }
+  if (g_program.numStatements >= 1 && g_program.statements)
+    out[0].line = g_program.statements[0].line;
+  return out;
+}
+
+// The field listing of a very verbose run.
+void PrintFieldListing(const DefinitionTables &t) {
+  HostPrint("Fields Listing:\n");
+  for (int32_t i = 1; i < t.numFieldDefs; ++i)
+    HostPrint("%5i : (%s) %s\n", int(t.fieldDefs[i].offset),
+              TypeKindName(int(t.fieldDefs[i].type)),
+              StringAt(t.fieldDefs[i].name));
+}
+
+// The statistics of a verbose run.
+void PrintStatistics(const ProgsSections &s) {
+  const CompilerLimits &l = g_session.limits;
+  HostPrint("%6i strofs (of %i)\n", (s.stringsSize + 3) & ~3, l.maxStrings);
+  HostPrint("%6i numstatements (of %i)\n", s.numStatements, l.maxStatements);
+  HostPrint("%6i numfunctions (of %i)\n", s.numFunctions, l.maxFunctions);
+  HostPrint("%6i numglobaldefs (of %i)\n", s.numGlobalDefs, l.maxGlobals);
+  HostPrint("%6i numfielddefs (%i unique) (of %i)\n", s.numFieldDefs,
+            s.entityFields, l.maxFields);
+  HostPrint("%6i numpr_globals (of %i)\n", s.numGlobals, l.maxRegs);
+  HostPrint("%6i nummodels\n", 0);
+  HostPrint("%6i numsounds\n", 0);
+}
+
+// Writes a whole file through an output buffer; the host's result.
+bool WriteWholeFile(const char *name, const std::vector<uint8_t> &bytes) {
+  int slot = OpenOutputBuffer(name, int32_t(bytes.size()) + 1);
+  WriteOutputBuffer(slot, bytes.data(), int32_t(bytes.size()));
+  return CloseOutputBuffer(slot) != 0;
+}
+
+// Writes the line-number side file beside the output.
+void WriteSideFile(const ProgsSections &s, const char *output) {
+  char name[kPathSize];
+  if (!LineNumberFileName(output, name, sizeof name)) return;
+  if (g_session.verbosity >= 1) HostPrint("Writing %s for debugging\n", name);
+  std::vector<uint8_t> file;
+  BuildLineNumberFile(s, file);
+  WriteWholeFile(name, file);
+}
+
+}  // namespace
+
+// Seam for the precache tables of the packager: the model and sound
+// warnings run here once those tables exist.
+void CheckPrecaches() {}
+
+// The bodiless names: used, externally supplied functions without a body.
+int32_t CollectBodilessNames(char **names, int32_t *bytes) {
+  std::vector<char> packed;
+  int32_t count = 0;
+  for (QccDef *d = g_program.defHead ? g_program.defHead->next : nullptr; d;
+       d = d->next) {
+    if (!d->type || d->type->kind != kTypeFunction || d->scope ||
+        d->initialised != 2 || !(d->used || d->referenced))
+      continue;
+    const QccFunction *f = FunctionOfValue(d);
+    if (f && (f->builtin || f->firstStatement >= 0)) continue;
+    packed.insert(packed.end(), d->name, d->name + strlen(d->name) + 1);
+    ++count;
+  }
+  *bytes = int32_t(packed.size());
+  *names = static_cast<char *>(HunkAlloc(packed.size() + 1));
+  if (!packed.empty()) memcpy(*names, packed.data(), packed.size());
+  return count;
+}
+
+// Writes the progs file and its side file.
+bool WriteProgs(uint16_t crc) {
+  const CompilerLimits &limits = g_session.limits;
+  CheckTableLimit("statements", "MAX_STATEMENTS", g_program.numStatements,
+                  limits.maxStatements);
+  CheckTableLimit("strings", "MAX_STRINGS", g_program.stringsSize,
+                  limits.maxStrings);
+  AssignStorage();
+  DefinitionTables tables{};
+  BuildDefinitionTables(&tables);
+  if (g_program.numStatements <= 1 && g_program.numFunctions <= 1 &&
+      tables.numGlobalDefs <= 1 && tables.numFieldDefs <= 1) {
+    HostPrint("nothing to write\n");
+    return false;
+  }
+
+  ProgsSections s{};
+  ResolveTarget({int(g_targetOption), g_program.numGlobals,
+                 g_session.functionsWithoutBodies, g_compressLevel,
+                 g_session.verbosity},
+                &s.format);
+  s.functions = BuildFunctionRecords();
+  s.numFunctions = g_program.numFunctions < 1 ? 1 : g_program.numFunctions;
+  CheckPrecaches();
+  s.crc = crc;
+  s.banner = g_copyrightText;
+  s.statements = ConvertStatements();
+  s.numStatements = g_program.numStatements < 1 ? 1 : g_program.numStatements;
+  s.globalDefs = tables.globalDefs;
+  s.numGlobalDefs = tables.numGlobalDefs;
+  s.fieldDefs = tables.fieldDefs;
+  s.numFieldDefs = tables.numFieldDefs;
+  s.entityFields = tables.entityFields;
+  s.globals = g_program.globals;
+  s.numGlobals = g_program.numGlobals;
+  char *bodiless = nullptr;
+  s.bodilessCount = CollectBodilessNames(&bodiless, &s.bodilessBytes);
+  s.bodilessNames = bodiless;
+  bool lineNumbers = !OptimisationOn(OptFilenames);
+  s.lineNumbersInFile = lineNumbers && s.format.target == TargetJexDbg;
+  EmbeddedFile *embedded = nullptr;
+  if (TargetIsExtended(s.format.target))
+    s.numEmbedded = GatherEmbeddedFiles(s.format.target, &embedded);
+  s.embedded = embedded;
+  // Interning is over: the table is final.
+  s.strings = g_program.strings;
+  s.stringsSize = g_program.stringsSize;
+
+  if (!g_session.outputFile[0])
+    snprintf(g_session.outputFile, sizeof g_session.outputFile, "progs.dat");
+  const char *output = g_session.outputFile;
+  if (g_session.verbosity >= 1) {
+    PrintStatistics(s);
+    HostPrint("Writing %s\n", output);
+  }
+  if (g_session.verbosity >= 2) PrintFieldListing(tables);
+
+  std::vector<uint8_t> file;
+  SerializeProgs(s, file);
+  if (s.numEmbedded) g_loadedFiles = nullptr;
+  if (g_session.verbosity >= 1) HostPrint("%6i TOTAL SIZE\n", int(file.size()));
+  if (!WriteWholeFile(output, file)) {
+    HostPrint("Error while writing output %s\n", output);
+    return false;
+  }
+  HostPrint("Compile finished: %s (%s format)\n", output,
+            TargetName(s.format.target));
+  if (lineNumbers && !s.lineNumbersInFile) WriteSideFile(s, output);
+  return true;
 }

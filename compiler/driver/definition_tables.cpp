@@ -1,0 +1,230 @@
+// The global and field definition tables of the progs file, the
+// unreferenced-definition report and the union checks.
+#include <cstring>
+#include <unordered_map>
+#include <vector>
+
+#include "compiler/codegen/defs.h"
+#include "compiler/codegen/program.h"
+#include "compiler/driver/option_tables.h"
+#include "compiler/driver/progs_writer_internal.h"
+#include "compiler/driver/session.h"
+#include "compiler/driver/string_table.h"
+#include "compiler/language/diagnostics.h"
+#include "compiler/language/types.h"
+
+namespace {
+
+enum : int { kUnreferencedShown = 10 };
+
+// The walk's running state.
+struct TableBuilder {
+  DefinitionTables *tables;
+  int32_t globalCapacity, fieldCapacity;
+  int unreferenced;  // "no references" occurrences
+  bool fieldLimitReported;
+};
+
+// Whether the definition's name begins with `prefix`.
+bool NameBegins(const QccDef *d, const char *prefix) {
+  return d->name && strncmp(d->name, prefix, strlen(prefix)) == 0;
+}
+
+// Whether the name is "IMMEDIATE".
+bool IsImmediate(const QccDef *d) {
+  return d->name && strcmp(d->name, "IMMEDIATE") == 0;
+}
+
+// The length of a definition's name.
+int NameLength(const QccDef *d) { return d->name ? int(strlen(d->name)) : 0; }
+
+// Step 1: aggregates whose members or elements are written instead.
+bool WrittenAsMembers(const QccDef *d) {
+  bool aggregate = d->type->kind == kTypeStruct ||
+                   d->type->kind == kTypeUnion || d->arraySize > 0;
+  return aggregate && d->lastSub && d->lastSub != d;
+}
+
+// Step 2: the "no references" warning; true when the definition is dropped.
+bool ReportUnreferenced(TableBuilder &b, QccDef *d) {
+  if (d->referenced || d->used) return false;
+  const QccFunction *f = FunctionOfValue(d);
+  bool quiet = NameBegins(d, "spawnfunc_") || IsImmediate(d) ||
+               (f && d->callCount > 0) || GroupNeeded(d);
+  if (!quiet) {
+    ++b.unreferenced;
+    if (b.unreferenced <= kUnreferencedShown || g_session.verbosity >= 1) {
+      char typeName[256];
+      TypeName(d->type, typeName, sizeof typeName);
+      ReportWarningAt(d->constant ? 3 : 2, StringAt(d->file), d->line,
+                      "%s %s  no references.", typeName, d->name);
+    }
+  }
+  if (OptimisationOn(OptUnreferenced) && d->type->kind != kTypeField) {
+    ++g_session.optres.unreferenced;
+    return true;
+  }
+  return false;
+}
+
+// Step 4: a field definition for field constants.
+void AddFieldDef(TableBuilder &b, const QccDef *d) {
+  DefinitionTables &t = *b.tables;
+  if (t.numFieldDefs >= b.fieldCapacity) {
+    if (!b.fieldLimitReported) {
+      HostPrint("Too many fields. Limit is %u\n", unsigned(b.fieldCapacity));
+      ++g_diag.errorCount;
+      b.fieldLimitReported = true;
+    }
+    return;
+  }
+  const QccType *valueType = d->type->target ? d->type->target : d->type;
+  ProgsDef &r = t.fieldDefs[t.numFieldDefs++];
+  r.type = uint32_t(valueType->kind);
+  r.offset = ReceivedStorage(d) ? g_program.globals[d->offset] : 0;
+  r.name = InternString(d->name);
+}
+
+// Step 5: whether name stripping drops a constant or a local.
+bool StrippedByName(const QccDef *d) {
+  if (d->type->kind == kTypeString) {
+    if (!OptimisationOn(OptConstantNames) ||
+        !OptimisationOn(OptConstantNamesStrings) ||
+        NameBegins(d, "dotranslate_"))
+      return false;
+    g_session.optres.constantNamesStrings += NameLength(d);
+    return true;
+  }
+  if (!OptimisationOn(OptConstantNames)) return false;
+  g_session.optres.constantNames += NameLength(d);
+  return true;
+}
+
+// Steps 6 and 7: the global definition record.
+void AddGlobalDef(TableBuilder &b, const QccDef *d) {
+  DefinitionTables &t = *b.tables;
+  int32_t index = t.numGlobalDefs++;
+  if (index >= b.globalCapacity) return;  // counted for the limit check
+  ProgsDef &r = t.globalDefs[index];
+  r.type = uint32_t(d->type->kind);
+  if (d->saved && !d->constant && d->type->kind != kTypeField && !d->local)
+    r.type |= DefSavedBit;
+  if (d->shared) r.type |= DefSharedBit;
+  r.offset = d->offset;
+  const QccFunction *f = FunctionOfValue(d);
+  if (d->constant && f && f->builtin && OptimisationOn(OptFunctionNames)) {
+    r.name = InternString("");
+    g_session.optres.functionNames += NameLength(d);
+  } else if (OptimisationOn(OptLocals) && (d->local || IsImmediate(d))) {
+    r.name = 0;
+    g_session.optres.locals += NameLength(d);
+  } else {
+    r.name = InternString(d->name);
+  }
+}
+
+// One definition of the list.
+void AddDefinition(TableBuilder &b, QccDef *d) {
+  if (!d->type || WrittenAsMembers(d)) return;
+  if (ReportUnreferenced(b, d)) return;
+  if (d->notWritten || !GroupNeeded(d)) return;
+  bool field = d->type->kind == kTypeField;
+  if (field && d->constant &&
+      (!d->scope || !d->isStatic || d->initialised))
+    AddFieldDef(b, d);
+  bool isFunction = d->type->kind == kTypeFunction && d->constant;
+  bool globalVariable = !d->constant && !d->scope && !d->local;
+  if (!globalVariable && !isFunction && StrippedByName(d)) return;
+  AddGlobalDef(b, d);
+}
+
+// The kind of a definition record without its marks.
+uint32_t KindOf(const ProgsDef &d) { return d.type & DefKindMask; }
+
+// Saved globals sharing one offset: only the first keeps bit 15.
+void CheckGlobalUnions(DefinitionTables &t, int32_t written) {
+  std::unordered_map<uint32_t, int32_t> first;
+  for (int32_t i = 1; i < written; ++i) {
+    ProgsDef &d = t.globalDefs[i];
+    if (!(d.type & DefSavedBit)) continue;
+    auto [it, isNew] = first.emplace(d.offset, i);
+    if (isNew) continue;
+    const ProgsDef &f = t.globalDefs[it->second];
+    d.type &= ~uint32_t(DefSavedBit);
+    uint32_t a = KindOf(f), k = KindOf(d);
+    if (a == k || (a == kTypeVector && k == kTypeFloat) ||
+        a == kTypeStruct || a == kTypeUnion)
+      continue;
+    HostPrint("Mismatched union global types (%s and %s)\n", StringAt(f.name),
+              StringAt(d.name));
+  }
+}
+
+// Whether a field kind may overlap others of any kind.
+bool OverlapsFreely(uint32_t kind) {
+  return kind == kTypeVector || kind == kTypeStruct || kind == kTypeUnion;
+}
+
+// Field definitions at one offset with different kinds, from both sides.
+void CheckFieldUnions(const DefinitionTables &t) {
+  std::unordered_map<uint32_t, std::vector<int32_t>> byOffset;
+  for (int32_t i = 1; i < t.numFieldDefs; ++i)
+    byOffset[t.fieldDefs[i].offset].push_back(i);
+  for (int32_t i = 1; i < t.numFieldDefs; ++i) {
+    const ProgsDef &a = t.fieldDefs[i];
+    for (int32_t j : byOffset[a.offset]) {
+      const ProgsDef &b = t.fieldDefs[j];
+      if (j == i || a.type == b.type || OverlapsFreely(a.type) ||
+          OverlapsFreely(b.type))
+        continue;
+      HostPrint("Mismatched union field types (%s and %s @%i)\n",
+                StringAt(a.name), StringAt(b.name), int(a.offset));
+    }
+  }
+}
+
+// Distinct field words: the highest end of any field definition.
+int32_t CountEntityFields(const DefinitionTables &t) {
+  int32_t fields = g_program.numFields;
+  for (int32_t i = 1; i < t.numFieldDefs; ++i) {
+    int32_t end = int32_t(t.fieldDefs[i].offset) +
+                  (t.fieldDefs[i].type == kTypeVector ? 3 : 1);
+    if (end > fields) fields = end;
+  }
+  return fields;
+}
+
+}  // namespace
+
+// Builds both definition tables.
+void BuildDefinitionTables(DefinitionTables *tables) {
+  TableBuilder b{tables, g_session.limits.maxGlobals, g_session.limits.maxFields,
+                 0, false};
+  if (b.globalCapacity < 1) b.globalCapacity = 1;
+  if (b.fieldCapacity < 1) b.fieldCapacity = 1;
+  tables->globalDefs = static_cast<ProgsDef *>(
+      HunkAlloc(sizeof(ProgsDef) * size_t(b.globalCapacity)));
+  tables->fieldDefs = static_cast<ProgsDef *>(
+      HunkAlloc(sizeof(ProgsDef) * size_t(b.fieldCapacity)));
+  tables->numGlobalDefs = 1;
+  tables->numFieldDefs = 1;
+  for (QccDef *d = g_program.defHead ? g_program.defHead->next : nullptr; d;
+       d = d->next)
+    AddDefinition(b, d);
+  if (b.unreferenced > kUnreferencedShown && g_session.verbosity == 0)
+    ReportWarning(2,
+                  "suppressed %i more warnings about unreferenced variables, "
+                  "as you clearly don't care about the first 10.",
+                  b.unreferenced - kUnreferencedShown);
+  int32_t written = tables->numGlobalDefs < b.globalCapacity
+                        ? tables->numGlobalDefs
+                        : b.globalCapacity;
+  CheckGlobalUnions(*tables, written);
+  CheckFieldUnions(*tables);
+  if (tables->numGlobalDefs > g_session.limits.maxGlobals) {
+    int32_t count = tables->numGlobalDefs;
+    FatalError(0, "Too many globals - %i\nAdd \"MAX_GLOBALS\" \"%i\" to qcc.cfg",
+               count, (count + 32768) & ~32767);
+  }
+  tables->entityFields = CountEntityFields(*tables);
+}

@@ -1,0 +1,52 @@
+// The steps of the progs writer, shared between its source files.
+#pragma once
+
+#include <cstdint>
+
+#include "compiler/driver/progs_format.h"
+
+struct QccDef;
+struct QccFunction;
+
+
+
+
+// Gives every needed definition its final place in global storage, then
+// places the temporaries. Fatal when global storage runs out.
+void AssignStorage();
+// Whether the storage group of `def` was found needed.
+bool GroupNeeded(const QccDef *def);
+// Whether the root of `def` received storage.
+bool ReceivedStorage(const QccDef *def);
+// Forgets the marks of the last storage assignment.
+void ClearStorageMarks();
+// Whether a function's locals keep storage of their own.
+bool KeepsLocalsApart(const QccFunction *function);
+// The function record a function-typed constant's value names, or null.
+const QccFunction *FunctionOfValue(const QccDef *def);
+
+// Fills the function records (numFunctions entries, from the hunk).
+ProgsFunction *BuildFunctionRecords();
+
+// The definition tables built by BuildDefinitionTables.
+struct DefinitionTables {
+  ProgsDef *globalDefs;
+  int32_t numGlobalDefs;
+  ProgsDef *fieldDefs;
+  int32_t numFieldDefs;
+  int32_t entityFields;  // distinct field words
+};
+// Walks the definition list into the global and field definition tables,
+// reporting unreferenced definitions, then runs the union checks and the
+// global definition limit.
+void BuildDefinitionTables(DefinitionTables *tables);
+
+// The names of used, externally supplied functions without a body, packed
+// one after the other; returns the count.
+int32_t CollectBodilessNames(char **names, int32_t *bytes);
+
+// The unused and unprecached model and sound warnings.
+void CheckPrecaches();
+
+// Fatal error for global storage reaching MAX_REGS.
+[[noreturn]] void ReportGlobalsExceeded();

@@ -1,0 +1,245 @@
+// Final storage assignment: which definitions are needed, their places in
+// global storage (globals, then private and shared locals, then the
+// temporaries), and the copying of their initial values.
+#include <cstring>
+#include <unordered_set>
+
+#include "compiler/codegen/defs.h"
+#include "compiler/codegen/opcodes.h"
+#include "compiler/codegen/program.h"
+#include "compiler/codegen/values.h"
+#include "compiler/driver/option_tables.h"
+#include "compiler/driver/progs_writer_internal.h"
+#include "compiler/driver/session.h"
+#include "compiler/language/diagnostics.h"
+#include "compiler/language/types.h"
+
+namespace {
+
+// Words 1-27 hold the return value and the eight parameters of calls.
+enum : int32_t { kSystemWords = 28, kSystemDefs = 9 };
+
+struct StorageMarks {
+  std::unordered_set<const QccDef *> needed;  // roots of needed groups
+  std::unordered_set<const QccDef *> placed;  // roots given storage
+};
+
+StorageMarks g_marks;
+
+// The root of a definition's storage group.
+const QccDef *RootOf(const QccDef *def) {
+  return def->root ? def->root : def;
+}
+
+// Marks the storage group of `def` needed.
+void MarkNeeded(const QccDef *def) {
+  if (def) g_marks.needed.insert(RootOf(def));
+}
+
+// Whether `name` is the k-th system definition ("return", "parm0"...).
+bool IsSystemName(const char *name, int k) {
+  if (!name) return false;
+  if (k == 0) return strcasecmp(name, "return") == 0;
+  return strncasecmp(name, "parm", 4) == 0 && name[4] == char('0' + k - 1) &&
+         name[5] == 0;
+}
+
+// The definitions that lead the list as the system definitions, each
+// with its fixed offset 1 + 3k; returns how many there are.
+int FindSystemDefs(QccDef **defs) {
+  int count = 0;
+  for (QccDef *d = g_program.defHead ? g_program.defHead->next : nullptr;
+       d && count < kSystemDefs; d = d->next) {
+    if (RootOf(d) != d) continue;  // vector components of the previous one
+    if (d->local || !d->type || d->type->kind != kTypeVector ||
+        !IsSystemName(d->name, count))
+      break;
+    defs[count++] = d;
+  }
+  return count;
+}
+
+// Copies a root's initial value (or zeros) to `base` and records it.
+void PlaceRoot(QccDef *def, int64_t base) {
+  uint32_t size = def->storageSize;
+  if (base + int64_t(size) >= g_session.limits.maxRegs)
+    ReportGlobalsExceeded();
+  uint32_t *globals = g_program.globals + base;
+  if (def->value) memcpy(globals, def->value, size_t(size) * 4);
+  else memset(globals, 0, size_t(size) * 4);
+  def->offset = uint32_t(base);
+  g_marks.placed.insert(def);
+}
+
+// Step 1: the system definitions, field and builtin constants, every
+// operand of a statement and every definition marked used.
+void MarkNeededDefinitions() {
+  QccDef *endSysFields = nullptr;
+  for (QccDef *d = g_program.defHead ? g_program.defHead->next : nullptr; d;
+       d = d->next) {
+    if (!d->name) continue;
+    if (!strcmp(d->name, "end_sys_globals")) d->used = true;
+    if (!strcmp(d->name, "end_sys_fields")) d->used = true, endSysFields = d;
+  }
+  if (endSysFields) {
+    for (QccDef *d = g_program.defHead->next; d; d = d->next) {
+      d->used = true;
+      MarkNeeded(d);
+      if (d == endSysFields) break;
+    }
+  }
+  for (QccDef *d = g_program.defHead ? g_program.defHead->next : nullptr; d;
+       d = d->next) {
+    if (d->used) MarkNeeded(d);
+    if (!d->type || !d->constant) continue;
+    if (d->type->kind == kTypeField) MarkNeeded(d);
+    const QccFunction *f = FunctionOfValue(d);
+    if (f && f->builtin) MarkNeeded(d);
+  }
+  for (int32_t i = 1; i < g_program.numStatements; ++i) {
+    const QccStatement &st = g_program.statements[i];
+    MarkNeeded(st.a.def), MarkNeeded(st.b.def), MarkNeeded(st.c.def);
+  }
+}
+
+// Step 3: globals in declaration order.
+int64_t PlaceGlobals(int64_t next) {
+  QccDef *system[kSystemDefs];
+  int systemCount = FindSystemDefs(system);
+  for (int k = 0; k < systemCount; ++k) {
+    system[k]->used = true;
+    g_marks.needed.insert(system[k]);
+    PlaceRoot(system[k], 1 + 3 * k);
+  }
+  for (QccDef *d = g_program.defHead ? g_program.defHead->next : nullptr; d;
+       d = d->next) {
+    if (RootOf(d) != d || d->local || d->tempSlot || !d->type) continue;
+    if (g_marks.placed.count(d)) continue;
+    if (!g_marks.needed.count(d)) {
+      if (g_session.verbosity > 2) HostPrint("not needed: %s\n", d->name);
+      continue;
+    }
+    if (d->arraySize > 0) {
+      if (next + 1 >= g_session.limits.maxRegs) ReportGlobalsExceeded();
+      int64_t count = d->arraySize;
+      int64_t words = d->type->kind == kTypeVector
+                          ? count - 1
+                          : count * int64_t(d->type->size) - 1;
+      g_program.globals[next++] = uint32_t(words);
+    }
+    PlaceRoot(d, next);
+    next += d->storageSize;
+  }
+  return next;
+}
+
+// Places the needed locals of one function from `next`; returns the end.
+int64_t PlaceFunctionLocals(const QccFunction *f, int64_t next) {
+  for (QccDef *d = f->parameters; d; d = d->nextLocal) {
+    if (RootOf(d) != d || d->tempSlot || g_marks.placed.count(d)) continue;
+    if (!g_marks.needed.count(d)) continue;
+    PlaceRoot(d, next);
+    next += d->storageSize;
+  }
+  return next;
+}
+
+// Step 4: private locals one function after another, then the shared
+// locals of every other function overlapping from one base.
+int64_t PlaceLocals(int64_t next) {
+  int64_t start = next;
+  for (int32_t i = 1; i < g_program.numFunctions; ++i) {
+    const QccFunction *f = &g_program.functions[i];
+    if (KeepsLocalsApart(f)) next = PlaceFunctionLocals(f, next);
+  }
+  int64_t privateWords = next - start, sharedBase = next, end = next;
+  int64_t sharedTotal = 0;
+  for (int32_t i = 1; i < g_program.numFunctions; ++i) {
+    const QccFunction *f = &g_program.functions[i];
+    if (KeepsLocalsApart(f)) continue;
+    int64_t fEnd = PlaceFunctionLocals(f, sharedBase);
+    sharedTotal += fEnd - sharedBase;
+    if (fEnd > end) end = fEnd;
+  }
+  // Locals that no function record claims still need a place of their own.
+  for (QccDef *d = g_program.defHead ? g_program.defHead->next : nullptr; d;
+       d = d->next) {
+    if (RootOf(d) != d || !d->local || d->tempSlot || !d->type) continue;
+    if (g_marks.placed.count(d) || !g_marks.needed.count(d)) continue;
+    PlaceRoot(d, end);
+    end += d->storageSize;
+    privateWords += d->storageSize;
+  }
+  if (g_session.verbosity >= 1)
+    HostPrint("%i shared locals, %i private, %i total\n",
+              int(end - sharedBase),
+              int(privateWords), int(privateWords + sharedTotal));
+  return end;
+}
+
+// Adds each placed group's base to the offsets of its members.
+void RelocateMembers() {
+  for (QccDef *d = g_program.defHead ? g_program.defHead->next : nullptr; d;
+       d = d->next) {
+    const QccDef *root = RootOf(d);
+    if (root != d && g_marks.placed.count(root)) d->offset += root->offset;
+  }
+}
+
+}  // namespace
+
+// Fatal error for running out of global storage.
+void ReportGlobalsExceeded() {
+  if (OptimisationOn(OptOverlaptemps) && OptimisationOn(OptLocalsOverlapping))
+    FatalError(79, "numpr_globals exceeded MAX_REGS");
+  FatalError(79,
+             "numpr_globals exceeded MAX_REGS - you'll need to use more "
+             "optimisations");
+}
+
+// Whether a group is needed.
+bool GroupNeeded(const QccDef *def) {
+  return def && g_marks.needed.count(RootOf(def)) != 0;
+}
+
+// Whether a group received storage.
+bool ReceivedStorage(const QccDef *def) {
+  return def && g_marks.placed.count(RootOf(def)) != 0;
+}
+
+// Forgets the marks.
+void ClearStorageMarks() { g_marks = StorageMarks{}; }
+
+// Whether a function keeps its locals apart. Every function does unless
+// locals may overlap; the code generator's per-function decision is not
+// recorded in the function record yet, so overlapping is not used.
+bool KeepsLocalsApart(const QccFunction *) { return true; }
+
+// The function record a function constant names.
+const QccFunction *FunctionOfValue(const QccDef *def) {
+  if (!def->type || def->type->kind != kTypeFunction || !def->value ||
+      !g_program.functions)
+    return nullptr;
+  // Placed definitions have absolute offsets and their value in storage;
+  // the others still address their root's block relatively.
+  uint32_t number = ReceivedStorage(def) ? g_program.globals[def->offset]
+                                         : def->value[def->offset];
+  if (number == 0 || number >= uint32_t(g_program.numFunctions)) return nullptr;
+  return &g_program.functions[number];
+}
+
+// Assigns final storage to every definition.
+void AssignStorage() {
+  ClearStorageMarks();
+  MarkNeededDefinitions();
+  int64_t next = g_program.numGlobals;
+  if (next < kSystemWords) {
+    memset(g_program.globals, 0, sizeof(uint32_t) * kSystemWords);
+    next = kSystemWords;
+  }
+  next = PlaceGlobals(next);
+  next = PlaceLocals(next);
+  RelocateMembers();
+  g_program.numGlobals = int32_t(next);
+  AssignTempStorage();
+}

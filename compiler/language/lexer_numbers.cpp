@@ -180,7 +180,8 @@ void LexScanCharacterOrVector() {
   if (p[0] == '\\') {
     int value = CharacterEscape(p[1]);
     if (value < 0 || p[2] != '\'')
-      LexFailAt(p[1] ? p + 2 : p + 1, "Bad character constant");
+      LexFailAt(!p[1] ? p + 1 : p[2] == '\'' ? p + 3 : p + 2,
+                "Bad character constant");
     g_lexer.scanPos = p + 3;
     LexSetTokenText(start, 4);
     LexSetFloatImmediate(static_cast<float>(value));

@@ -79,6 +79,16 @@ static bool EndsStringMacroName(char c) {
   }
 }
 
+// The position after the rest of a malformed literal: its closing quote,
+// or the line feed or end of the text that comes first.
+static const char *RestOfLiteral(const char *p) {
+  while (*p && *p != '\n' && *p != '"') {
+    if (*p == '\\' && p[1] && p[1] != '\n') ++p;
+    ++p;
+  }
+  return *p == '"' ? p + 1 : p;
+}
+
 // Reads the hex digits of "\u" / "\U" at `p`, stores the code point (or
 // reports a bad one) and returns the position after the digits.
 static const char *ReadUnicodeEscape(StringOut &out, const char *p,
@@ -126,17 +136,17 @@ static const char *ReadEscape(StringOut &out, const char *p, char &mask) {
       int value = 0;
       while (*p != '}') {
         if (!LexCharIs(*p, kCharDigit) || value > 255)
-          LexFailAt(*p ? p + 1 : p, "Bad character code");
+          LexFailAt(RestOfLiteral(p), "Bad character code");
         value = value * 10 + (*p++ - '0');
       }
-      if (value > 255) LexFailAt(p + 1, "Bad character code");
+      if (value > 255) LexFailAt(RestOfLiteral(p), "Bad character code");
       Put(out, static_cast<char>(value));
       ++p;
       break;
     }
     case 'x':
       if (!LexCharIs(p[0], kCharHex) || !LexCharIs(p[1], kCharHex))
-        LexFailAt(p[0] ? p + 1 : p, "Bad character code");
+        LexFailAt(RestOfLiteral(p), "Bad character code");
       Put(out, static_cast<char>(LexHexValue(p[0]) << 4 | LexHexValue(p[1])));
       p += 2;
       break;
@@ -160,7 +170,7 @@ static const char *ReadEscape(StringOut &out, const char *p, char &mask) {
     case 0:
       LexFailAt(p - 1, "EOF inside quote");
     default:
-      LexFailAt(p, "Unknown escape char %c", c);
+      LexFailAt(RestOfLiteral(p), "Unknown escape char %c", c);
   }
   return p;
 }

@@ -41,7 +41,7 @@ static void SetSourceDirectory() {
 
 // Formats the default banner ("Compiled [%Y/%m/%d]. " and the version).
 static void FormatBanner() {
-  // Seam: FormatDefaultBanner of the progs writer is called here once built.
+  FormatDefaultBanner();
 }
 
 // Sets up a source list: limits, options, tables and the project file.

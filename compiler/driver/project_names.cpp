@@ -68,27 +68,24 @@ static bool DropLastComponent(std::string &base) {
   }
 }
 
-// Resolves a listed name relative to the project file's directory.
+// Resolves a listed name relative to the project file's directory. A
+// "../" that finds no component left to remove stays in the result.
 void ResolveListedName(const char *projectFile, const char *name, char *out,
                        size_t outSize) {
   std::string base(projectFile);
   size_t slash = base.find_last_of("/\\");
   base.resize(slash == std::string::npos ? 0 : slash);
-  std::string ups;
   for (;;) {
     if (HasDotPrefix(name, ".")) {
       name += 2;
     } else if (HasDotPrefix(name, "..")) {
       name += 3;
-      if (!DropLastComponent(base)) {
-        base.clear();
-        ups += "../";
-      }
+      if (!DropLastComponent(base)) base = base.empty() ? ".." : base + "/..";
     } else {
       break;
     }
   }
-  std::string result = ups + base;
+  std::string result = base;
   if (!base.empty()) result += '/';
   result += name;
   snprintf(out, outSize, "%s", result.c_str());

@@ -3,10 +3,13 @@
 // and the per-list release. Calls into the other parts of the core go
 // through the functions of this file, so a part that is not yet built is
 // stood in for in one place.
+#include <cstdio>
 #include <cstring>
 
+#include "compiler/codegen/defs.h"
 #include "compiler/codegen/opcodes.h"
 #include "compiler/codegen/program.h"
+#include "compiler/codegen/values.h"
 #include "compiler/driver/driver_steps.h"
 #include "compiler/driver/option_tables.h"
 #include "compiler/driver/options.h"
@@ -22,31 +25,47 @@ static void *HunkArray(int64_t count, size_t size) {
   return HunkAlloc(size_t(count) * size);
 }
 
-// Takes the program tables and the name tables from the hunk.
+// Takes the program tables, the name tables, the immediate pools and the
+// type table from the hunk, in that order.
 void AllocateRunTables() {
   const CompilerLimits &limits = g_session.limits;
   g_program = ProgramTables{};
-  g_program.strings =
-      static_cast<char *>(HunkArray(limits.maxStrings, 1));
+  g_program.strings = static_cast<char *>(HunkArray(limits.maxStrings, 1));
   g_program.statements = static_cast<QccStatement *>(
       HunkArray(limits.maxStatements, sizeof(QccStatement)));
-  // Seam: the function array (QccFunction records) and the definition
-  // tables are taken here once the definitions part provides its set-up.
+  g_program.functions = static_cast<QccFunction *>(
+      HunkArray(limits.maxFunctions, sizeof(QccFunction)));
   g_program.globals = static_cast<uint32_t *>(
       HunkArray(int64_t(limits.maxRegs) + 131072, sizeof(uint32_t)));
+  ResetTemps();
+  InitDefinitions(uint32_t(limits.maxRegs) / 2);
+  InitImmediates();
   InitTypes(limits.maxTypes);
 }
 
-// Resets the output tables: the reserved entries and the empty strings.
+// Makes the system definitions: "return" and parm0 ... parm7, the vectors
+// the engine reads at global offsets 1, 4, 7 ... 25. They are the first
+// definitions of the list, so the writer places them in that order from
+// offset 1.
+static void MakeSystemDefinitions() {
+  MakeDef(type_vector, "return", nullptr, 0, nullptr, 0, true, kDefUsed);
+  for (int i = 0; i < 8; ++i) {
+    char name[16];
+    snprintf(name, sizeof name, "parm%i", i);
+    MakeDef(type_vector, name, nullptr, 0, nullptr, 0, true, kDefUsed);
+  }
+}
+
+// Resets the output tables: the reserved entries, the empty strings and
+// the system definitions.
 void ResetOutputTables() {
   g_program.stringsSize = 2;
   g_program.numStatements = 1;
   g_program.numFunctions = 1;
-  g_program.numGlobals = 1;
   g_program.numFields = 0;
   ResetStringTable();
-  // Seam: the system definitions "return" and parm0 ... parm7 are made here
-  // once the definitions part provides MakeDef.
+  MakeSystemDefinitions();
+  g_program.numGlobals = MakeParmDefinitions();
 }
 
 // Resets the flags to their defaults and runs the option set-up.
@@ -60,4 +79,4 @@ void RunOptionSetup() {
 void ReleaseListState() {}
 
 // Number of temporaries made in the run.
-unsigned CountTemporaries() { return 0; }
+unsigned CountTemporaries() { return unsigned(g_temps.used); }

@@ -1,0 +1,388 @@
+// Compile runs through the memory host: help, project file choice, list
+// mode, prototyping passes, filetimes, queued source lists, recovery.
+#include <string>
+#include <vector>
+
+#include "compiler/codegen/defs.h"
+#include "compiler/codegen/program.h"
+#include "compiler/driver/project_file.h"
+#include "compiler/language/diagnostics.h"
+#include "tests/driver/driver_test_support.h"
+
+namespace {
+
+const char kHelpText[] =
+    "qcc looks for progs.src in the current directory.\n"
+    "to look in a different directory: qcc -src <directory>\n"
+    "-Fwasm <funcname> causes JEXQCC to dump all asm to qc.asm\n"
+    "-O0 to disable optimisations\n"
+    "-O1 to optimise for size\n"
+    "-O2 to optimise more - some behaviours may change\n"
+    "-O3 to optimise lots - experimental or non-future-proof\n"
+    "-Oname to enable an optimisation\n"
+    "-Ono-name to disable optimisations\n"
+    "-Kkeyword to activate keyword\n"
+    "-Kno-keyword to disable keyword\n"
+    "-Wall to give a stupid number of warnings\n"
+    "-Ttarget to set a output format\n"
+    "-Fautoproto to enable automatic prototyping\n"
+    "-Fsubscope to make locals specific to their subscope\n";
+
+const char kErrorBlock[] = "\n************ ERROR ************\n";
+
+TEST_F(DriverRun, HelpSwitchesPrintTheHelpTextAndNothingElse) {
+  SetMemoryFile("progs.src", "progs.dat\na.qc\n");
+  SetMemoryFile("a.qc", "");
+  for (const char *help : {"-?", "/?", "?", "-help", "--help", "-HELP"}) {
+    SCOPED_TRACE(help);
+    ResetMemoryHost();
+    SetMemoryFile("progs.src", "progs.dat\na.qc\n");
+    EXPECT_NE(Run({"-O2", help}), 0);
+    EXPECT_EQ(Printed(), kHelpText);
+    EXPECT_TRUE(g_memoryHost.writtenFiles.empty());
+  }
+}
+
+TEST_F(DriverRun, MissingProjectFileIsFatalWithItsLocation) {
+  EXPECT_EQ(Run({}), 0);
+  EXPECT_EQ(Printed(), std::string("JEXQCC: Dec 28 2015\n"
+                                   "Source file: progs.src\n") +
+                           kErrorBlock +
+                           "Couldn't open file progs.src\n"
+                           "Error in progs.src on line 0\n");
+}
+
+TEST_F(DriverRun, FileNameArgumentsCompileWithoutAProjectFile) {
+  SetMemoryFile("progs.src", "other.dat\nnever.qc\n");
+  SetMemoryFile("a.qc", "// first\n");
+  SetMemoryFile("b.qc", "/* second */\n");
+  EXPECT_NE(Run({"a.qc", "b.qc", "-O1", "c.qc"}), 0);
+  EXPECT_NE(FindInOrder(Printed(), {"outputfile: progs.dat\n",
+                                    "compiling a.qc\n", "compiling b.qc\n"}),
+            std::string::npos)
+      << Printed();
+  EXPECT_EQ(Printed().find("Source file"), std::string::npos);
+  EXPECT_EQ(Printed().find("c.qc"), std::string::npos);
+  EXPECT_EQ(Printed().find("never.qc"), std::string::npos);
+}
+
+TEST_F(DriverRun, SourceDirectorySwitchIgnoresCaseAndNeedsAnArgument) {
+  SetMemoryFile("src/progs.src", "progs.dat\na.qc\n");
+  SetMemoryFile("src/a.qc", "\n");
+  EXPECT_NE(Run({"-SRC", "src"}), 0);
+  EXPECT_NE(FindInOrder(Printed(), {"Source directory: src/\n",
+                                    "Source file: src/progs.src\n",
+                                    "outputfile: src/progs.dat\n",
+                                    "compiling src/a.qc\n"}),
+            std::string::npos)
+      << Printed();
+
+  ResetMemoryHost();
+  SetMemoryFile("progs.src", "progs.dat\n");
+  EXPECT_NE(Run({"-v", "-src"}), 0);
+  EXPECT_EQ(Printed().find("Source directory"), std::string::npos);
+  EXPECT_NE(Printed().find("Source file: progs.src\n"), std::string::npos);
+}
+
+TEST_F(DriverRun, ProjectFileChoiceOrder) {
+  struct Case {
+    std::vector<std::string> arguments;
+    bool withPreprogs;
+    const char *preprogsText;
+    const char *expected;
+  };
+  const Case cases[] = {
+      {{}, true, "pre.dat\n", "Source file: preprogs.src\n"},
+      {{}, true, "", "Source file: progs.src\n"},
+      {{}, false, "", "Source file: progs.src\n"},
+      {{"-srcfile", "other.src"}, true, "pre.dat\n",
+       "Source file: other.src\n"},
+      {{"-srcfile"}, true, "pre.dat\n", "Source file: preprogs.src\n"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.expected);
+    ResetMemoryHost();
+    SetMemoryFile("progs.src", "progs.dat\n");
+    SetMemoryFile("other.src", "other.dat\n");
+    if (c.withPreprogs) SetMemoryFile("preprogs.src", c.preprogsText);
+    EXPECT_NE(Run(c.arguments), 0) << Printed();
+    EXPECT_NE(Printed().find(c.expected), std::string::npos) << Printed();
+  }
+}
+
+TEST_F(DriverRun, OutputNameFromListOrFromDashO) {
+  SetMemoryFile("progs.src", "/* out */ ../progs.dat // name\n a.qc\n");
+  SetMemoryFile("a.qc", "");
+  EXPECT_NE(Run({}), 0);
+  EXPECT_NE(Printed().find("outputfile: ../progs.dat\n"), std::string::npos)
+      << Printed();
+  EXPECT_EQ(std::string(g_session.outputFile), "../progs.dat");
+
+  ResetMemoryHost();
+  SetMemoryFile("progs.src", "progs.dat\n");
+  EXPECT_NE(Run({"-o", "custom.dat"}), 0);
+  EXPECT_NE(Printed().find("outputfile: custom.dat\n"), std::string::npos);
+
+  ResetMemoryHost();
+  SetMemoryFile("progs.src", "progs.dat\n");
+  EXPECT_NE(Run({"-o", "-v"}), 0);
+  EXPECT_NE(Printed().find("outputfile: progs.dat\n"), std::string::npos);
+}
+
+TEST_F(DriverRun, EmptyProjectFileHasNoDestination) {
+  for (const char *text : {"", "   \n\t", "// only a comment\n/* and */"}) {
+    SCOPED_TRACE(text);
+    ResetMemoryHost();
+    SetMemoryFile("progs.src", text);
+    EXPECT_EQ(Run({}), 0);
+    EXPECT_NE(Printed().find(std::string(kErrorBlock) +
+                             "No destination filename.  qcc -help for info.\n"),
+              std::string::npos)
+        << Printed();
+  }
+}
+
+TEST_F(DriverRun, QccConfigSetsLimitsAndReportsBadTokens) {
+  SetMemoryFile("qcc.cfg", "MAX_REGS 65536 junk MAX_FIELDS 100 max_types 5");
+  SetMemoryFile("progs.src", "progs.dat\n");
+  EXPECT_NE(Run({}), 0);
+  EXPECT_EQ(g_session.limits.maxRegs, 65536);
+  EXPECT_EQ(g_session.limits.maxFields, 100);
+  EXPECT_EQ(g_session.limits.maxTypes, 16384);
+  // "junk", "max_types" and "5" are not limit names.
+  EXPECT_EQ(CountOf(Printed(), "Bad token in qcc.cfg file\n"), 3);
+}
+
+TEST_F(DriverRun, QccConfigValuesOutsideTheUsableRangeAreKeptSafe) {
+  SetMemoryFile("qcc.cfg",
+                "MAX_REGS -5 MAX_STRINGS 0 MAX_TYPES 1 CONSTANTS 0 "
+                "MAX_FUNCTIONS");
+  SetMemoryFile("progs.src", "progs.dat\na.qc\n");
+  SetMemoryFile("a.qc", "");
+  EXPECT_NE(Run({}), 0) << Printed();
+  EXPECT_GT(g_session.limits.maxRegs, 0);
+  EXPECT_GT(g_session.limits.maxStrings, 1);
+  EXPECT_GT(g_session.limits.constants, 0);
+  EXPECT_NE(Printed().find("compiling a.qc\n"), std::string::npos) << Printed();
+
+  // Tables too big for the hunk end the run with a message.
+  ResetMemoryHost();
+  SetMemoryFile("qcc.cfg", "MAX_STATEMENTS 99999999999999");
+  SetMemoryFile("progs.src", "progs.dat\na.qc\n");
+  EXPECT_EQ(Run({}), 0);
+  EXPECT_NE(Printed().find("Compile hunk was filled\n"), std::string::npos)
+      << Printed();
+}
+
+TEST_F(DriverRun, ResolvesListedNamesAgainstTheProjectDirectory) {
+  struct Case {
+    const char *project, *name, *expected;
+  };
+  const Case cases[] = {
+      {"src/progs.src", "../common/defs.qc", "common/defs.qc"},
+      {"progs.src", "../common/defs.qc", "../common/defs.qc"},
+      {"a/b/progs.src", "./.././x.qc", "a/x.qc"},
+      {"a/progs.src", "../../x.qc", "../x.qc"},
+      {"../progs.src", "../x.qc", "../../x.qc"},
+      {"dir\\progs.src", "defs.qc", "dir/defs.qc"},
+      {"src/progs.src", "..\\common\\defs.qc", "common\\defs.qc"},
+      {"progs.src", "./defs.qc", "defs.qc"},
+  };
+  for (const Case &c : cases) {
+    char out[kPathSize];
+    ResolveListedName(c.project, c.name, out, sizeof out);
+    EXPECT_STREQ(out, c.expected) << c.project << " + " << c.name;
+  }
+}
+
+TEST_F(DriverRun, ListedNamesEndAtSeparatorsAndSkipComments) {
+  const char *text = "out.dat; a.qc,b.qc(c.qc) d.qc//x\n/* e.qc */ f.qc";
+  std::vector<std::string> names;
+  char name[kPathSize];
+  for (const char *cursor = text;
+       (cursor = ReadProjectName(cursor, name)) != nullptr;)
+    names.push_back(name);
+  EXPECT_EQ(names, (std::vector<std::string>{"out.dat", "a.qc", "b.qc",
+                                             "c.qc", "d.qc", "f.qc"}));
+}
+
+TEST_F(DriverRun, AutomaticPrototypingTakesTwoPasses) {
+  SetMemoryFile("progs.src", "progs.dat\na.qc\nb.qc\n");
+  SetMemoryFile("a.qc", "");
+  SetMemoryFile("b.qc", "");
+  EXPECT_NE(Run({"-Fautoproto"}), 0);
+  EXPECT_NE(FindInOrder(Printed(), {"prototyping a.qc\n", "prototyping b.qc\n",
+                                    "compiling a.qc\n", "compiling b.qc\n"}),
+            std::string::npos)
+      << Printed();
+  EXPECT_EQ(CountOf(Printed(), "compiling a.qc\n"), 1);
+  EXPECT_TRUE(g_session.secondPass);
+}
+
+TEST_F(DriverRun, ParseOnlyStopsAfterThePrototypePass) {
+  SetMemoryFile("progs.src", "progs.dat\na.qc\n");
+  SetMemoryFile("a.qc", "");
+  EXPECT_NE(Run({"-Tparse"}), 0);
+  EXPECT_NE(Printed().find("prototyping a.qc\n"), std::string::npos);
+  EXPECT_EQ(Printed().find("compiling a.qc"), std::string::npos);
+  EXPECT_EQ(Printed().find("Done."), std::string::npos);
+  EXPECT_TRUE(g_memoryHost.writtenFiles.empty());
+  EXPECT_FALSE(g_session.compiling);
+}
+
+TEST_F(DriverRun, FiletimesSkipsAnUpToDateOutput) {
+  SetMemoryFile("a.qc", "", 10);
+  SetMemoryFile("b.qc", "", 20);
+  SetMemoryFile("progs.src", "progs.dat\na.qc\nb.qc\n", 5);
+  SetMemoryFile("progs.dat", "old", 30);
+  EXPECT_NE(Run({"-Ffiletimes"}), 0);
+  EXPECT_NE(Printed().find("No changes\n"), std::string::npos) << Printed();
+  EXPECT_EQ(Printed().find("compiling"), std::string::npos);
+  EXPECT_TRUE(g_memoryHost.writtenFiles.empty());
+  EXPECT_EQ(*FindMemoryFile("progs.dat"), "old");
+
+  ResetMemoryHost();
+  SetMemoryFile("a.qc", "", 10);
+  SetMemoryFile("b.qc", "", 40);
+  SetMemoryFile("progs.src", "progs.dat\na.qc\nb.qc\nmissing.qc\n", 5);
+  SetMemoryFile("progs.dat", "old", 30);
+  Run({"-Ffiletimes"});
+  EXPECT_NE(FindInOrder(Printed(), {"b.qc changed\n", "outputfile: progs.dat\n",
+                                    "compiling a.qc\n"}),
+            std::string::npos)
+      << Printed();
+}
+
+TEST_F(DriverRun, ReaccDiscoversQcFilesSortedIgnoringCase) {
+  SetMemoryFile("b.qc", "");
+  SetMemoryFile("A.QC", "");
+  SetMemoryFile("c.Qc", "");
+  SetMemoryFile("notes.txt", "");
+  SetMemoryFile("sub/d.qc", "");
+  EXPECT_NE(Run({"-Facc"}), 0);
+  EXPECT_NE(FindInOrder(Printed(), {"outputfile: progs.dat\n",
+                                    "compiling A.QC\n", "compiling b.qc\n",
+                                    "compiling c.Qc\n"}),
+            std::string::npos)
+      << Printed();
+  EXPECT_EQ(Printed().find("d.qc"), std::string::npos);
+
+  ResetMemoryHost();
+  EXPECT_EQ(Run({"-Facc"}), 0);
+  EXPECT_NE(Printed().find("Couldn't find any qc files."), std::string::npos);
+}
+
+TEST_F(DriverRun, QcSwitchCompilesOneFileAsSource) {
+  SetMemoryFile("progs.src", "progs.dat\nnever.qc\n");
+  SetMemoryFile("dir/unit.qc", "// empty unit\n");
+  EXPECT_NE(Run({"-qc", "dir/unit.qc"}), 0) << Printed();
+  EXPECT_NE(Printed().find("Source file: dir/unit.qc\n"), std::string::npos);
+  EXPECT_STREQ(g_session.outputFile, "dir/unit.qco");
+  EXPECT_TRUE(g_session.wholeFile);
+  EXPECT_EQ(Printed().find("never.qc"), std::string::npos);
+
+  ResetMemoryHost();
+  SetMemoryFile("unit.qc", "");
+  EXPECT_NE(Run({"-qc", "unit.qc", "-o", "out.dat"}), 0);
+  EXPECT_STREQ(g_session.outputFile, "out.dat");
+}
+
+TEST_F(DriverRun, ParseErrorInAFileEndsTheRunWithItsLocation) {
+  SetMemoryFile("progs.src", "progs.dat\na.qc\nb.qc\n");
+  SetMemoryFile("a.qc", "// eleven lines of comments\n\n\n\n\n\n\n\n\n\n\n"
+                        "float x;\n");
+  SetMemoryFile("b.qc", "");
+  EXPECT_EQ(Run({}), 0);
+  const std::string &text = Printed();
+  EXPECT_NE(text.find("a.qc:12: error: "), std::string::npos) << text;
+  std::string tail = std::string(kErrorBlock) +
+                     "Errors have occured\n\n"
+                     "Error in a.qc on line 12\n";
+  ASSERT_GE(text.size(), tail.size());
+  EXPECT_EQ(text.substr(text.size() - tail.size()), tail) << text;
+  EXPECT_EQ(text.find("compiling b.qc"), std::string::npos);
+  EXPECT_EQ(g_session.sourceListCount, 0);
+}
+
+TEST_F(DriverRun, ParseErrorInWholeFileModeIsFatal) {
+  SetMemoryFile("unit.qc", "\n\nvoid() f;\n");
+  EXPECT_EQ(Run({"-qc", "unit.qc"}), 0);
+  EXPECT_NE(Printed().find("unit.qc:3: error: "), std::string::npos)
+      << Printed();
+  EXPECT_NE(FindInOrder(Printed(), {kErrorBlock, "Errors have occured\n",
+                                    "Error in unit.qc on line 3\n"}),
+            std::string::npos)
+      << Printed();
+}
+
+TEST_F(DriverRun, MissingListedSourceIsFatal) {
+  SetMemoryFile("progs.src", "progs.dat\nsrc/gone.qc\n");
+  EXPECT_EQ(Run({}), 0);
+  EXPECT_NE(FindInOrder(Printed(), {"compiling src/gone.qc\n", kErrorBlock,
+                                    "Couldn't open file src/gone.qc\n"}),
+            std::string::npos)
+      << Printed();
+}
+
+// Queues a second project file from inside the run, as the sourcefile
+// pragma does while the first list compiles.
+int g_callbackCalls;
+void QueueSecondList() {
+  if (++g_callbackCalls == 2) {
+    QueueSourceList("second.src");
+    QueueSourceList("second.src");
+  }
+}
+
+TEST_F(DriverRun, QueuedSourceListsCompileInOneRun) {
+  SetMemoryFile("progs.src", "first.dat\na.qc\n");
+  SetMemoryFile("second.src", "second.dat\nb.qc\n");
+  SetMemoryFile("a.qc", "");
+  SetMemoryFile("b.qc", "");
+  g_callbackCalls = 0;
+  const char *argv[] = {"jexqcc", nullptr};
+  EXPECT_NE(RunCompile(MemoryHost(), 1, argv, QueueSecondList), 0);
+  EXPECT_NE(FindInOrder(Printed(), {"Source file: progs.src\n",
+                                    "compiling a.qc\n",
+                                    "-------------------------------------\n",
+                                    "Source file: second.src\n",
+                                    "outputfile: second.dat\n",
+                                    "compiling b.qc\n"}),
+            std::string::npos)
+      << Printed();
+  EXPECT_EQ(CountOf(Printed(), "Source file: second.src"), 1);
+  EXPECT_EQ(CountOf(Printed(), "JEXQCC: Dec 28 2015\n"), 1);
+  EXPECT_GE(g_callbackCalls, 4);
+}
+
+TEST_F(DriverRun, SourceListQueueKeepsEightDistinctNames) {
+  g_session.sourceListCount = 0;
+  for (int i = 0; i < 12; ++i) {
+    std::string name = "list" + std::to_string(i % 10) + ".src";
+    QueueSourceList(name.c_str());
+  }
+  QueueSourceList("");
+  EXPECT_EQ(g_session.sourceListCount, kMaxSourceLists);
+  EXPECT_STREQ(g_session.sourceLists[7], "list7.src");
+}
+
+TEST_F(DriverRun, EmptyProjectKeepsTheSystemDefinitions) {
+  SetMemoryFile("progs.src", "progs.dat\na.qc\n");
+  SetMemoryFile("a.qc", "");
+  EXPECT_NE(Run({}), 0) << Printed();
+  std::vector<std::string> names;
+  for (QccDef *def = g_program.defHead ? g_program.defHead->next : nullptr;
+       def; def = def->next)
+    if (def->name && !std::string(def->name).empty() &&
+        std::string(def->name).find('_') == std::string::npos)
+      names.push_back(def->name);
+  std::vector<std::string> expected = {"return", "parm0", "parm1", "parm2",
+                                       "parm3",  "parm4", "parm5", "parm6",
+                                       "parm7"};
+  EXPECT_EQ(names, expected);
+  EXPECT_EQ(g_program.stringsSize >= 2, true);
+  EXPECT_EQ(g_program.numStatements, 1);
+  EXPECT_EQ(g_program.numFunctions, 1);
+}
+
+}  // namespace

@@ -272,6 +272,13 @@ TEST_F(OptionsSetup, Defines) {
   std::vector<std::pair<std::string, std::string>> expected = {
       {"JEXQCC", "<none>"}, {"foo", "bar=baz"}, {"bare", "<none>"}};
   EXPECT_EQ(g_defined, expected);
+
+  // An overlong name is cut to fit the name buffer, never overrun.
+  g_defined.clear();
+  Run({"-D" + std::string(3000, 'n') + "=1"});
+  ASSERT_EQ(g_defined.size(), 2u);
+  EXPECT_EQ(g_defined[1].first, std::string(1023, 'n'));
+  EXPECT_EQ(g_defined[1].second, "1");
 }
 
 // Unknown names give warning 0 without a location; warning 0 can be off.

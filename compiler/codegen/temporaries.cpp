@@ -15,6 +15,7 @@
 #include "compiler/driver/session.h"
 #include "compiler/language/diagnostics.h"
 #include "compiler/language/hash.h"
+#include "compiler/language/lexer.h"
 #include "compiler/language/types.h"
 
 TempState g_temps;
@@ -96,6 +97,9 @@ QccValue NewTemp(QccType *type) {
   def->storageSize = size;
   def->referenced = true;
   def->createdAt = g_program.numStatements;
+  // Where it was handed out, for the definition-site note.
+  def->file = g_lexer.fileNameOffset;
+  def->line = g_lexer.line;
   slot->function = g_defs.currentFunction;
   slot->createdAt = g_program.numStatements;
   def->refCount++;

@@ -1,0 +1,153 @@
+// The command-line program: one compile with every message on standard
+// output, exit status 0 or 1, and bad input that never crashes it.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <random>
+#include <string>
+
+namespace {
+
+struct CliResult {
+  std::string output;
+  int status;  // exit status, or 128 + signal when it died
+};
+
+class CliRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/jexqcc-cli-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override {
+    std::string command = "rm -rf '" + dir_ + "'";
+    ASSERT_EQ(system(command.c_str()), 0);
+  }
+  void Write(const std::string &name, const std::string &data) {
+    std::ofstream(dir_ + "/" + name, std::ios::binary) << data;
+  }
+  bool Exists(const std::string &name) {
+    struct stat info;
+    return stat((dir_ + "/" + name).c_str(), &info) == 0;
+  }
+  // Runs the program in the test directory with `arguments` (shell words).
+  CliResult Run(const std::string &arguments) {
+    std::string out = dir_ + "/.output";
+    std::string command = "cd '" + dir_ + "' && '" JEXQCC_BINARY_DIR
+                          "/jexqcc' " + arguments + " >'" + out + "' 2>&1";
+    int raw = system(command.c_str());
+    CliResult result;
+    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+    std::ifstream in(out, std::ios::binary);
+    result.output.assign(std::istreambuf_iterator<char>(in), {});
+    return result;
+  }
+  std::string dir_;
+};
+
+TEST_F(CliRun, HelpSwitchPrintsTheHelpText) {
+  CliResult r = Run("-stdout -?");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.output.rfind("qcc looks for progs.src in the current directory.\n", 0),
+            0u)
+      << r.output;
+  EXPECT_NE(r.output.find("-Fsubscope to make locals specific to their subscope\n"),
+            std::string::npos);
+}
+
+TEST_F(CliRun, MissingProjectFileFailsWithTheErrorBlock) {
+  for (const char *arguments : {"-stdout", ""}) {
+    SCOPED_TRACE(arguments);
+    CliResult r = Run(arguments);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.output,
+              "JEXQCC: Dec 28 2015\n"
+              "Source file: progs.src\n"
+              "\n************ ERROR ************\n"
+              "Couldn't open file progs.src\n"
+              "Error in progs.src on line 0\n");
+  }
+}
+
+TEST_F(CliRun, StdoutSwitchIsNotTakenForAFileName) {
+  Write("a.qc", "// nothing yet\n");
+  CliResult r = Run("-stdout a.qc");
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_NE(r.output.find("compiling a.qc\n"), std::string::npos) << r.output;
+  EXPECT_EQ(r.output.find("Source file"), std::string::npos);
+}
+
+TEST_F(CliRun, WindowsNamesInTheProjectFileFindTheFiles) {
+  ASSERT_EQ(mkdir((dir_ + "/src").c_str(), 0755), 0);
+  Write("src/Defs.qc", "/* defs */\n");
+  Write("src/progs.src", "..\\Progs.dat\nDEFS.QC\n");
+  CliResult r = Run("-stdout -src SRC");
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_NE(r.output.find("compiling SRC/DEFS.QC\n"), std::string::npos)
+      << r.output;
+}
+
+TEST_F(CliRun, ParseErrorFailsWithItsLocation) {
+  Write("progs.src", "progs.dat\na.qc\n");
+  Write("a.qc", "\n\nentity self;\n");
+  CliResult r = Run("-stdout");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.output.find("a.qc:3: error: "), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("Error in a.qc on line 3\n"), std::string::npos);
+}
+
+TEST_F(CliRun, BadInputNeverCrashes) {
+  std::mt19937 random(1234);
+  std::string garbage;
+  for (int i = 0; i < 20000; ++i) garbage += char(random());
+  std::string longName(5000, 'n');
+  const std::string longWord(100000, 'x');
+
+  struct Case {
+    const char *what;
+    std::string progs, cfg, arguments;
+    int status;
+  };
+  const Case cases[] = {
+      {"binary project file", garbage, "", "-stdout", 1},
+      {"binary qcc.cfg", "progs.dat\n", garbage, "-stdout", -1},
+      {"overlong qcc.cfg tokens", "progs.dat\n",
+       "MAX_REGS " + longWord + " " + longWord, "-stdout", 0},
+      {"overlong listed name", "progs.dat\n" + longName + ".qc\n", "",
+       "-stdout", 1},
+      {"overlong output name", longName + "\n", "", "-stdout", 1},
+      {"overlong -src", "progs.dat\n", "", "-stdout -src " + longWord, 1},
+      {"overlong -srcfile", "", "", "-stdout -srcfile " + longWord, 1},
+      {"overlong -o", "progs.dat\n", "", "-stdout -o " + longWord, -1},
+      {"overlong file argument", "", "", "-stdout " + longWord, 1},
+      {"overlong -qc", "", "", "-stdout -qc " + longWord, 1},
+      {"overlong switch", "progs.dat\n", "", "-stdout -O" + longWord, 0},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string command = "rm -rf '" + dir_ + "'/*";
+    ASSERT_EQ(system(command.c_str()), 0);
+    if (!c.progs.empty()) Write("progs.src", c.progs);
+    if (!c.cfg.empty()) Write("qcc.cfg", c.cfg);
+    CliResult r = Run(c.arguments);
+    EXPECT_LT(r.status, 2) << r.output.substr(0, 2000);
+    if (c.status >= 0) {
+      EXPECT_EQ(r.status, c.status) << r.output.substr(0, 2000);
+    }
+  }
+}
+
+TEST_F(CliRun, UnreadableSourceIsAnError) {
+  Write("progs.src", "progs.dat\na.qc\n");
+  ASSERT_EQ(mkdir((dir_ + "/a.qc").c_str(), 0755), 0);  // not a file
+  CliResult r = Run("-stdout");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.output.find("Couldn't open file a.qc\n"), std::string::npos)
+      << r.output;
+}
+
+}  // namespace

@@ -14,9 +14,6 @@
 
 LexerState g_lexer;
 
-// Popped frames kept for reuse, so deep macro use does not grow the hunk.
-static SourceFrame *s_freeFrames;
-
 // Formats the message, leaves scanPos at `position` and raises it.
 void LexFailAt(const char *position, const char *format, ...) {
   char message[1024];
@@ -107,16 +104,8 @@ void LexSkipBlanksAndComments() {
 
 // Suspends the current text and continues scanning in `text`.
 void LexPushText(const char *text, bool copyIt, MacroDef *macro) {
-  SourceFrame *frame = s_freeFrames;
-  if (frame && frame >= reinterpret_cast<SourceFrame *>(g_session.hunk) &&
-      reinterpret_cast<unsigned char *>(frame) <
-          g_session.hunk + g_session.hunkUsed) {
-    s_freeFrames = frame->next;
-  } else {
-    // A frame list left over from an earlier hunk is dropped.
-    s_freeFrames = nullptr;
-    frame = static_cast<SourceFrame *>(HunkAlloc(sizeof(SourceFrame)));
-  }
+  SourceFrame *frame =
+      static_cast<SourceFrame *>(HunkAlloc(sizeof(SourceFrame)));
   frame->resumePos = g_lexer.scanPos;
   frame->resumeLineStart = g_lexer.lineStart;
   frame->resumeLine = g_lexer.lineNumber;
@@ -136,8 +125,6 @@ void LexPopText() {
   g_lexer.lineStart = frame->resumeLineStart;
   g_lexer.lineNumber = frame->resumeLine;
   g_lexer.sourceStack = frame->next;
-  frame->next = s_freeFrames;
-  s_freeFrames = frame;
 }
 
 // Handles "#" at scanPos: the punctuation "#" before a quote, "-" or a

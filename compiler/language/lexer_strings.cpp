@@ -233,7 +233,7 @@ static const char *ReadOrdinaryLiteral(StringOut &out, const char *p) {
 static const char *ReadRawLiteral(StringOut &out, const char *p) {
   const char *delimiter = p + 2;
   const char *q = delimiter;
-  while (*q && *q != '(' && q - delimiter <= kMaxRawDelimiter) ++q;
+  while (*q && *q != '(' && q - delimiter < kMaxRawDelimiter) ++q;
   if (*q != '(')
     LexFailAt(q, "EOF while parsing raw string delimiter. Expected: "
                  "R\"delim(string)delim\"");
@@ -281,8 +281,10 @@ static void CheckStringUtf8(const char *text, int length) {
 void LexScanString() {
   const char *p = g_lexer.scanPos;
   if (!StartsLiteral(p)) LexFailAt(p, "Expected string constant");
-  StringOut out{g_lexer.tokenText, 0};
-  g_lexer.tokenLength = 0;
+  // Built apart from tokenText: a directive line between two literals may
+  // scan words (or a whole included file) into the shared buffers.
+  char content[kTokenTextSize];
+  StringOut out{content, 0};
   while (StartsLiteral(p)) {
     p = p[0] == 'R' ? ReadRawLiteral(out, p) : ReadOrdinaryLiteral(out, p + 1);
     g_lexer.scanPos = p;
@@ -290,8 +292,10 @@ void LexScanString() {
     p = g_lexer.scanPos;
   }
   out.bytes[out.length] = 0;
+  size_t size = static_cast<size_t>(out.length) + 1;
+  memcpy(g_lexer.tokenText, out.bytes, size);
   g_lexer.tokenLength = out.length;
-  memcpy(g_lexer.lastString, out.bytes, static_cast<size_t>(out.length) + 1);
+  memcpy(g_lexer.lastString, out.bytes, size);
   g_lexer.lastStringLength = out.length;
   g_lexer.tokenKind = TokenImmediate;
   g_lexer.immediateKind = ImmediateString;

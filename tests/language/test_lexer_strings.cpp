@@ -123,3 +123,21 @@ TEST_F(LexerTest, StringsLengthLimit) {
 }
 
 }  // namespace
+
+namespace {
+
+// Raw-string delimiters may have up to 62 characters.
+TEST_F(LexerTest, StringsRawDelimiterLength) {
+  std::string delimiter(62, 'd');
+  EXPECT_EQ(Scan("R\"" + delimiter + "(x)" + delimiter + "\""),
+            (std::vector<std::string>{"s x"}));
+  delimiter += 'd';
+  std::vector<std::string> tokens =
+      Scan("R\"" + delimiter + "(x)" + delimiter + "\"");
+  ASSERT_FALSE(tokens.empty());
+  EXPECT_EQ(tokens[0], "error");
+  EXPECT_NE(Printed().find("EOF while parsing raw string delimiter"),
+            std::string::npos);
+}
+
+}  // namespace

@@ -30,9 +30,14 @@ bool Identical(const QccType *a, const QccType *b, int depth) {
   if (!SameText(a->name, b->name)) return false;
   if (!Identical(a->target, b->target, depth + 1)) return false;
   for (uint32_t i = a->paramCount; i-- > 0;) {
-    if (!SameText(a->params[i].name, b->params[i].name)) return false;
-    if (!Identical(a->params[i].type, b->params[i].type, depth + 1))
+    const QccParam &pa = a->params[i];
+    const QccParam &pb = b->params[i];
+    // The optional and inout marks are part of a parameter list's identity:
+    // sharing one record between lists that differ in them would lose a mark.
+    if (!SameText(pa.name, pb.name) || (pa.optional != 0) != (pb.optional != 0) ||
+        (pa.out != 0) != (pb.out != 0))
       return false;
+    if (!Identical(pa.type, pb.type, depth + 1)) return false;
   }
   return true;
 }
@@ -128,12 +133,15 @@ void PutTypeName(NameWriter &w, const QccType *t, int depth) {
       Put(w, "void");
       return;
     case kTypePointer:
-      PutTypeName(w, t->target, depth + 1);
+      Put(w, t->target && t->target->name ? t->target->name : "");
       Put(w, " *");
       return;
     case kTypeField:
       Put(w, ".");
-      PutTypeName(w, t->target, depth + 1);
+      if (t->target && t->target->kind == kTypeFunction)
+        PutTypeName(w, t->target, depth + 1);
+      else
+        Put(w, t->target && t->target->name ? t->target->name : "");
       return;
     case kTypeFunction:
       PutTypeName(w, t->target, depth + 1);

@@ -251,8 +251,9 @@ QccType *ParseType(bool copyMode, bool tentative) {
   LexNext();
   while (LexCheckPunct("*")) type = PointerTo(type);
   if (LexCheckPunct("(")) {
-    g_typeParse.typeHadParamList = true;
     type = ParseParamList(copyMode, type);
+    // Set after the list: the parameter types parsed inside clear it.
+    g_typeParse.typeHadParamList = true;
   }
   return copyMode ? CopyType(type) : type;
 }

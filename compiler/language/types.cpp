@@ -77,6 +77,7 @@ uint32_t ShapeHash(const QccType *t) {
   h = MixOwnShape(h, t->target);
   for (uint32_t i = 0; i < t->paramCount; ++i) {
     h = HashText(t->params[i].name, h);
+    h = Mix(h, (t->params[i].optional ? 1u : 0u) | (t->params[i].out ? 2u : 0u));
     h = MixOwnShape(h, t->params[i].type);
   }
   return h;

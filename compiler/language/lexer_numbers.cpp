@@ -1,6 +1,9 @@
 // Numbers, old-style percent integers, character constants and vectors.
+#include <cfloat>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "compiler/driver/option_tables.h"
 #include "compiler/language/diagnostics.h"
@@ -36,20 +39,28 @@ void LexSetVectorImmediate(float x, float y, float z) {
   g_lexer.immediateValue.vector[2] = z;
 }
 
+// Narrows a double to float; values beyond the float range become
+// infinities rather than undefined conversions.
+static float NarrowToFloat(double value) {
+  if (value > FLT_MAX) return HUGE_VALF;
+  if (value < -FLT_MAX) return -HUGE_VALF;
+  return static_cast<float>(value);
+}
+
 // Converts [begin, end) as a C decimal floating-point literal. Hexadecimal
 // prefixes are not honoured: conversion stops at the "x".
 static float DecimalToFloat(const char *begin, const char *end) {
-  char buffer[128];
-  size_t length = static_cast<size_t>(end - begin);
-  if (length > sizeof buffer - 1) length = sizeof buffer - 1;
-  size_t used = 0;
-  for (; used < length; ++used) {
-    char c = begin[used];
-    if (c == 'x' || c == 'X') break;
-    buffer[used] = c;
+  const char *stop = begin;
+  while (stop < end && *stop != 'x' && *stop != 'X') ++stop;
+  size_t length = static_cast<size_t>(stop - begin);
+  char small[128];
+  if (length < sizeof small) {
+    memcpy(small, begin, length);
+    small[length] = 0;
+    return NarrowToFloat(strtod(small, nullptr));
   }
-  buffer[used] = 0;
-  return static_cast<float>(strtod(buffer, nullptr));
+  std::string large(begin, length);
+  return NarrowToFloat(strtod(large.c_str(), nullptr));
 }
 
 // Scans a number at scanPos: optional "-", decimal or "0x" digits, an

@@ -93,6 +93,13 @@ TEST_F(LexerTest, TokensKeepSuffixesInText) {
   EXPECT_STREQ(g_lexer.tokenText, "-1.5f");
 }
 
+// Long spellings convert in full; out-of-range floats become infinities.
+TEST_F(LexerTest, TokensLongNumbers) {
+  std::string zeros(140, '0');
+  EXPECT_EQ(Scan(zeros + "2.5 -1" + zeros + ".0 '" + zeros + "3 1 2'"),
+            (Tokens{"f 2.5", "f -inf", "v 3 1 2"}));
+}
+
 TEST_F(LexerTest, TokensCharactersAndVectors) {
   ExpectCases(kCharacterAndVectorCases, std::size(kCharacterAndVectorCases));
   EXPECT_EQ(Printed(), "");  // warning 47 is off by default

@@ -23,7 +23,30 @@ TempState g_temps;
 // Forgets the table and the holder chains of the previous run.
 void ResetTemps() {
   free(g_temps.chunks);
+  free(g_temps.live);
+  free(g_temps.locked);
+  free(g_temps.saved);
   g_temps = TempState{};
+}
+
+// Appends `item` to a growable heap array.
+template <typename T>
+static void PushItem(T *&items, int32_t &count, int32_t &capacity, T item) {
+  if (count == capacity) {
+    int32_t grown = capacity ? capacity * 2 : 64;
+    T *bigger = static_cast<T *>(realloc(items, size_t(grown) * sizeof(T)));
+    if (!bigger) FatalError(0, "Out of memory for temporaries");
+    items = bigger;
+    capacity = grown;
+  }
+  items[count++] = item;
+}
+
+// Puts the temporary of `slot` on the list of those that may be live.
+void NoteTempLive(TempSlot *slot) {
+  if (slot->listedLive) return;
+  slot->listedLive = true;
+  PushItem(g_temps.live, g_temps.liveCount, g_temps.liveCapacity, slot->index);
 }
 
 // Words a temporary of `type` occupies.
@@ -103,6 +126,7 @@ QccValue NewTemp(QccType *type) {
   slot->function = g_defs.currentFunction;
   slot->createdAt = g_program.numStatements;
   def->refCount++;
+  NoteTempLive(slot);
   return QccValue{def, 0, type};
 }
 
@@ -112,21 +136,50 @@ static bool DefOnSlot(const QccDef *def, const TempSlot *slot) {
 }
 
 // Saves the holders, then marks every live temporary but `except` locked.
+// Only the live list is visited; temporaries found dead leave it.
 void LockLiveTemps(const QccDef *except) {
   SaveReturnHolders(nullptr);
-  for (int32_t i = 0; i < g_temps.used; i += TempStep(i)) {
-    TempSlot *slot = TempSlotAt(i);
-    if (slot->def->refCount <= 0) continue;
-    if (DefOnSlot(except, slot)) continue;
+  int32_t kept = 0;
+  for (int32_t i = 0; i < g_temps.liveCount; i++) {
+    TempSlot *slot = TempSlotAt(g_temps.live[i]);
+    if (slot->def->refCount <= 0) {
+      slot->listedLive = false;
+      continue;
+    }
+    g_temps.live[kept++] = slot->index;
+    if (DefOnSlot(except, slot) || slot->locked) continue;
     slot->locked = true;
+    PushItem(g_temps.locked, g_temps.lockedCount, g_temps.lockedCapacity,
+             slot->index);
   }
+  g_temps.liveCount = kept;
 }
 
-// True when the operand's definition is a temporary on slots [o, o+n).
-static bool OperandOnSlots(const QccValue &operand, int32_t o, int32_t n) {
-  if (!IsTemp(operand.def)) return false;
-  int32_t index = operand.def->tempSlot->index;
-  return index >= o && index < o + n;
+// The first slot of the temporary that slot `index` belongs to.
+static TempSlot *OwnerSlot(int32_t index) {
+  while (index > 0 && TempSlotAt(index)->size == 0) index--;
+  return TempSlotAt(index);
+}
+
+// The locked temporary an operand uses, or null.
+static TempSlot *LockedSlotOf(const QccValue &operand) {
+  if (!IsTemp(operand.def)) return nullptr;
+  TempSlot *slot = OwnerSlot(operand.def->tempSlot->index);
+  return slot->locked ? slot : nullptr;
+}
+
+// Calls `visit` for every operand of statements [first, end) that the
+// instruction row gives a type.
+template <typename Visit>
+static void ForEachTypedOperand(int32_t first, int32_t end, Visit visit) {
+  for (int32_t i = first; i < end; i++) {
+    QccStatement &st = g_program.statements[i];
+    if (st.op < 0 || st.op >= kOpcodeCount) continue;
+    const OpcodeInfo &row = g_opcodes[st.op];
+    if (row.kindA != OperandNone) visit(st.a);
+    if (row.kindB != OperandNone) visit(st.b);
+    if (row.kindC != OperandNone) visit(st.c);
+  }
 }
 
 // The "locked_%i" local that replaces the temporary at slot `o` of `n`
@@ -141,45 +194,54 @@ static QccDef *MakeLockedLocal(int32_t o, int32_t n) {
   return local;
 }
 
-// Redirects the operands of statements [first, end) that use the locked
-// temporary at `slot` to a local of the current function.
-static void ResolveLockedTemp(TempSlot *slot, int32_t first, int32_t end) {
-  int32_t o = slot->index;
-  int32_t n = int32_t(slot->size);
-  QccDef *local = nullptr;
-  for (int32_t i = first; i < end; i++) {
-    QccStatement &st = g_program.statements[i];
-    if (st.op < 0 || st.op >= kOpcodeCount) continue;
-    const OpcodeInfo &row = g_opcodes[st.op];
-    QccValue *operands[3] = {&st.a, &st.b, &st.c};
-    const OperandKind kinds[3] = {row.kindA, row.kindB, row.kindC};
-    for (int k = 0; k < 3; k++) {
-      if (kinds[k] == OperandNone || !OperandOnSlots(*operands[k], o, n))
-        continue;
-      if (!local) local = MakeLockedLocal(o, n);
-      operands[k]->def = local;
-    }
-  }
-  if (local) {
-    for (ReturnHolder *h = g_temps.holders; h; h = h->next)
-      if (h->standsFor == slot->def) {
-        h->standsFor = local;
-        h->def.name = local->name;
-      }
-  }
-  g_temps.lockedWords += n;
-  slot->locked = false;
+// Orders slot indices.
+static int CompareIndices(const void *a, const void *b) {
+  int32_t x = *static_cast<const int32_t *>(a);
+  int32_t y = *static_cast<const int32_t *>(b);
+  return (x > y) - (x < y);
 }
 
-// Turns every locked temporary used in [first, end) into a local.
+// Turns every locked temporary used in [first, end) into a local of the
+// current function (made in slot order), redirects those operands, and
+// clears the locks. Holders saved into such a temporary since the last
+// resolution follow it; holders of earlier functions keep their storage.
 void ResolveLockedTemps(int32_t firstStatement, int32_t endStatement) {
   if (firstStatement < 0) firstStatement = 0;
   if (endStatement > g_program.numStatements)
     endStatement = g_program.numStatements;
-  for (int32_t i = 0; i < g_temps.used; i += TempStep(i)) {
-    TempSlot *slot = TempSlotAt(i);
-    if (slot->locked) ResolveLockedTemp(slot, firstStatement, endStatement);
+  if (g_temps.lockedCount > 0) {
+    ForEachTypedOperand(firstStatement, endStatement, [](QccValue &operand) {
+      if (TempSlot *slot = LockedSlotOf(operand)) slot->used = true;
+    });
+    qsort(g_temps.locked, size_t(g_temps.lockedCount), sizeof(int32_t),
+          CompareIndices);
+    for (int32_t i = 0; i < g_temps.lockedCount; i++) {
+      TempSlot *slot = TempSlotAt(g_temps.locked[i]);
+      if (!slot->used) continue;
+      slot->lockedLocal = MakeLockedLocal(slot->index, int32_t(slot->size));
+      g_temps.lockedWords += int32_t(slot->size);
+    }
+    ForEachTypedOperand(firstStatement, endStatement, [](QccValue &operand) {
+      if (TempSlot *slot = LockedSlotOf(operand))
+        if (slot->lockedLocal) operand.def = slot->lockedLocal;
+    });
   }
+  for (int32_t i = 0; i < g_temps.savedCount; i++) {
+    ReturnHolder *h = g_temps.saved[i];
+    TempSlot *slot = h->standsFor->tempSlot;
+    if (slot && slot->lockedLocal) {
+      h->standsFor = slot->lockedLocal;
+      h->def.name = slot->lockedLocal->name;
+    }
+  }
+  for (int32_t i = 0; i < g_temps.lockedCount; i++) {
+    TempSlot *slot = TempSlotAt(g_temps.locked[i]);
+    slot->locked = false;
+    slot->used = false;
+    slot->lockedLocal = nullptr;
+  }
+  g_temps.lockedCount = 0;
+  g_temps.savedCount = 0;
 }
 
 // Fatal error 79: global storage is full.
@@ -272,6 +334,7 @@ static void SaveHolder(ReturnHolder *h) {
   def->tempSlot = temp.def->tempSlot;
   def->offset = temp.def->offset;
   h->standsFor = temp.def;
+  PushItem(g_temps.saved, g_temps.savedCount, g_temps.savedCapacity, h);
   int op = type->kind == kTypeVector ? OP_STORE_V : OP_STORE_F;
   EmitStatementUnchecked(op, QccValue{source, 0, type}, temp, NoValue(), true);
   ReleaseRef(temp);

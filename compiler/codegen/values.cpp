@@ -15,8 +15,10 @@
 void TakeRef(QccDef *def) {
   if (!def || !def->root) return;
   QccDef *root = def->root;
-  if (root->refCount == 0)
+  if (root->refCount == 0) {
     ReportWarning(0, "INTERNAL: %s was already fully freed.", def->name);
+    if (root->tempSlot) NoteTempLive(root->tempSlot);
+  }
   root->refCount++;
 }
 

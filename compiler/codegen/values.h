@@ -92,6 +92,9 @@ struct TempSlot {
   QccFunction *function;  // function being compiled when last handed out
   int32_t createdAt;      // statement count when last handed out
   int32_t index;          // position in the table
+  bool listedLive;        // on TempState::live
+  bool used;              // scratch mark of ResolveLockedTemps
+  QccDef *lockedLocal;    // the local replacing it while it is resolved
 };
 
 // A return-value holder: stands for the value a call left in the return
@@ -115,6 +118,16 @@ struct TempState {
   ReturnHolder *holders;  // every holder not yet given storage
   ReturnHolder *pending;  // holders that may still need saving
   QccDef *returnGlobal;   // the "return" definition (looked up when null)
+
+  // Slot lists (heap arrays of first-slot indices): temporaries that may be
+  // live, temporaries locked since the last resolution, and holders saved
+  // into temporaries since then.
+  int32_t *live;
+  int32_t liveCount, liveCapacity;
+  int32_t *locked;
+  int32_t lockedCount, lockedCapacity;
+  ReturnHolder **saved;
+  int32_t savedCount, savedCapacity;
 };
 
 extern TempState g_temps;
@@ -128,6 +141,8 @@ inline bool IsTemp(const QccDef *def) { return def && def->tempSlot; }
 
 // A temporary of `type` holding one reference.
 QccValue NewTemp(QccType *type);
+// Notes that the temporary of `slot` holds references again.
+void NoteTempLive(TempSlot *slot);
 // Marks every live temporary except the one of `except` as locked.
 void LockLiveTemps(const QccDef *except);
 // Turns the locked temporaries used in statements [first, end) into

@@ -181,6 +181,35 @@ TEST_F(TemporariesTest, HolderIsSavedBeforeTheNextCall) {
   EXPECT_EQ(g_temps.holders, nullptr);
 }
 
+// A holder saved in one function keeps its temporary when another function
+// reuses and locks the same slot.
+TEST_F(TemporariesTest, LockInLaterFunctionLeavesEarlierHolderAlone) {
+  SetOptimisation(OptOverlaptemps, true);
+  QccDef *x = MakeDef(type_float, "x", nullptr, 0, nullptr, 0, true, 0);
+  QccValue held = NewReturnHolder(NoValue(), type_float);
+  SaveReturnHolders(nullptr);
+  QccDef *savedTemp = held.def->root;
+  ASSERT_TRUE(IsTemp(savedTemp));
+  EmitStatement(OP_STORE_F, held, ValueOf(x), NoValue());
+  ReleaseRef(held);
+  ResolveLockedTemps(1, g_program.numStatements);
+
+  g_defs.currentFunction = functionB_;
+  int32_t first = g_program.numStatements;
+  QccValue reused = NewTemp(type_float);
+  ASSERT_EQ(reused.def, savedTemp);
+  LockLiveTemps(nullptr);
+  EmitStatement(OP_STORE_F, ValueOf(x), reused, NoValue());
+  ResolveLockedTemps(first, g_program.numStatements);
+  EXPECT_STREQ(g_program.statements[first].b.def->name, "locked_0");
+  EXPECT_EQ(g_program.statements[first].b.def->scope, functionB_);
+
+  g_program.numGlobals = 60;
+  AssignTempStorage();
+  EXPECT_EQ(held.def->offset, savedTemp->offset);
+  EXPECT_STREQ(held.def->name, "temp");
+}
+
 // A holder nobody references any more is dropped without a store; one that
 // stands for another definition is left on the chain.
 TEST_F(TemporariesTest, UnreferencedHolderIsDropped) {

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -69,18 +70,28 @@ struct LexerTest : ::testing::Test {
     g_lexer.braceDepth = 0;
   }
 
-  // Copies `text` into the hunk as a loaded source (line feed and zero
-  // byte appended) and returns the copy.
-  static char *HunkText(std::string_view text) {
-    char *copy = static_cast<char *>(HunkAlloc(text.size() + 2));
-    memcpy(copy, text.data(), text.size());
+  void TearDown() override { Texts().clear(); }
+
+  // Texts handed to the scanner, each in a heap block of its exact size so
+  // that the address sanitizer catches any read past its end.
+  static std::vector<std::unique_ptr<char[]>> &Texts() {
+    static std::vector<std::unique_ptr<char[]>> texts;
+    return texts;
+  }
+
+  // Copies `text` as a loaded source (line feed and zero byte appended).
+  static char *SourceCopy(std::string_view text) {
+    std::unique_ptr<char[]> copy(new char[text.size() + 2]);
+    memcpy(copy.get(), text.data(), text.size());
     copy[text.size()] = '\n';
-    return copy;
+    copy[text.size() + 1] = 0;
+    Texts().push_back(std::move(copy));
+    return Texts().back().get();
   }
 
   // Starts scanning `text` and reads its first token.
   static void Start(std::string_view text) {
-    LexStartFile(HunkText(text), "test.qc", "test.qc");
+    LexStartFile(SourceCopy(text), "test.qc", "test.qc");
     LexBeginLine(false);
     LexNext();
   }

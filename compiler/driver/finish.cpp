@@ -1,16 +1,61 @@
 // The finish of a source list: bodiless functions, the header CRC, the
 // progs file, packaging and the statistics.
+#include <cstring>
+
+#include "compiler/codegen/defs.h"
+#include "compiler/codegen/program.h"
 #include "compiler/driver/driver_steps.h"
 #include "compiler/driver/option_tables.h"
 #include "compiler/driver/progs_writer.h"
 #include "compiler/driver/session.h"
 #include "compiler/language/diagnostics.h"
+#include "compiler/language/types.h"
+
+// Gives a bodiless "ArrayGet*" or "ArraySet*" function its generated body.
+static void GenerateArrayAccessorBody(QccDef *accessor) {
+  // Seam: the array accessor generator is called here once it is built.
+  (void)accessor;
+}
+
+// Gives a bodiless "spawnfunc_" function of an entity type its body.
+static void GenerateSpawnFunctionBody(QccDef *function, QccType *classType) {
+  // Seam: the spawn function generator is called here once it is built.
+  (void)function;
+  (void)classType;
+}
+
+// The entity type (class) a "spawnfunc_" name names, or null.
+static QccType *SpawnFunctionClass(const char *name) {
+  if (strncmp(name, "spawnfunc_", 10) != 0) return nullptr;
+  QccType *type = FindNamedType(name + 10);
+  return type && type->kind == kTypeEntity ? type : nullptr;
+}
 
 // Checks the functions that have no body; fatal when one is reported.
 static void CheckBodilessFunctions() {
-  // Seam: walks the definition list once the definitions part is built,
-  // generating array accessors and spawn functions and reporting the rest.
   bool reported = false;
+  for (QccDef *def = g_program.defHead ? g_program.defHead->next : nullptr;
+       def; def = def->next) {
+    if (!def->type || def->type->kind != kTypeFunction || def->scope ||
+        !def->constant || !def->name)
+      continue;
+    if (def->initialised == 2) {
+      g_session.functionsWithoutBodies = true;
+      continue;
+    }
+    if (def->initialised) continue;
+    if (strncmp(def->name, "ArrayGet*", 9) == 0 ||
+        strncmp(def->name, "ArraySet*", 9) == 0) {
+      GenerateArrayAccessorBody(def);
+    } else if (QccType *classType = SpawnFunctionClass(def->name)) {
+      GenerateSpawnFunctionBody(def, classType);
+    } else {
+      ReportWarningAt(97, nullptr, 0, "function %s has no body", def->name);
+      ReportDefinedHere(97, def);
+      g_session.functionsWithoutBodies = true;
+      reported = true;
+    }
+  }
   if (reported) FatalError(0, "compilation errors");
 }
 

@@ -7,6 +7,7 @@
 #include "compiler/codegen/program.h"
 #include "compiler/driver/project_file.h"
 #include "compiler/language/diagnostics.h"
+#include "compiler/language/types.h"
 #include "tests/driver/driver_test_support.h"
 
 namespace {
@@ -383,6 +384,44 @@ TEST_F(DriverRun, EmptyProjectKeepsTheSystemDefinitions) {
   EXPECT_EQ(g_program.stringsSize >= 2, true);
   EXPECT_EQ(g_program.numStatements, 1);
   EXPECT_EQ(g_program.numFunctions, 1);
+}
+
+// Declares functions while the run is under way, as the parser would for
+// prototypes: one never defined, one supplied by the engine (extern).
+bool g_declareUndefined;
+void DeclareFunctions() {
+  if (g_callbackCalls++ != 0) return;
+  QccDef *external =
+      MakeDef(type_function, "engine_fn", nullptr, 0, nullptr, 0, true,
+              kDefConstant);
+  external->initialised = 2;
+  if (g_declareUndefined)
+    MakeDef(type_function, "think", nullptr, 0, nullptr, 0, true,
+            kDefConstant);
+}
+
+TEST_F(DriverRun, FunctionWithoutBodyFailsTheFinish) {
+  for (bool undefined : {false, true}) {
+    SCOPED_TRACE(undefined);
+    ResetMemoryHost();
+    SetMemoryFile("progs.src", "progs.dat\na.qc\n");
+    SetMemoryFile("a.qc", "");
+    g_callbackCalls = 0;
+    g_declareUndefined = undefined;
+    const char *argv[] = {"jexqcc", nullptr};
+    int result = RunCompile(MemoryHost(), 1, argv, DeclareFunctions);
+    EXPECT_TRUE(g_session.functionsWithoutBodies);
+    EXPECT_EQ(Printed().find("engine_fn"), std::string::npos) << Printed();
+    if (undefined) {
+      EXPECT_EQ(result, 0);
+      EXPECT_NE(FindInOrder(Printed(), {"function think has no body\n",
+                                        kErrorBlock, "compilation errors\n"}),
+                std::string::npos)
+          << Printed();
+    } else {
+      EXPECT_NE(result, 0) << Printed();
+    }
+  }
 }
 
 }  // namespace

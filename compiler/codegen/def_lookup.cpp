@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "compiler/codegen/defs.h"
+#include "compiler/codegen/values.h"
 #include "compiler/driver/session.h"
 #include "compiler/language/diagnostics.h"
 #include "compiler/language/hash.h"
@@ -236,6 +237,14 @@ QccDef *FindOrCreateDef(QccType *type, const char *name, QccFunction *scope,
   }
   QccDef *made = MakeDef(type, name, scope, arraySize, nullptr, 0, true, flags);
   return made ? Referenced(made) : nullptr;
+}
+
+// Find-or-create with the result wrapped as a reference.
+QccRef FindOrCreateRef(QccType *type, const char *name, QccFunction *scope,
+                       int mode, int32_t arraySize, uint32_t flags) {
+  QccDef *d = FindOrCreateDef(type, name, scope, mode, arraySize, flags);
+  if (!d) return QccRef{};
+  return RefFromValue(QccValue{d, 0, d->type});
 }
 
 // Look-up only, without a type check.

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 struct QccType;
+struct QccRef;  // compiler/codegen/values.h
 struct QccFunction;
 struct HashTable;
 struct TempSlot;
@@ -106,6 +107,10 @@ int32_t MakeParmDefinitions();
 
 QccDef *FindOrCreateDef(QccType *type, const char *name, QccFunction *scope,
                         int mode, int32_t arraySize, uint32_t flags);
+// FindOrCreateDef with the result as a plain-value reference of offset 0
+// and the definition's type; an empty reference when there is none.
+QccRef FindOrCreateRef(QccType *type, const char *name, QccFunction *scope,
+                       int mode, int32_t arraySize, uint32_t flags);
 // Look-up only with no type check.
 QccDef *LookupDef(const char *name, QccFunction *scope, int32_t arraySize,
                   uint32_t flags);

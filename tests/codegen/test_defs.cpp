@@ -10,6 +10,7 @@
 
 #include "compiler/codegen/defs.h"
 #include "compiler/codegen/program.h"
+#include "compiler/codegen/values.h"
 #include "compiler/driver/memory_host.h"
 #include "compiler/driver/option_tables.h"
 #include "compiler/driver/session.h"
@@ -243,6 +244,14 @@ TEST_F(DefsTest, LocalsChainAndReferenceCounts) {
   nested.enclosing = &body_;
   EXPECT_EQ(LookupDef("s", &nested, -1, 0), s);
   EXPECT_EQ(LookupDef("x", &nested, -1, 0), nullptr);
+
+  QccRef ref = FindOrCreateRef(nullptr, "x", &body_, kDefLookup, 0, 0);
+  EXPECT_EQ(ref.base.def, x);
+  EXPECT_EQ(ref.base.offset, 0);
+  EXPECT_EQ(ref.type, type_float);
+  QccRef none = FindOrCreateRef(nullptr, "nothing", &body_, kDefLookup, 0, 0);
+  EXPECT_EQ(none.base.def, nullptr);
+  EXPECT_EQ(none.type, nullptr);
 }
 
 TEST_F(DefsTest, RedeclarationRules) {

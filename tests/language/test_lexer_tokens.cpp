@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "compiler/language/types.h"
 #include "tests/language/lexer_test_support.h"
 
 namespace {
@@ -98,6 +99,29 @@ TEST_F(LexerTest, TokensLongNumbers) {
   std::string zeros(140, '0');
   EXPECT_EQ(Scan(zeros + "2.5 -1" + zeros + ".0 '" + zeros + "3 1 2'"),
             (Tokens{"f 2.5", "f -inf", "v 3 1 2"}));
+}
+
+// Immediates carry the built-in types; where float and integer are one
+// type, an untyped number keeps its integer bits.
+TEST_F(LexerTest, TokensImmediateTypes) {
+  InitTypes(64);
+  struct Case {
+    const char *source;
+    QccType *type;
+  } cases[] = {{"5", type_float},   {"5i", type_integer}, {"'a'", type_float},
+               {"'1 2 3'", type_vector}, {"\"s\"", type_string},
+               {"%5", type_integer}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.source);
+    Start(c.source);
+    EXPECT_EQ(g_lexer.immediateType, c.type);
+  }
+  QccType *integer = type_integer;
+  type_integer = type_float;
+  Start("7");
+  EXPECT_EQ(g_lexer.immediateValue.intValue, 7);
+  EXPECT_EQ(g_lexer.immediateType, type_float);
+  type_integer = integer;
 }
 
 TEST_F(LexerTest, TokensCharactersAndVectors) {

@@ -172,10 +172,10 @@ void Op_LOADP_I(QcvmVm& vm, const QcvmStatement& s) { LoadPointer(vm, s, 1); }
 void Op_ADD_SF(QcvmVm& vm, const QcvmStatement& s) { G(vm, s.c) = G(vm, s.a) + uint32_t(SafeFloatToInt(GF(vm, s.b))); }
 void Op_SUB_S(QcvmVm& vm, const QcvmStatement& s) { SetF(vm, s.c, float(int64_t(G(vm, s.a)) - int64_t(G(vm, s.b)))); }
 void Op_STOREP_C(QcvmVm& vm, const QcvmStatement& s) {
-  const uint32_t at = G(vm, s.b);
-  if (at < vm.tempBase && at + 1 >= vm.tempBase) VmFault(vm, "character store would unterminate the string table");
-  if (at + 1 >= vm.strings.size() || at < 1) VmFault(vm, "character store to bad string position %u", at);
-  vm.strings[at] = char(SafeFloatToInt(GF(vm, s.a)));
+  const uint64_t at = G(vm, s.b);
+  if (at < 1 || at + 1 >= vm.strings.size()) VmFault(vm, "character store to bad string position %llu", static_cast<unsigned long long>(at));
+  if (at + 1 == vm.tempBase) VmFault(vm, "character store would unterminate the string table");
+  vm.strings[size_t(at)] = char(SafeFloatToInt(GF(vm, s.a)));
 }
 void Op_LOADP_C(QcvmVm& vm, const QcvmStatement& s) {
   const uint64_t at = uint64_t(G(vm, s.a)) + uint64_t(int64_t(SafeFloatToInt(GF(vm, s.b))));

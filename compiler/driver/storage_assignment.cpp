@@ -45,14 +45,16 @@ bool IsSystemName(const char *name, int k) {
 }
 
 // The definitions that lead the list as the system definitions, each
-// with its fixed offset 1 + 3k; returns how many there are.
+// with its fixed offset 1 + 3k; a second run of the same names (the
+// upper-case ones of the parms flag) shares those words. Returns how many
+// there are.
 int FindSystemDefs(QccDef **defs) {
   int count = 0;
   for (QccDef *d = g_program.defHead ? g_program.defHead->next : nullptr;
-       d && count < kSystemDefs; d = d->next) {
+       d && count < 2 * kSystemDefs; d = d->next) {
     if (RootOf(d) != d) continue;  // vector components of the previous one
     if (d->local || !d->type || d->type->kind != kTypeVector ||
-        !IsSystemName(d->name, count))
+        !IsSystemName(d->name, count % kSystemDefs))
       break;
     defs[count++] = d;
   }
@@ -104,12 +106,12 @@ void MarkNeededDefinitions() {
 
 // Step 3: globals in declaration order.
 int64_t PlaceGlobals(int64_t next) {
-  QccDef *system[kSystemDefs];
+  QccDef *system[2 * kSystemDefs];
   int systemCount = FindSystemDefs(system);
   for (int k = 0; k < systemCount; ++k) {
     system[k]->used = true;
     g_marks.needed.insert(system[k]);
-    PlaceRoot(system[k], 1 + 3 * k);
+    PlaceRoot(system[k], 1 + 3 * (k % kSystemDefs));
   }
   for (QccDef *d = g_program.defHead ? g_program.defHead->next : nullptr; d;
        d = d->next) {

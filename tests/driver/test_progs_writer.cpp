@@ -644,3 +644,39 @@ TEST_F(ProgsWriterProgram, StringTableLimitIsFatal) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ProgsWriterProgram, ParmsFlagNamesShareTheSystemWords) {
+  MakeSystemDefs();
+  SetFlag(FlagParms, true);
+  g_program.numGlobals = MakeParmDefinitions();
+  ASSERT_TRUE(WriteProgs(0));
+  ProgsFile p = Written();
+  EXPECT_EQ(p.header[HdrGlobalCount], 28);
+  for (const char *name : {"parm3", "PARM3"}) {
+    const ProgsDef *d = GlobalDef(p, name);
+    ASSERT_NE(d, nullptr) << name;
+    EXPECT_EQ(d->offset, 13u) << name;
+  }
+}
+
+TEST(ProgsWriterCompile, EmptyProjectThroughTheDriver) {
+  ResetMemoryHost();
+  SetMemoryFile("progs.src", "progs.dat\n");
+  ASSERT_TRUE(RunMemoryCompile({}));
+  const std::string *data = FindMemoryFile("progs.dat");
+  ASSERT_NE(data, nullptr) << g_memoryHost.printed;
+  ProgsFile p;
+  std::string error;
+  ASSERT_TRUE(ReadProgs(reinterpret_cast<const uint8_t *>(data->data()),
+                        data->size(), &p, &error))
+      << error;
+  EXPECT_EQ(p.header[HdrVersion], 6);
+  EXPECT_EQ(p.header[HdrGlobalCount], 28);
+  EXPECT_EQ(p.banner.rfind("Compiled [", 0), 0u) << p.banner;
+  EXPECT_NE(p.banner.find("]. JEXQCC: Dec 28 2015"), std::string::npos);
+  EXPECT_NE(FindMemoryFile("progs.lno"), nullptr);
+}
+
+}  // namespace

@@ -62,7 +62,7 @@ struct LexerState {
   const char *lineStart;  // start of the current line
 
   char tokenText[kTokenTextSize];  // current token; decoded string content
-  int tokenLength;                 // bytes used in tokenText
+  int tokenLength;  // bytes used in tokenText (a string may hold zeros)
   TokenKind tokenKind;
   ImmediateValue immediateValue;
   ImmediateKind immediateKind;
@@ -80,7 +80,9 @@ struct LexerState {
 
 extern LexerState g_lexer;
 
-// Starts scanning `text` as a new file: resets position, line, stack.
+// Starts scanning `text` as a new file: resets position, line (to 0) and
+// the frame stack; the file compiler then calls LexBeginLine(false) and
+// LexNext() for the first token. braceDepth is kept.
 void LexStartFile(const char *text, const char *fileName, const char *path);
 
 // Scans the next token into g_lexer.

@@ -58,7 +58,7 @@ void CheckKeywordName(const char *name, const QccType *type) {
     if (!KeywordOn(k.keyword)) return;
     if (k.keyword == KeywordBreak && type && type->kind == kTypeFunction)
       return;
-    if (k.keyword == KeywordFloat && TargetIsHexen2(g_targetOption)) return;
+    if (k.keyword == KeywordFloat && g_targetOption == TargetHexen2) return;
     bool coexist = FlagOn(FlagKce);
     ReportWarning(30, "\"%s\" keyword used as variable name%s", k.name,
                   coexist ? " - coexisting" : " - disabling");

@@ -199,6 +199,7 @@ QccType *ParseFieldType(bool copyMode) {
     target = NewType("POINTER TYPE", kTypePointer, false);
     target->target = ParseType(false, false);
     if (!target->target) ParseError(95, "unexpected EOF");
+    NoteTypeChanged(target);
   } else {
     target = ParseType(false, false);
     if (!target) ParseError(95, "unexpected EOF");

@@ -3,6 +3,8 @@
 // the recovery points for fatal and parse errors.
 #include "compiler/driver/driver.h"
 
+#include <strings.h>
+
 #include <cstring>
 
 #include "compiler/driver/driver_steps.h"
@@ -21,7 +23,7 @@
 static int CountVerbosity() {
   int count = 0;
   for (int i = 1; i < g_session.argc; ++i)
-    if (g_session.argv[i] && strcmp(g_session.argv[i], "-v") == 0) ++count;
+    if (g_session.argv[i] && strcasecmp(g_session.argv[i], "-v") == 0) ++count;
   if (FlagOn(FlagVerbose) && count < 1) count = 1;
   return count;
 }

@@ -328,6 +328,15 @@ TEST_F(DriverRun, MissingListedSourceIsFatal) {
                                     "Couldn't open file src/gone.qc\n"}),
             std::string::npos)
       << Printed();
+
+  ResetMemoryHost();
+  SetMemoryFile("progs.src", "progs.dat\nlocked.qc\n");
+  SetMemoryFile("locked.qc", "// cannot be read");
+  g_memoryHost.unreadable.push_back("locked.qc");
+  EXPECT_EQ(Run({}), 0);
+  EXPECT_NE(Printed().find("Couldn't open file locked.qc\n"),
+            std::string::npos)
+      << Printed();
 }
 
 // Queues a second project file from inside the run, as the sourcefile

@@ -48,9 +48,9 @@ bool WrittenAsMembers(const QccDef *d) {
 // Step 2: the "no references" warning; true when the definition is dropped.
 bool ReportUnreferenced(TableBuilder &b, QccDef *d) {
   if (d->referenced || d->used) return false;
-  const QccFunction *f = FunctionOfValue(d);
-  bool quiet = NameBegins(d, "spawnfunc_") || IsImmediate(d) ||
-               (f && d->callCount > 0) || GroupNeeded(d);
+  bool called = d->type->kind == kTypeFunction && d->callCount > 0;
+  bool quiet = NameBegins(d, "spawnfunc_") || IsImmediate(d) || called ||
+               GroupNeeded(d);
   if (!quiet) {
     ++b.unreferenced;
     if (b.unreferenced <= kUnreferencedShown || g_session.verbosity >= 1) {

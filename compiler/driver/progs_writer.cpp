@@ -103,9 +103,9 @@ void WriteSideFile(const ProgsSections &s, const char *output) {
 
 }  // namespace
 
-// Seam for the precache tables of the packager: the model and sound
-// warnings run here once those tables exist.
-void CheckPrecaches() {}
+// Seam for the precache tables of the packager: their models and sounds
+// are handed to ReportPrecacheWarnings here once those tables exist.
+void CheckPrecaches() { ReportPrecacheWarnings(nullptr, 0, nullptr, 0); }
 
 // The bodiless names: used, externally supplied functions without a body.
 int32_t CollectBodilessNames(char **names, int32_t *bytes) {

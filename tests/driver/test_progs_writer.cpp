@@ -680,3 +680,36 @@ TEST(ProgsWriterCompile, EmptyProjectThroughTheDriver) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ProgsWriterProgram, PrecacheWarnings) {
+  g_diag.warningState[40] = 1;
+  g_diag.warningState[41] = 1;
+  PrecacheUse models[] = {{"progs/a.mdl", true, false, "w.qc", 3},
+                          {"progs/b.mdl", true, true, "w.qc", 4},
+                          {"progs/c.mdl", false, true, "w.qc", 5}};
+  PrecacheUse sounds[12];
+  for (int i = 0; i < 12; ++i) sounds[i] = {"s.wav", true, false, "w.qc", 6};
+  ReportPrecacheWarnings(models, 3, sounds, 1);
+  const std::string &out = g_memoryHost.printed;
+  EXPECT_TRUE(Printed(
+      "Model \"progs/a.mdl\" was precached but not directly used (annotate the "
+      "usage with the used_model intrinsic to silence this warning)"));
+  EXPECT_FALSE(Printed("progs/b.mdl"));
+  EXPECT_TRUE(Printed("Model \"progs/c.mdl\" was used but not precached"));
+  EXPECT_TRUE(Printed("Sound \"s.wav\" was precached but not directly used"));
+  EXPECT_FALSE(Printed("used_sound"));
+
+  g_memoryHost.printed.clear();
+  ReportPrecacheWarnings(nullptr, 0, sounds, 12);
+  EXPECT_TRUE(Printed("used_sound intrinsic"));
+  size_t shown = 0;
+  for (size_t at = out.find("s.wav"); at != std::string::npos;
+       at = out.find("s.wav", at + 1))
+    ++shown;
+  EXPECT_EQ(shown, 10u);
+  EXPECT_TRUE(Printed("suppressed 2 more warnings about precaches."));
+}
+
+}  // namespace

@@ -191,7 +191,8 @@ void VmReturn(QcvmVm& vm) {
   const QcvmFrame frame = vm.frames.back();
   vm.frames.pop_back();
   const QcvmFunction& f = vm.progs->functions[size_t(vm.function)];
-  std::memcpy(vm.mem.data() + f.parmStart, vm.localStack.data() + frame.localsBase, size_t(f.locals) * 4);
+  if (f.locals > 0)
+    std::memcpy(vm.mem.data() + f.parmStart, vm.localStack.data() + frame.localsBase, size_t(f.locals) * 4);
   vm.localStack.resize(frame.localsBase);
   vm.pushTop = frame.pushTop;
   vm.function = frame.function;

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "compiler/codegen/defs.h"
 #include "compiler/language/diagnostics.h"
 
 CompilerSession g_session;
@@ -97,12 +98,18 @@ void QueueSourceList(const char *name) {
            name);
 }
 
-// Opens the assembler listing.
+// Appends one line to the open assembler listing.
+static void ListGlobalInAsm(const char *text) {
+  if (g_session.asmFile) fputs(text, g_session.asmFile);
+}
+
+// Opens the assembler listing; new globals are listed in it while it is open.
 bool OpenAsmListing() {
   if (g_session.asmFile) return true;
   g_session.asmFile = fopen("qc.asm", g_session.asmOpenedThisRun ? "ab" : "wb");
   if (!g_session.asmFile) return false;
   g_session.asmOpenedThisRun = true;
+  g_defs.listGlobal = ListGlobalInAsm;
   return true;
 }
 
@@ -110,4 +117,5 @@ bool OpenAsmListing() {
 void CloseAsmListing() {
   if (g_session.asmFile) fclose(g_session.asmFile);
   g_session.asmFile = nullptr;
+  g_defs.listGlobal = nullptr;
 }

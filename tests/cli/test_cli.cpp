@@ -150,4 +150,20 @@ TEST_F(CliRun, UnreadableSourceIsAnError) {
       << r.output;
 }
 
+TEST_F(CliRun, AssemblerListingIsOpenedOrTheRunFails) {
+  Write("a.qc", "");
+  CliResult r = Run("-stdout a.qc -Fwasm");
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_TRUE(Exists("qc.asm"));
+
+  std::string command = "rm -f '" + dir_ + "/qc.asm'";
+  ASSERT_EQ(system(command.c_str()), 0);
+  ASSERT_EQ(mkdir((dir_ + "/qc.asm").c_str(), 0755), 0);
+  r = Run("-stdout a.qc -Fwasm");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.output.find("Couldn't open file for asm output.\n"),
+            std::string::npos)
+      << r.output;
+}
+
 }  // namespace

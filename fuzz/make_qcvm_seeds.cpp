@@ -65,5 +65,13 @@ int main(int argc, char** argv) {
     std::fwrite(bytes.data(), 1, bytes.size(), f);
     std::fclose(f);
   }
+  // Statement seeds for the assembling mode: a byte 0xA5, then op, a, b, c per statement.
+  const uint8_t statements[] = {0xA5, 6, 40, 0, 41, 0, 42, 0, 30, 0, 0, 5, 0, 50, 0, 37, 42, 0, 50, 0, 0, 0,
+                                51, 60, 0, 0, 0, 0, 0, 105, 61, 0, 40, 0, 0, 0, 98, 40, 0, 2, 0, 0, 0, 103, 41, 0, 1, 0, 0, 0};
+  const std::string path = std::string(argv[1]) + "/statements.bin";
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return 1;
+  std::fwrite(statements, 1, sizeof statements, f);
+  std::fclose(f);
   return 0;
 }

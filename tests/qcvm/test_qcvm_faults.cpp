@@ -33,6 +33,14 @@ const FaultCase kFaults[] = {
        b.Op(51, fn);
      },
      "unknown builtin #999 (mystery) in main"},
+    {"builtin number beyond negation",
+     [](ProgsBuilder& b) {
+       const uint32_t fn = b.Builtin("huge", 1);
+       b.functions.back().firstStatement = INT32_MIN;
+       b.Function("main");
+       b.Op(51, fn);
+     },
+     "unknown builtin #2147483648 (huge)"},
     {"null function", [](ProgsBuilder& b) { b.Function("main"); b.Op(51, b.Int(0)); }, "call of a null function"},
     {"function out of range", [](ProgsBuilder& b) { b.Function("main"); b.Op(51, b.Int(77)); }, "call of function 77"},
     {"missing entity",

@@ -1,6 +1,7 @@
 // The execution loop: statement steps, calls with locals saved and restored, returns, jumps and faults.
 #include <cmath>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -165,6 +166,7 @@ void VmCall(QcvmVm& vm, uint32_t function, int argc) {
   }
   const QcvmFunction& f = p.functions[function];
   if (f.firstStatement <= 0) {
+    if (f.firstStatement == INT32_MIN) VmFault(vm, "unknown builtin #2147483648 (%s)", ProgsFunctionName(p, int32_t(function)));
     vm.argc = argc;
     VmCallBuiltin(vm, -f.firstStatement, int32_t(function));
     return;

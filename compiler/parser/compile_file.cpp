@@ -1,105 +1,78 @@
-// The file compile entry. Until the declaration parser exists, a source
-// text may hold only blanks and comments: the first other character is a
-// parse error, after which reading resumes behind the next ';'.
+// The file compile entry: one source text, declaration statement after
+// declaration statement, with a recovery point for parse errors. Until the
+// declaration parser exists, ParseDeclaration accepts nothing but the end of
+// the text: a file may hold only blanks, comments and empty statements.
 #include <cstring>
 
+#include "compiler/codegen/defs.h"
+#include "compiler/driver/option_tables.h"
 #include "compiler/driver/session.h"
+#include "compiler/driver/string_table.h"
 #include "compiler/language/diagnostics.h"
 #include "compiler/language/lexer.h"
 #include "compiler/parser/parser.h"
 
-// Reading position of the source text being parsed.
-static const char *s_cursor;
-
-// Skips blanks and comments, counting lines; a block comment that runs to
-// the end of the text is a parse error.
-static void SkipBlanksAndComments() {
-  for (;;) {
-    char c = *s_cursor;
-    if (c == '\n') {
-      ++g_lexer.line;
-      ++s_cursor;
-    } else if (c == ' ' || c == '\t' || c == '\r' || c == '\v') {
-      ++s_cursor;
-    } else if (c == '/' && s_cursor[1] == '/') {
-      while (*s_cursor && *s_cursor != '\n') ++s_cursor;
-    } else if (c == '/' && s_cursor[1] == '*') {
-      const char *p = s_cursor + 2;
-      while (*p && !(p[0] == '*' && p[1] == '/')) {
-        if (*p == '\n') ++g_lexer.line;
-        ++p;
-      }
-      if (!*p) {
-        s_cursor = p;
-        ParseError(0, "EOF inside comment\n");
-      }
-      s_cursor = p + 2;
-    } else {
-      return;
-    }
+// Records the file of the definitions that follow: its name in the string
+// table, or the empty file when file names are stripped.
+static void SetCurrentFile(const char *fileName) {
+  if (OptimisationOn(OptFilenames)) {
+    g_lexer.fileNameOffset = 0;
+    g_session.optres.filenames += int(strlen(fileName));
+  } else {
+    g_lexer.fileNameOffset = InternString(fileName);
   }
 }
 
-// Starts reading a text as the current file.
+// Starts reading a text as the current file and reads its first token.
 void BeginSourceText(const char *text, const char *fileName) {
-  s_cursor = text ? text : "";
-  g_lexer.fileName = fileName;
-  g_lexer.line = 1;
-  SkipBlanksAndComments();
+  if (!fileName) fileName = "";
+  SetCurrentFile(fileName);
+  LexStartFile(text ? text : "", fileName, fileName);
+  LexBeginLine(false);
+  LexNext();
 }
 
-// Skips past the next ';' (or to the end) and on to the next token.
-void RecoverSourceText() {
-  while (*s_cursor && *s_cursor != ';') {
-    if (*s_cursor == '\n') ++g_lexer.line;
-    ++s_cursor;
-  }
-  if (*s_cursor) ++s_cursor;
-  SkipBlanksAndComments();
-}
+// Skips to the next ";" at brace depth 0 and reads the token after it.
+void RecoverSourceText() { LexSkipToRecovery(); }
 
-// Names the character at the reading position for the error message.
-static void DescribeToken(char *text, size_t size) {
-  size_t length = 0;
-  while (length + 1 < size && length < 32 && s_cursor[length] &&
-         s_cursor[length] != '\n' && s_cursor[length] != '\r' &&
-         s_cursor[length] != ' ' && s_cursor[length] != '\t')
-    ++length;
-  memcpy(text, s_cursor, length);
-  text[length] = 0;
-}
-
-// Parses one declaration statement: none is understood yet.
+// Parses one declaration statement: empty statements are skipped; no
+// declaration form is understood yet.
 void ParseDeclaration() {
-  if (SourceTextAtEnd()) return;
-  char token[40];
-  DescribeToken(token, sizeof token);
-  ParseError(0, "expected a declaration, found \"%s\"", token);
+  while (g_lexer.tokenKind == TokenPunct && strcmp(g_lexer.tokenText, ";") == 0)
+    LexNext();
+  if (g_lexer.tokenKind == TokenEof) return;
+  ParseError(0, "expected a declaration, found \"%s\"", g_lexer.tokenText);
 }
 
-bool SourceTextAtEnd() { return !s_cursor || !*s_cursor; }
-const char *SourceTextPosition() { return s_cursor; }
+bool SourceTextAtEnd() { return g_lexer.tokenKind == TokenEof; }
+const char *SourceTextPosition() { return g_lexer.scanPos; }
 bool IncludePending() { return false; }
 
 // Compiles one source text with a recovery point for parse errors.
 int PR_CompileFile(const char *text, const char *fileName) {
-  try {
-    BeginSourceText(text, fileName);
-  } catch (const ParseErrorSignal &) {
-    ++g_diag.errorCount;
-    return 0;
-  }
-  while (!SourceTextAtEnd()) {
+  if (!g_defs.globals) FatalError(0, "PR_CompileFile: Didn't clear");
+  bool started = false;
+  for (;;) {
     try {
-      ParseDeclaration();
+      if (!started) {
+        started = true;
+        BeginSourceText(text, fileName);
+      }
+      while (g_lexer.tokenKind != TokenEof) {
+        g_diag.currentFunction = nullptr;
+        g_defs.currentFunction = nullptr;
+        ParseDeclaration();
+      }
+      break;
     } catch (const ParseErrorSignal &) {
       if (++g_diag.errorCount > 10) return 0;
       try {
-        RecoverSourceText();
+        LexSkipToRecovery();
       } catch (const ParseErrorSignal &) {
-        ++g_diag.errorCount;
-        return 0;
+        // An error while skipping counts too; the loop tries again.
+        continue;
       }
+      if (g_lexer.tokenKind == TokenEof) return 0;
     }
   }
   return g_diag.errorCount == 0;

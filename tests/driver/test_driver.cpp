@@ -310,6 +310,22 @@ TEST_F(DriverRun, ParseErrorInAFileEndsTheRunWithItsLocation) {
   EXPECT_EQ(g_session.sourceListCount, 0);
 }
 
+TEST_F(DriverRun, FileRecoversAfterEachErrorAndGivesUpPastTen) {
+  SetMemoryFile("progs.src", "progs.dat\nfew.qc\n");
+  SetMemoryFile("few.qc", "; a;\n;; b c;\n// fine\nd;");
+  EXPECT_EQ(Run({}), 0);
+  EXPECT_EQ(CountOf(Printed(), ": error: "), 3) << Printed();
+  EXPECT_NE(Printed().find("Error in few.qc on line 1\n"), std::string::npos);
+
+  ResetMemoryHost();
+  std::string many;
+  for (int i = 0; i < 15; ++i) many += "x" + std::to_string(i) + ";\n";
+  SetMemoryFile("progs.src", "progs.dat\nmany.qc\n");
+  SetMemoryFile("many.qc", many);
+  EXPECT_EQ(Run({}), 0);
+  EXPECT_EQ(CountOf(Printed(), ": error: "), 11) << Printed();
+}
+
 TEST_F(DriverRun, ParseErrorInWholeFileModeIsFatal) {
   SetMemoryFile("unit.qc", "\n\nvoid() f;\n");
   EXPECT_EQ(Run({"-qc", "unit.qc"}), 0);

@@ -576,20 +576,43 @@ TEST_F(ProgsWriterProgram, FunctionRecords) {
   EXPECT_STREQ(ProgsString(p, p.functions[2].name), "sound");
 }
 
-TEST_F(ProgsWriterProgram, LargeProgramForcedTo32Bit) {
-  MakeSystemDefs();
-  QccDef *big = MakeDef(type_float, "big", nullptr, 70000, nullptr, 0, true, 0);
-  QccDef *last = g_program.defTail;  // big[69999]
-  Emit(OP_ADD_F, last, last, last);
-  big->referenced = true;
-  ASSERT_TRUE(WriteProgs(0));
-  EXPECT_TRUE(Printed("Forcing target to JEX32 due to numpr_globals\n"));
-  EXPECT_TRUE(Printed("Compile finished: progs.dat (jex format)\n"));
-  ProgsFile p = Written();
-  EXPECT_EQ(p.layout, Layout32);
-  EXPECT_EQ(p.header[HdrVersion], 7);
-  EXPECT_EQ(uint32_t(p.header[HdrSecondaryVersion]), kSecondaryVersion32);
-  EXPECT_EQ(p.statements[1].a, 28u + 1 + 69999);
+TEST_F(ProgsWriterProgram, LargeProgramsAndTheLayoutTheyGet) {
+  struct Case {
+    int target;
+    int32_t words;
+    ProgsLayout layout;
+    const char *finished;
+  } cases[] = {
+      {TargetId, 40000, Layout16, "Compile finished: progs.dat (id format)\n"},
+      {TargetId, 70000, Layout32, "Compile finished: progs.dat (jex format)\n"},
+      {TargetHexen2, 70000, Layout32,
+       "Compile finished: progs.dat (jexh2 format)\n"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.finished);
+    SetUp();
+    MakeSystemDefs();
+    g_targetOption = TargetFormat(c.target);
+    QccDef *big = MakeDef(type_float, "big", nullptr, c.words, nullptr, 0,
+                          true, 0);
+    QccDef *last = g_program.defTail;  // the last element
+    Emit(OP_ADD_F, last, last, last);
+    big->referenced = true;
+    ASSERT_TRUE(WriteProgs(0));
+    EXPECT_TRUE(Printed(c.finished));
+    ProgsFile p = Written();
+    EXPECT_EQ(p.layout, c.layout);
+    uint32_t lastWord = 28u + 1 + uint32_t(c.words) - 1;
+    EXPECT_EQ(p.statements[1].a, lastWord);
+    EXPECT_EQ(p.header[HdrGlobalCount], int32_t(lastWord + 1));
+    if (c.layout == Layout32) {
+      EXPECT_EQ(p.header[HdrVersion], 7);
+      EXPECT_EQ(uint32_t(p.header[HdrSecondaryVersion]), kSecondaryVersion32);
+    } else {
+      EXPECT_TRUE(Printed(
+          "Globals exceeds 32k - an enhanced QCVM will be required\n"));
+    }
+  }
 }
 
 TEST_F(ProgsWriterProgram, CompressionPragmaFailsOnJexOnly) {

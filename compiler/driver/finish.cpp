@@ -70,14 +70,6 @@ static void PackagePrecachedFiles() {
   // Seam: the packager runs here once it is built.
 }
 
-// Writes the progs file; false when nothing was written.
-static bool WriteProgramFile(uint16_t crc) {
-  // Seam: the progs writer (WriteProgs) is called here once it is built.
-  (void)crc;
-  HostPrint("nothing to write\n");
-  return false;
-}
-
 // Prints one optimisation counter when it is not zero.
 static void PrintCounter(const char *format, int value) {
   if (value) HostPrint(format, value);
@@ -117,7 +109,7 @@ static bool WriteOutputs() {
   CheckBodilessFunctions();
   uint16_t crc = GenerateHeaderCrc();
   if (g_diag.errorCount != 0) FatalError(0, "compilation errors");
-  bool written = WriteProgramFile(crc);
+  bool written = WriteProgs(crc);
   PackagePrecachedFiles();
   return written;
 }

@@ -431,6 +431,33 @@ TEST_F(DriverRun, EmptyProjectKeepsTheSystemDefinitions) {
   EXPECT_NE(Printed().find("Done. 0 warnings\n"), std::string::npos);
 }
 
+TEST_F(DriverRun, FinishStatisticsFollowVerbosityAndStyle) {
+  struct Case {
+    std::vector<std::string> arguments;
+    bool statistics, done;
+  };
+  const Case cases[] = {
+      {{}, false, true},
+      {{"-v"}, true, true},
+      {{"-Fverbose"}, true, true},
+      {{"-V", "-Fmsvcstyle"}, true, false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.arguments.empty() ? "" : c.arguments[0]);
+    ResetMemoryHost();
+    SetMemoryFile("progs.src", "progs.dat\na.qc\n");
+    SetMemoryFile("a.qc", "");
+    EXPECT_NE(Run(c.arguments), 0);
+    EXPECT_EQ(FindInOrder(Printed(), {"Compile Complete\n\n", "numtemps 0\n"}) !=
+                  std::string::npos,
+              c.statistics)
+        << Printed();
+    EXPECT_EQ(Printed().find("optres_"), std::string::npos);
+    EXPECT_EQ(Printed().find("Done. 0 warnings\n") != std::string::npos,
+              c.done);
+  }
+}
+
 // Declares functions while the run is under way, as the parser would for
 // prototypes: one never defined, one supplied by the engine (extern).
 bool g_declareUndefined;

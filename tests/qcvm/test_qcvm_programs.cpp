@@ -276,6 +276,9 @@ TEST(QcvmPrograms, StepHookPausesAndContinues) {
   ASSERT_EQ(RunVmFunction(run.vm, FindProgsFunction(run.progs, "main")), QcvmPaused);
   EXPECT_EQ(run.vm.statement, bp.statement);
   EXPECT_EQ(run.vm.frames.size(), 4u);  // main, fact(5), fact(4), fact(3)
+  bp.hits = 2;                          // the breakpoint stays: continuing stops at the next call
+  ASSERT_EQ(ContinueVm(run.vm), QcvmPaused);
+  EXPECT_EQ(run.vm.frames.size(), 5u);
   run.vm.hook = nullptr;
   ASSERT_EQ(ContinueVm(run.vm), QcvmFinished) << run.vm.message;
   EXPECT_FLOAT_EQ(run.F(out), 120);

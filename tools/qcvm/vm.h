@@ -94,7 +94,7 @@ void InitVm(QcvmVm& vm, const QcvmProgs& progs, const QcvmOptions& options);
 // Starts running a function by index and runs until it returns, stops, faults or pauses.
 QcvmResult RunVmFunction(QcvmVm& vm, int32_t function);
 
-// Resumes a paused run.
+// Resumes a paused run: the statement it paused before runs without consulting the hook again.
 QcvmResult ContinueVm(QcvmVm& vm);
 
 // Executes exactly one statement (the hook is not consulted); throws QcvmFaultSignal.

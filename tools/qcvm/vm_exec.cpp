@@ -29,9 +29,11 @@ int32_t FindField(const QcvmVm& vm, const char* name, uint32_t words) {
   return int32_t(d->offset);
 }
 
-// Runs statements until the entry function returns or the hook pauses.
-QcvmResult RunLoop(QcvmVm& vm) {
+// Runs statements until the entry function returns or the hook pauses; a resumed run first executes the
+// statement it paused before without asking the hook again.
+QcvmResult RunLoop(QcvmVm& vm, bool resuming) {
   try {
+    if (resuming && vm.running) StepStatement(vm);
     while (vm.running) {
       if (vm.hook && !vm.hook(vm, vm.statement, vm.hookData)) return QcvmPaused;
       StepStatement(vm);
@@ -113,11 +115,11 @@ QcvmResult RunVmFunction(QcvmVm& vm, int32_t function) {
     vm.message = signal.message;
     return signal.programError ? QcvmStopped : QcvmFault;
   }
-  return RunLoop(vm);
+  return RunLoop(vm, false);
 }
 
 // Resumes a paused run.
-QcvmResult ContinueVm(QcvmVm& vm) { return vm.running ? RunLoop(vm) : QcvmFinished; }
+QcvmResult ContinueVm(QcvmVm& vm) { return vm.running ? RunLoop(vm, true) : QcvmFinished; }
 
 // Executes exactly one statement (the hook is not consulted); throws QcvmFaultSignal.
 void StepStatement(QcvmVm& vm) {

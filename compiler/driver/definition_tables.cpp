@@ -47,7 +47,10 @@ bool WrittenAsMembers(const QccDef *d) {
 
 // Step 2: the "no references" warning; true when the definition is dropped.
 bool ReportUnreferenced(TableBuilder &b, QccDef *d) {
-  if (d->referenced || d->used) return false;
+  // The used mark is shared by a group: a used vector uses its components.
+  if (d->referenced || d->used || GroupUsed(d)) return false;
+  // Components that are never written are reported through their group.
+  if (d->notWritten && d->root && d->root != d) return false;
   bool called = d->type->kind == kTypeFunction && d->callCount > 0;
   bool quiet = NameBegins(d, "spawnfunc_") || IsImmediate(d) || called ||
                GroupNeeded(d);

@@ -16,6 +16,8 @@ struct QccFunction;
 void AssignStorage();
 // Whether the storage group of `def` was found needed.
 bool GroupNeeded(const QccDef *def);
+// Whether any definition of the group of `def` is used or referenced.
+bool GroupUsed(const QccDef *def);
 // Whether the root of `def` received storage.
 bool ReceivedStorage(const QccDef *def);
 // Forgets the marks of the last storage assignment.

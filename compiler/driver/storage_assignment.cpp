@@ -22,6 +22,7 @@ enum : int32_t { kSystemWords = 28, kSystemDefs = 9 };
 struct StorageMarks {
   std::unordered_set<const QccDef *> needed;  // roots of needed groups
   std::unordered_set<const QccDef *> placed;  // roots given storage
+  std::unordered_set<const QccDef *> used;    // roots of groups in use
 };
 
 StorageMarks g_marks;
@@ -93,6 +94,7 @@ void MarkNeededDefinitions() {
   for (QccDef *d = g_program.defHead ? g_program.defHead->next : nullptr; d;
        d = d->next) {
     if (d->used) MarkNeeded(d);
+    if (d->used || d->referenced) g_marks.used.insert(RootOf(d));
     if (!d->type || !d->constant) continue;
     if (d->type->kind == kTypeField) MarkNeeded(d);
     const QccFunction *f = FunctionOfValue(d);
@@ -202,6 +204,11 @@ void ReportGlobalsExceeded() {
 // Whether a group is needed.
 bool GroupNeeded(const QccDef *def) {
   return def && g_marks.needed.count(RootOf(def)) != 0;
+}
+
+// Whether any definition of the group is used or referenced.
+bool GroupUsed(const QccDef *def) {
+  return def && g_marks.used.count(RootOf(def)) != 0;
 }
 
 // Whether a group received storage.

@@ -452,8 +452,8 @@ TEST_F(ProgsWriterProgram, SideFileFollowsOutputNameAndFilenamesOption) {
 
 TEST_F(ProgsWriterProgram, StorageOfGlobalsArraysAndFields) {
   MakeSystemDefs();
-  QccDef *unused = MakeDef(type_float, "lonely", nullptr, 0, nullptr, 0, true,
-                           kDefSaved);
+  MakeDef(type_float, "lonely", nullptr, 0, nullptr, 0, true, kDefSaved);
+  MakeDef(type_vector, "lonelyv", nullptr, 0, nullptr, 0, true, kDefSaved);
   QccDef *array = MakeDef(type_float, "table", nullptr, 3, nullptr, 0, true, 0);
   array->value[1] = 0x40000000;  // 2.0f in table[1]
   QccDef *vec = MakeDef(type_vector, "origin", nullptr, 0, nullptr, 0, true,
@@ -491,11 +491,19 @@ TEST_F(ProgsWriterProgram, StorageOfGlobalsArraysAndFields) {
   EXPECT_EQ(p.fieldDefs[1].type, uint32_t(kTypeFloat));
   EXPECT_EQ(p.header[HdrEntityFields], 6);
   EXPECT_NE(GlobalDef(p, "health"), nullptr);
-  // The unreferenced global got no storage and was reported.
   EXPECT_EQ(GlobalDef(p, "lonely"), nullptr);
+  EXPECT_EQ(GlobalDef(p, "lonelyv"), nullptr);
+  // Unreferenced globals got no storage and were reported once each (the
+  // vector's components are not reported apart from it).
   EXPECT_TRUE(Printed("float lonely  no references."));
+  EXPECT_TRUE(Printed("vector lonelyv  no references."));
+  size_t reports = 0;
+  for (size_t at = g_memoryHost.printed.find("no references.");
+       at != std::string::npos;
+       at = g_memoryHost.printed.find("no references.", at + 1))
+    ++reports;
+  EXPECT_EQ(reports, 2u);
   EXPECT_EQ(p.header[HdrGlobalCount], 36);  // health's word ends it
-  (void)unused;
 }
 
 TEST_F(ProgsWriterProgram, SavedUnionKeepsBitOnFirstOnly) {

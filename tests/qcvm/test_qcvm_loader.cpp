@@ -73,6 +73,32 @@ TEST(QcvmLoader, QtestLinesAppearInFaultMessages) {
   EXPECT_EQ(LoadAndRun(b.Write(QcvmLayoutQtest)), "run: integer division by zero in main at statement 2 (line 20)");
 }
 
+// A matching line-number side file gives the lines; a file for another program is ignored.
+TEST(QcvmLoader, LineNumberSideFile) {
+  ProgsBuilder b;
+  b.Function("main");
+  b.Op(133, b.Int(1), b.Int(0), b.Words(1));
+  const std::vector<uint8_t> bytes = b.Write(QcvmLayout16);
+  QcvmProgs progs;
+  std::string error;
+  ASSERT_TRUE(LoadProgs(bytes.data(), bytes.size(), QcvmCallsAuto, &progs, &error));
+  std::vector<int32_t> side = {0, 0, int32_t(b.globalDefs.size()), int32_t(b.globals.size()),
+                               int32_t(b.fieldDefs.size()), int32_t(b.statements.size()), 0, 42};
+  std::memcpy(side.data(), "LNOF", 4);
+  side[1] = 1;
+  std::vector<uint8_t> raw(side.size() * 4);
+  std::memcpy(raw.data(), side.data(), raw.size());
+  std::vector<uint8_t> other = raw;
+  other[20] = 9;  // another statement count
+  EXPECT_FALSE(LoadLineNumbers(other.data(), other.size(), &progs));
+  EXPECT_FALSE(LoadLineNumbers(raw.data(), raw.size() - 1, &progs));
+  ASSERT_TRUE(LoadLineNumbers(raw.data(), raw.size(), &progs));
+  EXPECT_EQ(progs.lines, (std::vector<int32_t>{0, 42}));
+  EXPECT_EQ(LineNumberFileName("dir.x/progs.dat"), "dir.x/progs.lno");
+  EXPECT_EQ(LineNumberFileName("progs.dat.gz"), "progs.lno.gz");
+  EXPECT_EQ(LineNumberFileName("dir.x/progs"), "dir.x/progs.lno");
+}
+
 // add(a, b) called with op 53 and the arguments both in the statement and, differently, in the slots.
 std::vector<uint8_t> HexenCallProgram(int32_t crc) {
   ProgsBuilder b;

@@ -99,6 +99,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "qcvm: %s: %s\n", path, error.c_str());
     return 2;
   }
+  if (progs.lines.empty()) {
+    std::vector<uint8_t> lines;
+    if (ReadWholeFile(LineNumberFileName(path).c_str(), &lines)) LoadLineNumbers(lines.data(), lines.size(), &progs);
+  }
   const int32_t entry = FindProgsFunction(progs, function);
   if (entry < 0) {
     std::fprintf(stderr, "qcvm: %s: no function named %s\n", path, function);

@@ -68,6 +68,12 @@ struct QcvmProgs {
 bool LoadProgs(const uint8_t* data, size_t size, QcvmCallNumbering numbering, QcvmProgs* progs,
                std::string* error);
 
+// Takes source lines from a line-number side file when it matches the program; false otherwise.
+bool LoadLineNumbers(const uint8_t* data, size_t size, QcvmProgs* progs);
+
+// The side file name for a progs file name: the extension replaced by ".lno" (".lno.gz" for ".gz" names).
+std::string LineNumberFileName(const std::string& progsName);
+
 // The string at a string-table offset of the program, or nullptr when the offset is invalid.
 const char* ProgsString(const QcvmProgs& progs, int32_t offset);
 

@@ -276,3 +276,35 @@ const QcvmDef* FindProgsDef(const QcvmProgs& progs, const std::vector<QcvmDef>& 
   }
   return nullptr;
 }
+
+// Takes source lines from a line-number side file ("LNOF", version 1) when it matches the program.
+bool LoadLineNumbers(const uint8_t* data, size_t size, QcvmProgs* progs) {
+  const Reader r{data, size};
+  if (size < 24 || std::memcmp(data, "LNOF", 4) != 0 || ReadU32(r, 4) != 1) return false;
+  if (ReadU32(r, 8) != progs->globalDefs.size() || ReadU32(r, 12) != progs->globals.size() ||
+      ReadU32(r, 16) != progs->fieldDefs.size() || ReadU32(r, 20) != progs->statements.size())
+    return false;
+  if (!SectionFits(r, 24, int32_t(progs->statements.size()), 4)) return false;
+  progs->lines.resize(progs->statements.size());
+  for (size_t i = 0; i < progs->lines.size(); i++) progs->lines[i] = int32_t(ReadU32(r, 24 + i * 4));
+  return true;
+}
+
+// The side file name for a progs file name: the extension replaced by ".lno" (".lno.gz" for ".gz" names).
+std::string LineNumberFileName(const std::string& progsName) {
+  std::string base = progsName;
+  bool gz = false;
+  auto strip = [&base]() {
+    const size_t dot = base.rfind('.');
+    const size_t slash = base.find_last_of("/\\");
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return std::string();
+    std::string ext = base.substr(dot);
+    base.resize(dot);
+    return ext;
+  };
+  if (strip() == ".gz") {
+    gz = true;
+    strip();
+  }
+  return base + ".lno" + (gz ? ".gz" : "");
+}

@@ -48,7 +48,8 @@ ProgsStatement *ConvertStatements() {
   int32_t count = g_program.numStatements < 1 ? 1 : g_program.numStatements;
   ProgsStatement *out =
       static_cast<ProgsStatement *>(HunkAlloc(sizeof(ProgsStatement) * count));
-  for (int32_t i = 1; i < g_program.numStatements; ++i) {
+  for (int32_t i = 1; g_program.statements && i < g_program.numStatements;
+       ++i) {
     const QccStatement &st = g_program.statements[i];
     auto operand = [](const QccValue &v) {
       return (v.def ? v.def->offset : 0u) + uint32_t(v.offset);

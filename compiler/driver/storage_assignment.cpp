@@ -100,7 +100,8 @@ void MarkNeededDefinitions() {
     const QccFunction *f = FunctionOfValue(d);
     if (f && f->builtin) MarkNeeded(d);
   }
-  for (int32_t i = 1; i < g_program.numStatements; ++i) {
+  for (int32_t i = 1; g_program.statements && i < g_program.numStatements;
+       ++i) {
     const QccStatement &st = g_program.statements[i];
     MarkNeeded(st.a.def), MarkNeeded(st.b.def), MarkNeeded(st.c.def);
   }
@@ -152,13 +153,14 @@ int64_t PlaceFunctionLocals(const QccFunction *f, int64_t next) {
 // locals of every other function overlapping from one base.
 int64_t PlaceLocals(int64_t next) {
   int64_t start = next;
-  for (int32_t i = 1; i < g_program.numFunctions; ++i) {
+  int32_t functions = g_program.functions ? g_program.numFunctions : 0;
+  for (int32_t i = 1; i < functions; ++i) {
     const QccFunction *f = &g_program.functions[i];
     if (KeepsLocalsApart(f)) next = PlaceFunctionLocals(f, next);
   }
   int64_t privateWords = next - start, sharedBase = next, end = next;
   int64_t sharedTotal = 0;
-  for (int32_t i = 1; i < g_program.numFunctions; ++i) {
+  for (int32_t i = 1; i < functions; ++i) {
     const QccFunction *f = &g_program.functions[i];
     if (KeepsLocalsApart(f)) continue;
     int64_t fEnd = PlaceFunctionLocals(f, sharedBase);

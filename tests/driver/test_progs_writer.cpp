@@ -744,3 +744,47 @@ TEST_F(ProgsWriterProgram, PrecacheWarnings) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ProgsWriterProgram, TableLimits) {
+  struct Case {
+    int32_t CompilerLimits::*limit;
+    int32_t value;
+    const char *message;
+  } cases[] = {
+      {&CompilerLimits::maxGlobals, 5,
+       "Too many globals - 10\nAdd \"MAX_GLOBALS\" \"32768\" to qcc.cfg"},
+      {&CompilerLimits::maxStatements, 1,
+       "Too many statements - 2\nAdd \"MAX_STATEMENTS\" \"32768\" to qcc.cfg"},
+      {&CompilerLimits::maxRegs, 20,
+       "numpr_globals exceeded MAX_REGS - you'll need to use more "
+       "optimisations"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.message);
+    SetUp();
+    MakeSystemDefs();
+    QccDef *ret = g_program.defHead->next;
+    Emit(OP_DONE, ret, nullptr, nullptr);
+    g_session.limits.*c.limit = c.value;
+    std::string printed = ExpectFatal([] { WriteProgs(0); });
+    EXPECT_NE(printed.find(c.message), std::string::npos) << printed;
+    EXPECT_TRUE(g_memoryHost.writtenFiles.empty());
+  }
+  // Too many fields is an error of the run; the file is still laid out.
+  SetUp();
+  MakeSystemDefs();
+  for (const char *name : {"f1", "f2"}) {
+    QccDef *field = MakeDef(FieldOf(type_float), name, nullptr, 0, nullptr, 0,
+                            true, kDefConstant);
+    field->referenced = true;
+  }
+  g_session.limits.maxFields = 2;
+  ASSERT_TRUE(WriteProgs(0));
+  EXPECT_TRUE(Printed("Too many fields. Limit is 2\n"));
+  EXPECT_EQ(g_diag.errorCount, 1);
+  EXPECT_EQ(Written().fieldDefs.size(), 2u);
+}
+
+}  // namespace

@@ -21,6 +21,7 @@
 
 char g_copyrightText[kCopyrightSize];
 int32_t g_compressLevel;
+WriterListingHooks g_writerListingHooks;
 
 // Formats the default banner with the local date.
 void FormatDefaultBanner() {
@@ -183,7 +184,12 @@ bool WriteProgs(uint16_t crc) {
     PrintStatistics(s);
     HostPrint("Writing %s\n", output);
   }
-  if (g_session.verbosity >= 2) PrintFieldListing(tables);
+  if (g_session.verbosity >= 2) {
+    if (g_writerListingHooks.fileLists) g_writerListingHooks.fileLists();
+    PrintFieldListing(tables);
+    if (g_writerListingHooks.autoCvars)
+      g_writerListingHooks.autoCvars(tables.globalDefs, tables.numGlobalDefs);
+  }
 
   std::vector<uint8_t> file;
   SerializeProgs(s, file);

@@ -31,6 +31,18 @@ void FormatDefaultBanner();
 // host's write failed. Fatal conditions throw FatalCompileError.
 bool WriteProgs(uint16_t crc);
 
+// Listings of a very verbose run (verbosity 2 and above), printed after
+// the field listing, between the functions and the global definitions.
+// The report generator installs them; an empty entry is skipped.
+struct WriterListingHooks {
+  // "File lists:" and the precached names of every pack.
+  void (*fileLists)();
+  // "Auto Cvars:" over the global definitions just built (entry 0 is
+  // reserved); values are in g_program.globals, names in the string table.
+  void (*autoCvars)(const ProgsDef *globalDefs, int32_t count);
+};
+extern WriterListingHooks g_writerListingHooks;
+
 // Reports an unrecoverable condition of an output routine through the
 // host's fatal-error entry (or the fatal-error reporter without one).
 [[noreturn]] void OutputFatalError(const char *format, ...)

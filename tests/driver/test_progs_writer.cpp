@@ -788,3 +788,28 @@ TEST_F(ProgsWriterProgram, TableLimits) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ProgsWriterProgram, VerboseStatisticsAndListings) {
+  MakeSystemDefs();
+  QccDef *field = MakeDef(FieldOf(type_vector), "origin", nullptr, 0, nullptr,
+                          0, true, kDefConstant);
+  field->referenced = true;
+  for (int i = 0; i < 3; ++i) field->value[i] = uint32_t(4 + i);
+  g_program.numFields = 7;
+  g_session.verbosity = 2;
+  ASSERT_TRUE(WriteProgs(0));
+  for (const char *line :
+       {"    31 numpr_globals (of 131072)\n", "     1 numstatements (of 524288)\n",
+        "     5 numfielddefs (7 unique) (of 4096)\n", "     0 nummodels\n",
+        "Writing progs.dat\n", "Fields Listing:\n", "    4 : (vector) origin\n",
+        "    5 : (float) origin_y\n",
+        " TOTAL SIZE\n", "Writing progs.lno for debugging\n",
+        "Progs should run on any QuakeC VM\n"})
+    EXPECT_TRUE(Printed(line)) << line;
+  EXPECT_LT(g_memoryHost.printed.find("Writing progs.dat\n"),
+            g_memoryHost.printed.find("Fields Listing:\n"));
+}
+
+}  // namespace

@@ -532,8 +532,24 @@ TEST_F(ProgsWriterProgram, MismatchedUnionOfSavedGlobals) {
   QccDef *b = MakeDef(type_entity, "target", nullptr, 0, a, 0, true, kDefSaved);
   a->referenced = b->referenced = true;
   Emit(OP_ADD_F, a, a, a);
+  // Fields sharing a word: kinds differ, neither a vector.
+  const char *names[] = {"frags", "enemy", "angles"};
+  QccType *types[] = {FieldOf(type_float), FieldOf(type_entity),
+                      FieldOf(type_vector)};
+  for (int i = 0; i < 3; ++i) {
+    QccDef *field = MakeDef(types[i], names[i], nullptr, 0, nullptr, 0, true,
+                            kDefConstant);
+    field->referenced = true;
+    for (uint32_t w = 0; w < field->storageSize; ++w) field->value[w] = 3 + w;
+  }
   ASSERT_TRUE(WriteProgs(0));
   EXPECT_TRUE(Printed("Mismatched union global types (speed and target)"));
+  EXPECT_TRUE(Printed("Mismatched union field types (frags and enemy @3)"));
+  EXPECT_TRUE(Printed("Mismatched union field types (enemy and frags @3)"));
+  EXPECT_FALSE(Printed("(frags and angles"));
+  EXPECT_FALSE(Printed("(angles and frags"));
+  // angles_x is a float at word 3 too: same kind as frags, so no report.
+  EXPECT_TRUE(Printed("(enemy and angles_x @3)"));
 }
 
 TEST_F(ProgsWriterProgram, FunctionRecords) {

@@ -144,3 +144,46 @@ TEST(ProgsReader, ReadsAndRefusesLineNumberFiles) {
 }
 
 }  // namespace
+
+namespace {
+
+// Runs a command and returns its standard output and exit status.
+std::string RunCommand(const std::string &command, int *status) {
+  std::string output;
+  FILE *pipe = popen(command.c_str(), "r");
+  if (!pipe) return output;
+  char chunk[4096];
+  size_t got;
+  while ((got = fread(chunk, 1, sizeof chunk, pipe)) > 0) output.append(chunk, got);
+  *status = pclose(pipe);
+  return output;
+}
+
+TEST(ProgsReaderDump, PrintsAFileAndRefusesACorruptOne) {
+  std::string tool = JEXQCC_BINARY_DIR "/progsdump";
+  if (FILE *f = fopen(tool.c_str(), "rb")) fclose(f);
+  else GTEST_SKIP() << "progsdump is not built at " << tool;
+  std::vector<uint8_t> file = LaidOut(TargetJexDbg);
+  std::string path = testing::TempDir() + "progsdump_test.dat";
+  FILE *out = fopen(path.c_str(), "wb");
+  ASSERT_NE(out, nullptr);
+  fwrite(file.data(), 1, file.size(), out);
+  fclose(out);
+  int status = -1;
+  std::string text = RunCommand(tool + " " + path + " 2>&1", &status);
+  EXPECT_EQ(status, 0) << text;
+  for (const char *part : {"version              7", "layout: 16-bit",
+                           "ADD_F", "main", "health", "; line 12",
+                           "maps/data.txt", "ext2"})
+    EXPECT_NE(text.find(part), std::string::npos) << part << "\n" << text;
+
+  out = fopen(path.c_str(), "wb");
+  fwrite(file.data(), 1, 60, out);
+  fclose(out);
+  text = RunCommand(tool + " " + path + " 2>&1", &status);
+  EXPECT_NE(status, 0);
+  EXPECT_NE(text.find("too short"), std::string::npos) << text;
+  remove(path.c_str());
+}
+
+}  // namespace

@@ -1,0 +1,127 @@
+// Statement emission: the one operation through which every instruction is
+// emitted (row selection by operand types, constant folding, neutral
+// operations, merging with the previous statement, operand checks, and the
+// replacement of rows the target lacks), truth tests, conditional jumps,
+// GOTO and the implicit conversion to integer.
+#pragma once
+
+#include <cstdint>
+
+#include "compiler/codegen/opcodes.h"
+#include "compiler/codegen/values.h"
+
+struct QccType;
+struct QccDef;
+
+// Emission flags of EmitOperation. Callers may also pass 2 and 8, which
+// change nothing here.
+enum : int {
+  kEmitKeepA = 1,      // the caller keeps its own reference to operand a
+  kEmitKeepB = 4,      // the same for operand b
+  kEmitNoResult = 16,  // the result is released and an empty value returned
+};
+
+// Emitter state read while rows are chosen.
+struct EmitState {
+  // The class whose members are being compiled (set by the declaration
+  // parser while a "Class::member" initializer or body is parsed), or null.
+  // While it is set, a field operand counts for its value type.
+  QccType *currentClass;
+};
+
+extern EmitState g_emit;
+
+// The row to emit for an operator: `candidates` is a list of row numbers
+// ended by -1, starting with the first row of the operator's text; the rows
+// of the same text that follow are scored against the operands' types.
+// Reports the type mismatch (error-class 104, warning 50 with lax) and
+// returns the first candidate when none fits.
+int SelectRow(const QccValue &left, const QccValue &right,
+              const int32_t *candidates);
+
+// Emits row `op` on operands a and b (their references are consumed except
+// as the keep flags say) and returns the result holding one reference.
+// `statementOut`, when given, receives the appended statement (the last one
+// of a replacement sequence), or null when none was appended.
+QccValue EmitOperation(int op, const QccValue &a, const QccValue &b,
+                       int flags, QccStatement **statementOut = nullptr);
+
+// The logical negation of a value by the NOT row of its type; `message`
+// (with one %s for the type name) is used when the type has no truth value.
+QccValue TruthTest(const QccValue &value, const char *message);
+
+// One conditional jump on the value, distance not yet set; the value's
+// reference is consumed unless `keep`. Returns the jump for patching.
+QccStatement *EmitJumpIfTrue(const QccValue &value, bool keep);
+QccStatement *EmitJumpIfFalse(const QccValue &value, bool keep);
+
+// Appends GOTO with no operands and returns it for patching.
+QccStatement *EmitGoto();
+
+// Implicit conversion to integer: float by C_FTOI, pointer to float by
+// CP_FTOI; integers and other types are returned unchanged.
+QccValue ToInteger(const QccValue &value);
+
+// Store merging: when the last statement computed `source` (a temporary
+// with exactly one reference) into its c, that c becomes `destination` and
+// true is returned (the source's reference released, the destination's
+// kept). `storeOp` is the store row that would otherwise be emitted.
+bool MergeStoreIntoLast(int storeOp, const QccValue &source,
+                        const QccValue &destination);
+
+// ---------------------------------------------------------------------------
+// Pieces shared by the emitter's own source files.
+
+// The operand's constant words (`words` of them) when its definition is an
+// initialised constant whose storage covers them; null otherwise. Marks the
+// definition referenced when it is constant.
+const uint32_t *ConstantWords(const QccValue &value, int words);
+// True when the operand is an initialised constant.
+bool IsConstantValue(const QccValue &value);
+// True when the value is a float or integer constant whose value is 0.
+bool IsConstantZero(const QccValue &value);
+
+// Constant folding and the neutral-operand shortcuts: true when the
+// operation was folded away, `*result` then holding the result (with the
+// operands' references settled).
+bool TryFoldOperation(int op, const QccValue &a, const QccValue &b,
+                      QccValue *result);
+
+// The merges with the last statement; may change op, a and b. Returns true
+// when the whole operation was absorbed (`*result` is then the result).
+bool TryMergeWithLast(int *op, QccValue *a, QccValue *b, int flags,
+                      QccValue *result);
+
+// Replacement of a row the target does not accept.
+QccValue EmitReplacement(int op, const QccValue &a, const QccValue &b,
+                         int flags, QccStatement **statementOut);
+
+// The && and || of any operand types.
+QccValue EmitLogicalOperation(int op, const QccValue &a, const QccValue &b,
+                              int flags, QccStatement **statementOut);
+
+// Step 9 of emission: appends `op` on a and b (no target check) and makes
+// the result.
+QccValue AppendOperation(int op, const QccValue &a, const QccValue &b,
+                         int flags, QccStatement **statementOut);
+
+// A call of the program's function `function` (a definition holding one
+// reference) with `count` arguments (references consumed); the result is
+// a return-value holder of `resultType`.
+QccValue EmitEmulationCall(QccDef *function, const QccValue *arguments,
+                           int count, QccType *resultType);
+// The global function definition called `name`, holding one reference, or
+// null when the program does not define a function of that name.
+QccDef *FindEmulationFunction(const char *name);
+
+// The value with another type (same definition, offset and reference).
+inline QccValue Retyped(const QccValue &value, QccType *type) {
+  return QccValue{value.def, value.offset, type};
+}
+// True when both values name the same word of the same definition.
+inline bool SameOperand(const QccValue &a, const QccValue &b) {
+  return a.def && a.def == b.def && a.offset == b.offset;
+}
+// True when the value is a temporary whose root holds exactly one
+// reference.
+bool IsSoleTemp(const QccValue &value);

@@ -2,6 +2,7 @@
 // global storage (globals, then private and shared locals, then the
 // temporaries), and the copying of their initial values.
 #include <cstring>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "compiler/codegen/defs.h"
@@ -23,6 +24,10 @@ struct StorageMarks {
   std::unordered_set<const QccDef *> needed;  // roots of needed groups
   std::unordered_set<const QccDef *> placed;  // roots given storage
   std::unordered_set<const QccDef *> used;    // roots of groups in use
+  // Offsets the placed roots had before placement, which their members'
+  // offsets are relative to (a later source list of the same run places
+  // earlier definitions again).
+  std::unordered_map<const QccDef *, uint32_t> previous;
 };
 
 StorageMarks g_marks;
@@ -70,6 +75,7 @@ void PlaceRoot(QccDef *def, int64_t base) {
   uint32_t *globals = g_program.globals + base;
   if (def->value) memcpy(globals, def->value, size_t(size) * 4);
   else memset(globals, 0, size_t(size) * 4);
+  g_marks.previous.emplace(def, def->offset);
   def->offset = uint32_t(base);
   g_marks.placed.insert(def);
 }
@@ -188,7 +194,10 @@ void RelocateMembers() {
   for (QccDef *d = g_program.defHead ? g_program.defHead->next : nullptr; d;
        d = d->next) {
     const QccDef *root = RootOf(d);
-    if (root != d && g_marks.placed.count(root)) d->offset += root->offset;
+    if (root == d) continue;
+    auto old = g_marks.previous.find(root);
+    if (old != g_marks.previous.end())
+      d->offset = d->offset - old->second + root->offset;
   }
 }
 

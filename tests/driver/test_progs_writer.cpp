@@ -829,3 +829,28 @@ TEST_F(ProgsWriterProgram, VerboseStatisticsAndListings) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ProgsWriterProgram, SecondWriteOfTheSameDefinitionsKeepsMembersInPlace) {
+  MakeSystemDefs();
+  QccDef *v = MakeDef(type_vector, "spot", nullptr, 0, nullptr, 0, true, 0);
+  QccDef *y = v->next->next;  // spot_y
+  Emit(OP_ADD_F, y, y, y);
+  v->referenced = true;
+  ASSERT_TRUE(WriteProgs(0));
+  EXPECT_EQ(Written().statements[1].a, 29u);
+  // A later source list of the run writes the same definitions again,
+  // after one more global.
+  QccDef *w = MakeDef(type_float, "first", nullptr, 0, nullptr, 0, true, 0);
+  w->referenced = true;
+  Emit(OP_ADD_F, w, y, y);
+  g_program.numGlobals = 28;
+  ASSERT_TRUE(WriteProgs(0));
+  ProgsFile p = Written();
+  EXPECT_EQ(p.statements[1].a, 29u);
+  EXPECT_EQ(p.statements[2].a, 31u);
+  EXPECT_EQ(y->offset, v->offset + 1);
+}
+
+}  // namespace

@@ -854,3 +854,25 @@ TEST_F(ProgsWriterProgram, SecondWriteOfTheSameDefinitionsKeepsMembersInPlace) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ProgsWriterProgram, BodilessExternFunctionsAreListed) {
+  MakeSystemDefs();
+  QccType *fnType = NewType("", kTypeFunction, false);
+  fnType->target = type_void;
+  const char *names[] = {"addon_hook", "unused_hook", "defined"};
+  for (const char *name : names) {
+    QccDef *fn = MakeDef(fnType, name, nullptr, 0, nullptr, 0, true,
+                         kDefConstant);
+    fn->initialised = strcmp(name, "defined") ? 2 : 1;
+    fn->referenced = strcmp(name, "unused_hook") != 0;
+  }
+  ASSERT_TRUE(WriteProgs(0));
+  ProgsFile p = Written();
+  EXPECT_EQ(p.bodilessNames, std::vector<std::string>{"addon_hook"});
+  EXPECT_EQ(p.header[HdrBodilessCount], 1);
+  EXPECT_TRUE(Printed("WARNING: progs format cannot handle extern functions\n"));
+}
+
+}  // namespace

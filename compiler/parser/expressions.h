@@ -34,15 +34,13 @@ enum : int {
 
 // Bits of ExpressionState::truthValue.
 enum : int32_t {
-  kTruthCondition = 1,  // the condition of an if, while or do is parsed
+  kTruthCondition = 1,      // the condition of an if, while or do is parsed
   kTruthParenthesised = 2,  // inside parentheses within such a condition
 };
 
-// Parser state shared by the expression, statement and declaration parsers.
+// Parser state shared by the expression, statement and declaration
+// parsers. The side-effect flag is g_sideEffect (conversions.h).
 struct ExpressionState {
-  // Set when an expression calls, assigns or increments; decides the
-  // "Statement does not do anything" warning.
-  bool sideEffect;
   // kTruthCondition while a condition is parsed (the statement parser sets
   // and clears it; function bodies start with 0).
   int32_t truthValue;
@@ -87,3 +85,4 @@ QccRef ParseEntityMember(QccRef ref);
 // An expression that must be an integer constant or a whole-number float
 // constant (array sizes); error 109 otherwise.
 int32_t ParseIntegerConstant();
+

@@ -1,0 +1,312 @@
+// The precedence climb: operator levels and their row lists, the binary
+// operator loop, negative-number splitting, the comma operator and
+// expression statements.
+#include "compiler/parser/expressions.h"
+
+#include <cstring>
+
+#include "compiler/codegen/defs.h"
+#include "compiler/codegen/opcodes.h"
+#include "compiler/codegen/program.h"
+#include "compiler/driver/option_tables.h"
+#include "compiler/driver/options.h"
+#include "compiler/language/diagnostics.h"
+#include "compiler/language/lexer.h"
+#include "compiler/language/types.h"
+#include "compiler/parser/calls.h"
+#include "compiler/parser/expression_parts.h"
+
+ExpressionState g_expr;
+
+namespace {
+
+// Level 3: multiplication, division, bitwise operators, shifts, modulo.
+constexpr int32_t kMultiplyRows[] = {
+    OP_MUL_F,     OP_MUL_V,     OP_MUL_FV,   OP_MUL_IV,    OP_MUL_VF,
+    OP_MUL_VI,    OP_MUL_I,     OP_MUL_FI,   OP_MUL_IF,    OP_DIV_F,
+    OP_DIV_I,     OP_DIV_FI,    OP_DIV_IF,   OP_DIV_VF,    OP_BITAND,
+    OP_BITAND_I,  OP_BITAND_IF, OP_BITAND_FI, OP_BITOR,    OP_BITOR_I,
+    OP_BITOR_IF,  OP_BITOR_FI,  OP_BITXOR_I, OP_BITXOR_F,  OP_RSHIFT_I,
+    OP_RSHIFT_F,  OP_LSHIFT_I,  OP_LSHIFT_F, OP_MOD_F,     OP_MOD_I,
+    OP_MOD_V,     -1};
+// Level 4: addition and subtraction.
+constexpr int32_t kAddRows[] = {
+    OP_ADD_F,  OP_ADD_V,  OP_ADD_I,  OP_ADD_FI, OP_ADD_IF, OP_ADD_SF, OP_ADD_PF,
+    OP_ADD_FP, OP_ADD_PI, OP_ADD_IP, OP_SUB_F,  OP_SUB_V,  OP_SUB_I,  OP_SUB_FI,
+    OP_SUB_IF, OP_SUB_S,  OP_SUB_PF, OP_SUB_PI, OP_SUB_PP, -1};
+// Level 5: comparisons.
+constexpr int32_t kCompareRows[] = {
+    OP_EQ_F,  OP_EQ_V,  OP_EQ_S,  OP_EQ_E,  OP_EQ_FNC, OP_EQ_I,  OP_EQ_IF,
+    OP_EQ_FI, OP_EQ_P,  OP_NE_F,  OP_NE_V,  OP_NE_S,   OP_NE_E,  OP_NE_FNC,
+    OP_NE_I,  OP_NE_IF, OP_NE_FI, OP_NE_P,  OP_LE_F,   OP_LE_I,  OP_LE_IF,
+    OP_LE_FI, OP_LE_P,  OP_GE_F,  OP_GE_I,  OP_GE_IF,  OP_GE_FI, OP_GE_P,
+    OP_LT_F,  OP_LT_I,  OP_LT_IF, OP_LT_FI, OP_LT_P,   OP_GT_F,  OP_GT_I,
+    OP_GT_IF, OP_GT_FI, OP_GT_P,  -1};
+// Level 7: the logical operators.
+constexpr int32_t kLogicRows[] = {OP_AND_F,  OP_AND_I, OP_AND_IF, OP_AND_FI,
+                                  OP_AND_ANY, OP_OR_F, OP_OR_I,   OP_OR_IF,
+                                  OP_OR_FI,  OP_OR_ANY, -1};
+
+}  // namespace
+
+// The row list of a level.
+const int32_t *LevelRows(int level) {
+  switch (level) {
+    case kLevelMultiply: return kMultiplyRows;
+    case kLevelAdd: return kAddRows;
+    case kLevelCompare: return kCompareRows;
+    case kLevelLogic: return kLogicRows;
+    default: return nullptr;
+  }
+}
+
+// Finds the first row of the level whose text is the current token.
+int FindLevelOperator(int level) {
+  const int32_t *rows = LevelRows(level);
+  if (!rows || g_lexer.tokenKind != TokenPunct) return -1;
+  for (int i = 0; rows[i] >= 0; i++)
+    if (strcmp(g_opcodes[rows[i]].text, g_lexer.tokenText) == 0) return i;
+  return -1;
+}
+
+// The stored word of a constant.
+uint32_t ConstantWord(const QccValue &value) {
+  const QccDef *def = value.def;
+  uint32_t at = def->offset + static_cast<uint32_t>(value.offset);
+  if (at >= def->root->storageSize) return 0;
+  return def->value[at];
+}
+
+// A float or integer constant as a whole number.
+bool ConstantIndex(const QccValue &value, int32_t *out) {
+  if (!IsConstantValue(value)) return false;
+  uint32_t word = ConstantWord(value);
+  int kind = KindOf(value.type);
+  if (kind == kTypeInteger) {
+    *out = static_cast<int32_t>(word);
+    return true;
+  }
+  if (kind != kTypeFloat) return false;
+  float f;
+  memcpy(&f, &word, sizeof f);
+  // Out-of-range and NaN values become a huge index, which every bound
+  // check rejects.
+  if (!(f > -2147483648.0f && f < 2147483648.0f)) {
+    *out = INT32_MIN;
+    return true;
+  }
+  *out = static_cast<int32_t>(f);
+  return true;
+}
+
+// The kind of a type, accessors looked through to their base.
+int KindOf(const QccType *type) {
+  for (int depth = 0; type && type->kind == kTypeAccessor && type->parent &&
+                      depth < 16;
+       depth++)
+    type = type->parent;
+  return type ? type->kind : kTypeVoid;
+}
+
+// dp, jex, jexdbg and jexh2 index with integers.
+bool IntegerIndexTarget() {
+  return g_targetOption >= TargetDp && g_targetOption <= TargetJexH2;
+}
+
+// jex, jexdbg and jexh2 check non-constant indexes unless told not to.
+bool BoundCheckTarget() {
+  return g_targetOption >= TargetJex && g_targetOption <= TargetJexH2 &&
+         !FlagOn(FlagNoboundchecks);
+}
+
+// Turns "a -1" into "a + -1" by giving the number back to the scanner.
+bool SplitNegativeImmediate() {
+  if (g_lexer.tokenKind != TokenImmediate) return false;
+  bool negative =
+      (g_lexer.immediateKind == ImmediateFloat &&
+       g_lexer.immediateValue.floatValue < 0) ||
+      (g_lexer.immediateKind == ImmediateInteger &&
+       g_lexer.immediateValue.intValue < 0);
+  if (!negative) return false;
+  LexPushText(g_lexer.tokenText, true, nullptr);
+  g_lexer.tokenText[0] = '+';
+  g_lexer.tokenText[1] = 0;
+  g_lexer.tokenLength = 1;
+  g_lexer.tokenKind = TokenPunct;
+  return true;
+}
+
+// Sets the distance of a jump so that it lands on `target`.
+void PatchJump(int32_t statement, int32_t target) {
+  QccStatement &s = g_program.statements[statement];
+  int32_t distance = target - statement;
+  if (s.op == OP_GOTO)
+    s.a.offset = distance;
+  else
+    s.b.offset = distance;
+}
+
+// Chooses the row for the operand types and emits it.
+QccValue EmitChosenOperator(const int32_t *candidates, const QccValue &left,
+                            const QccValue &right) {
+  int row = SelectRow(left, right, candidates);
+  if (row < 0) row = candidates[0];
+  if (g_opcodes[row].associativity == 1)
+    ParseError(68, "internal error: should be unreachable\n");
+  return EmitOperation(row, left, right, 0, nullptr);
+}
+
+namespace {
+
+// Level 0: a unary expression and an optional postfix ++ or --.
+QccRef ParseUnaryLevel(int flags) {
+  QccRef ref = ParseUnary(flags);
+  if (g_lexer.tokenKind != TokenPunct) return ref;
+  bool inc = strcmp(g_lexer.tokenText, "++") == 0;
+  bool dec = strcmp(g_lexer.tokenText, "--") == 0;
+  if (!inc && !dec) return ref;
+  if (ref.readOnly)
+    ParseError(67, inc ? "postincrement: lhs is readonly"
+                       : "postdecrement: lhs is readonly");
+  ref.postIncrement += inc ? 1 : -1;
+  LexNext();
+  return ref;
+}
+
+// Handles an immediate or name token standing where an operator belongs.
+void CheckOperatorToken(int level) {
+  if (g_lexer.tokenKind == TokenImmediate) {
+    if (SplitNegativeImmediate()) return;
+    if (level == kLevelLogic) ReportWarning(7, "Expected punctuation");
+  } else if (level == kLevelLogic && g_lexer.tokenKind != TokenPunct &&
+             g_lexer.tokenKind != TokenEof) {
+    ReportWarning(7, "Expected punctuation");
+  }
+}
+
+// The comma operator: the left value is dropped, the rest is the result.
+QccRef ParseComma(QccRef left, int flags) {
+  bool increments = left.postIncrement != 0;
+  DiscardRef(&left);
+  if (!g_sideEffect && !increments)
+    ReportWarning(14, "Statement does not do anything");
+  g_sideEffect = false;
+  return ParseExpression(flags);
+}
+
+// One binary operator of levels 3 to 5 at list position `row`.
+QccRef ParseArithmetic(QccRef left, int level, int row, int flags) {
+  LexNext();
+  QccValue a = ReadRef(&left, true);
+  QccValue b = ParseLevelValue(level - 1, flags);
+  QccValue result = EmitChosenOperator(LevelRows(level) + row, a, b);
+  if (flags & kExprUnaryNot)
+    ReportWarning(62, "unary-not applies to non-unary expression");
+  return RefFromValue(result);
+}
+
+}  // namespace
+
+// One level of the precedence climb.
+QccRef ParseBinary(int level, int flags) {
+  if (level <= kLevelUnary) return ParseUnaryLevel(flags);
+  QccRef left = ParseBinary(level - 1, flags);
+  for (;;) {
+    if (level == kLevelCall && g_lexer.tokenKind == TokenPunct &&
+        strcmp(g_lexer.tokenText, "(") == 0) {
+      LexNext();
+      g_sideEffect = true;
+      left = ParsePostfix(ParseCall(left));
+      continue;
+    }
+    if (level == kLevelAssign && g_lexer.tokenKind == TokenPunct &&
+        strcmp(g_lexer.tokenText, "?") == 0)
+      return ParseConditional(left);
+    CheckOperatorToken(level);
+    if (level == kLevelAssign) {
+      if (ParseAssignmentOperator(&left, flags)) continue;
+      return left;
+    }
+    int row = FindLevelOperator(level);
+    if (row >= 0) {
+      if (level == kLevelLogic)
+        left = ParseLogicOperator(left, row, flags);
+      else
+        left = ParseArithmetic(left, level, row, flags);
+      continue;
+    }
+    if (level == kLevelLogic && !(flags & kExprNoComma) &&
+        g_lexer.tokenKind == TokenPunct && strcmp(g_lexer.tokenText, ",") == 0) {
+      LexNext();
+      return ParseComma(left, flags);
+    }
+    return left;
+  }
+}
+
+// A full expression.
+QccRef ParseExpression(int flags) { return ParseBinary(kLevelLogic, flags); }
+
+// A full expression read into a value.
+QccValue ParseExpressionValue(int flags) {
+  QccRef ref = ParseExpression(flags);
+  return ReadRef(&ref, true);
+}
+
+// One level read into a value.
+QccValue ParseLevelValue(int level, int flags) {
+  QccRef ref = ParseBinary(level, flags);
+  return ReadRef(&ref, true);
+}
+
+namespace {
+
+// Applies a pending post-increment in place, for an expression statement.
+void ApplyPostIncrement(QccRef *ref) {
+  int32_t count = ref->postIncrement;
+  ref->postIncrement = 0;
+  QccType *type = ref->type;
+  int row;
+  QccValue step;
+  switch (KindOf(type)) {
+    case kTypePointer:
+      row = OP_ADD_PIW;
+      step = IntegerImmediate(
+          count * static_cast<int32_t>(type->target && type->target->size
+                                           ? type->target->size
+                                           : 1));
+      break;
+    case kTypeInteger:
+      row = OP_ADD_I;
+      step = IntegerImmediate(count);
+      break;
+    case kTypeFloat:
+      row = OP_ADD_F;
+      step = FloatImmediate(static_cast<float>(count));
+      break;
+    default:
+      ParseError(68, "post increment operator not supported with this type");
+  }
+  QccValue old = ReadRef(ref, false);
+  QccValue sum = EmitOperation(row, old, step, 0, nullptr);
+  QccValue stored = StoreToRef(ref, sum, false, false);
+  ReleaseRef(stored);
+  g_sideEffect = true;
+}
+
+}  // namespace
+
+// An expression statement.
+void ParseExpressionStatement(int level, int flags) {
+  bool saved = g_sideEffect;
+  g_sideEffect = false;
+  QccRef ref = ParseBinary(level, flags);
+  QccType *type = ref.type;
+  if (ref.postIncrement)
+    ApplyPostIncrement(&ref);
+  else
+    DiscardRef(&ref);
+  if (type && type->kind != kTypeVoid && !g_sideEffect)
+    ReportWarning(14, "Statement does not do anything");
+  g_sideEffect = saved;
+}

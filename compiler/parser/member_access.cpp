@@ -1,0 +1,301 @@
+// Postfixes of a term: indexing of arrays, vectors, strings and pointers
+// with the bound checks, .length of arrays, struct and union members, and
+// the fields and methods of entities.
+#include <cstring>
+#include <strings.h>
+
+#include "compiler/codegen/defs.h"
+#include "compiler/codegen/opcodes.h"
+#include "compiler/codegen/program.h"
+#include "compiler/driver/option_tables.h"
+#include "compiler/language/diagnostics.h"
+#include "compiler/language/lexer.h"
+#include "compiler/language/types.h"
+#include "compiler/parser/expression_parts.h"
+
+namespace {
+
+// True when the current token is the punctuation `text`.
+bool TokenIsPunct(const char *text) {
+  return g_lexer.tokenKind == TokenPunct && strcmp(g_lexer.tokenText, text) == 0;
+}
+
+// An index converted to the target's index type.
+QccValue IndexValue(const QccValue &index) {
+  return ConvertToKind(index, IntegerIndexTarget() ? kTypeInteger : kTypeFloat,
+                       true);
+}
+
+// The index immediate `n` in the target's index type.
+QccValue IndexImmediate(int32_t n) {
+  return IntegerIndexTarget() ? IntegerImmediate(n)
+                              : FloatImmediate(static_cast<float>(n));
+}
+
+// Multiplies an index by an element size other than 1.
+QccValue ScaleIndex(const QccValue &index, uint32_t size) {
+  if (size == 1) return index;
+  QccValue factor = IndexImmediate(static_cast<int32_t>(size));
+  return EmitOperation(IntegerIndexTarget() ? OP_MUL_I : OP_MUL_F, index,
+                       factor, 0, nullptr);
+}
+
+// Adds an index to the one a reference already has.
+QccValue AccumulateIndex(const QccRef &ref, const QccValue &index) {
+  if (!ref.index.type) return index;
+  return EmitOperation(IntegerIndexTarget() ? OP_ADD_I : OP_ADD_F, ref.index,
+                       index, 0, nullptr);
+}
+
+// Checks a constant index against `size` or, for a variable index on the
+// targets that have it, emits a bound check.
+void CheckIndex(const QccValue &index, int32_t size, const char *message) {
+  int32_t constant;
+  if (ConstantIndex(index, &constant)) {
+    if (static_cast<uint32_t>(constant) >= static_cast<uint32_t>(size))
+      ParseError(0, "%s", message);
+    return;
+  }
+  if (BoundCheckTarget() && KindOf(index.type) == kTypeInteger)
+    EmitOperation(OP_BOUNDCHECK, index, QccValue{nullptr, size, nullptr},
+                  kEmitKeepA | kEmitNoResult, nullptr);
+}
+
+// A reference whose value has been read, to be indexed further.
+QccRef ReadForIndexing(QccRef *ref) {
+  QccValue value = ReadRef(ref, true);
+  return RefFromValue(value);
+}
+
+// `ref[index]`.
+QccRef IndexRef(QccRef ref, QccValue index) {
+  QccDef *def = ref.base.def;
+  int kind = KindOf(ref.type);
+  bool wholeArray = ref.kind == RefArray ||
+                    (ref.kind == RefValue && def && def->arraySize > 0 &&
+                     !ref.index.type);
+  if (wholeArray) {
+    index = IndexValue(index);
+    CheckIndex(index, def ? def->arraySize : 0,
+               "(constant) array index out of bounds");
+    index = ScaleIndex(index, ref.type && ref.type->size ? ref.type->size : 1);
+    return MakeRef(RefArrayElement, ref.base, index, ref.type, false);
+  }
+  bool fieldVector = kind == kTypeField && ref.type->target &&
+                     KindOf(ref.type->target) == kTypeVector;
+  if (kind == kTypeVector || fieldVector) {
+    index = IndexValue(index);
+    CheckIndex(index, 3, "(vector) array index out of bounds");
+    QccType *component = fieldVector ? type_floatfield : type_float;
+    if (ref.kind == RefPointer) {
+      index = AccumulateIndex(ref, index);
+      return MakeRef(RefPointer, ref.base, index, component, ref.readOnly);
+    }
+    if (ref.kind != RefValue && ref.kind != RefArrayElement)
+      ref = ReadForIndexing(&ref);
+    index = AccumulateIndex(ref, index);
+    return MakeRef(RefArrayElement, ref.base, index, component, ref.readOnly);
+  }
+  if (kind == kTypeString) {
+    QccValue text = ReadRef(&ref, true);
+    return MakeRef(RefStringChar, text, IndexValue(index), type_float, false);
+  }
+  if (kind == kTypePointer) {
+    QccType *target = ref.type->target ? ref.type->target : ref.type;
+    QccValue pointer = ReadRef(&ref, true);
+    index = ScaleIndex(IndexValue(index), target->size ? target->size : 1);
+    return MakeRef(RefPointer, pointer, index, target, false);
+  }
+  ParseError(0, "array index on non-array");
+}
+
+// Names compare as the scanner compares names.
+bool SameName(const char *a, const char *b) {
+  return FlagOn(FlagCaseinsens) ? strcasecmp(a, b) == 0 : strcmp(a, b) == 0;
+}
+
+// `ref.member` on a struct or union, or on a pointer to one.
+QccRef MemberRef(QccRef ref, const char *memberName) {
+  QccType *type = ref.type;
+  bool viaPointer = KindOf(type) == kTypePointer;
+  if (viaPointer) type = type->target;
+  int kind = KindOf(type);
+  if (kind != kTypeStruct && kind != kTypeUnion)
+    ParseError(0, "indirection in something that is not a struct or union");
+  char name[256];
+  if (type->size == 0)
+    ParseError(0, "%s was not defined yet", TypeName(type, name, sizeof name));
+  const QccParam *member = nullptr;
+  for (uint32_t i = 0; i < type->paramCount; i++)
+    if (type->params[i].name && SameName(type->params[i].name, memberName)) {
+      member = &type->params[i];
+      break;
+    }
+  if (!member)
+    ParseError(0, "%s is not a member of %s", memberName,
+               TypeName(type, name, sizeof name));
+  QccValue offset = IndexImmediate(static_cast<int32_t>(member->offset));
+  QccRef result;
+  if (viaPointer) {
+    if (ref.kind != RefPointer || ref.index.type) ref = ReadForIndexing(&ref);
+    QccValue pointer = ref.kind == RefPointer ? ref.base : ref.base;
+    result = MakeRef(RefPointer, pointer,
+                     ConvertToKind(offset, kTypeInteger, false), member->type,
+                     false);
+  } else {
+    if (ref.kind != RefValue && ref.kind != RefArrayElement &&
+        ref.kind != RefPointer)
+      ref = ReadForIndexing(&ref);
+    QccValue index = AccumulateIndex(ref, offset);
+    result = MakeRef(ref.kind == RefPointer ? RefPointer : RefArrayElement,
+                     ref.base, index, member->type, ref.readOnly);
+  }
+  if (member->arraySize > 0 && !TokenIsPunct("[")) {
+    ReportWarning(0, "Is this still needed?");
+    result = AddressOf(&result);
+  }
+  return result;
+}
+
+// The name of a field value for messages.
+const char *FieldName(const QccValue &value) {
+  return value.def && value.def->name && value.offset == 0 ? value.def->name
+                                                           : "TEMP";
+}
+
+}  // namespace
+
+// Indexing, members and .length, then entity members.
+QccRef ParsePostfix(QccRef ref) {
+  int32_t start = g_program.numStatements;
+  for (;;) {
+    if (TokenIsPunct("[")) {
+      LexNext();
+      QccValue index = ParseExpressionValue(0);
+      LexExpect("]");
+      ref = IndexRef(ref, index);
+      continue;
+    }
+    if (!TokenIsPunct(".")) break;
+    if (ref.kind == RefArray) {
+      LexNext();
+      LexExpect("length");
+      int32_t size = ref.base.def ? ref.base.def->arraySize : 0;
+      ReleaseRef(ref.base);
+      g_program.numStatements = start;
+      ref = RefFromValue(IntegerImmediate(size));
+      ref.readOnly = 1;
+      continue;
+    }
+    int kind = KindOf(ref.type);
+    bool pointerToAggregate =
+        kind == kTypePointer && ref.type->target &&
+        (KindOf(ref.type->target) == kTypeStruct ||
+         KindOf(ref.type->target) == kTypeUnion);
+    if (kind != kTypeStruct && kind != kTypeUnion && !pointerToAggregate)
+      break;
+    LexNext();
+    const char *member = LexParseName();
+    ref = MemberRef(ref, member);
+  }
+  return ParseEntityMember(ref);
+}
+
+// . and -> on entities.
+QccRef ParseEntityMember(QccRef ref) {
+  while (KindOf(ref.type) == kTypeEntity && TokenIsPunct(".")) {
+    QccType *cls = ref.type;
+    LexNext();
+    QccValue entity = ReadRef(&ref, true);
+    QccValue field;
+    if (LexCheckPunct("(")) {
+      field = ParseExpressionValue(0);
+      LexExpect(")");
+    } else {
+      QccRef member = ParseTerm(cls, false);
+      field = ReadRef(&member, true);
+    }
+    int fieldKind = KindOf(field.type);
+    if (fieldKind == kTypeField || fieldKind == kTypeVariant) {
+      QccType *valueType = fieldKind == kTypeVariant ? type_variant
+                           : field.type->target      ? field.type->target
+                                                     : field.type;
+      ref = MakeRef(RefField, entity, field, valueType, false);
+      return ParsePostfix(ref);
+    }
+    if (field.def && field.def->name && strstr(field.def->name, "::")) {
+      return MakeRef(RefMethod, entity, field, field.type, false);
+    }
+    if (cls->parent)
+      ParseError(68, "%s is not a field of class %s", FieldName(field),
+                 cls->name ? cls->name : "");
+    ParseError(68, "%s is not a field", FieldName(field));
+  }
+  return ref;
+}
+
+// The vector constructor [x, y, z].
+QccRef ParseVectorConstructor() {
+  LexNext();
+  QccValue parts[3];
+  if (FlagOn(FlagAcc)) {
+    for (int i = 0; i < 3; i++) {
+      QccRef part = ParseUnary(kExprNoComma);
+      parts[i] = ReadRef(&part, true);
+      if (i < 2) LexCheckPunct(",");
+    }
+  } else {
+    parts[0] = ParseExpressionValue(kExprNoComma);
+    for (int i = 1; i < 3; i++)
+      parts[i] = LexCheckPunct(",") ? ParseExpressionValue(kExprNoComma)
+                                    : FloatImmediate(0);
+  }
+  LexExpect("]");
+  int constants = 0, zeros = 0;
+  for (const QccValue &part : parts) {
+    int kind = KindOf(part.type);
+    if (kind != kTypeFloat && kind != kTypeInteger)
+      ParseError(104,
+                 "Argument not a single numeric value in vector constructor");
+    if (IsConstantValue(part)) {
+      constants++;
+      if (ConstantWord(part) == 0) zeros++;
+    }
+  }
+  float values[3];
+  if (constants == 3) {
+    for (int i = 0; i < 3; i++) {
+      uint32_t word = ConstantWord(parts[i]);
+      if (KindOf(parts[i].type) == kTypeInteger) {
+        values[i] = static_cast<float>(static_cast<int32_t>(word));
+      } else {
+        memcpy(&values[i], &word, sizeof(float));
+      }
+      parts[i].def->referenced = true;
+      ReleaseRef(parts[i]);
+    }
+    return RefFromValue(VectorImmediate(values[0], values[1], values[2]));
+  }
+  if (zeros == 2) {
+    int which = 0;
+    for (int i = 0; i < 3; i++)
+      if (!(IsConstantValue(parts[i]) && ConstantWord(parts[i]) == 0))
+        which = i;
+      else
+        ReleaseRef(parts[i]);
+    QccValue component = parts[which];
+    if (KindOf(component.type) == kTypeInteger)
+      component = ConvertToKind(component, kTypeFloat, false);
+    QccValue unit = VectorImmediate(which == 0 ? 1.0f : 0.0f,
+                                    which == 1 ? 1.0f : 0.0f,
+                                    which == 2 ? 1.0f : 0.0f);
+    return RefFromValue(EmitOperation(OP_MUL_VF, unit, component, 0, nullptr));
+  }
+  QccValue temp = NewTemp(type_vector);
+  for (int i = 0; i < 3; i++) {
+    QccValue word{temp.def, i, type_float};
+    int row = KindOf(parts[i].type) == kTypeInteger ? OP_STORE_IF : OP_STORE_F;
+    EmitOperation(row, parts[i], word, kEmitKeepB | kEmitNoResult, nullptr);
+  }
+  return RefFromValue(temp);
+}

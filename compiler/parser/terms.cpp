@@ -1,0 +1,289 @@
+// Terms: immediates, names with their scope and class lookup (locals,
+// globals, class members, "::" qualification, this and super), the names
+// the call parser treats as intrinsics, the unknown-name recovery, and
+// integer constant expressions.
+#include <cstdio>
+#include <cstring>
+
+#include "compiler/codegen/defs.h"
+#include "compiler/codegen/opcodes.h"
+#include "compiler/driver/option_tables.h"
+#include "compiler/driver/session.h"
+#include "compiler/language/diagnostics.h"
+#include "compiler/language/lexer.h"
+#include "compiler/language/types.h"
+#include "compiler/parser/expression_parts.h"
+
+namespace {
+
+enum : int { kMemberNameSize = 1024 };
+
+// Looks a name up in the current function's scope, then among the globals.
+QccDef *LookupName(const char *name) {
+  return FindOrCreateDef(nullptr, name, g_defs.currentFunction, kDefLookup, 0,
+                         0);
+}
+
+// Looks up "class<infix>member" for the class and its parents, stopping at
+// the root entity type (which has no parent).
+QccDef *LookupInClassChain(QccType *cls, const char *infix, const char *member,
+                           bool includeRoot) {
+  char name[kMemberNameSize];
+  for (QccType *c = cls; c && (includeRoot || c->parent); c = c->parent) {
+    int n = snprintf(name, sizeof name, "%s%s%s", c->name ? c->name : "",
+                     infix, member);
+    if (n < 0 || n >= static_cast<int>(sizeof name)) continue;
+    if (QccDef *def = LookupName(name)) return def;
+  }
+  return nullptr;
+}
+
+// The name after "::" when the current token is "::".
+bool CheckScopeOperator() {
+  return LexCheckPunct("::");
+}
+
+// `Class::member`: the member through the class chain.
+QccDef *ParseQualifiedMember(const char *className, QccType *classScope) {
+  QccType *cls = nullptr;
+  if (classScope && strcmp(className, "super") == 0)
+    cls = classScope->parent;
+  else if (classScope && strcmp(className, "this") == 0)
+    cls = classScope;
+  else
+    cls = FindNamedType(className);
+  if (!cls || cls->kind != kTypeEntity)
+    ParseError(148, "Not a class \"%s\"", className);
+  const char *member = LexParseName();
+  char name[kMemberNameSize];
+  for (QccType *c = cls; c; c = c->parent) {
+    const char *infixes[] = {"::", "::__m"};
+    for (const char *infix : infixes) {
+      int n = snprintf(name, sizeof name, "%s%s%s", c->name ? c->name : "",
+                       infix, member);
+      if (n < 0 || n >= static_cast<int>(sizeof name)) continue;
+      if (QccDef *def = LookupName(name)) return def;
+    }
+  }
+  ParseError(122, "Unknown value \"%s::%s\"", className, member);
+}
+
+// The global self, retyped; error 95 when it cannot be had.
+QccRef SelfAs(QccType *type) {
+  QccDef *self = FindOrCreateDef(nullptr, "self", nullptr, kDefLookup, 0, 0);
+  if (!self)
+    self = FindOrCreateDef(type_entity, "self", nullptr, kDefCreate, 0, 0);
+  self->referenced = true;
+  QccRef ref = RefFromValue(QccValue{self, 0, type});
+  ref.readOnly = 0;
+  return ref;
+}
+
+// The local "this" of the current class member, made as an alias of self
+// when the function has none yet.
+QccDef *LocalThis() {
+  QccFunction *function = g_defs.currentFunction;
+  QccDef *self = FindOrCreateDef(nullptr, "self", nullptr, kDefLookup, 0, 0);
+  if (!self)
+    self = FindOrCreateDef(type_entity, "self", nullptr, kDefCreate, 0, 0);
+  if (!function) return self;
+  QccDef *local = FindOrCreateDef(nullptr, "this", function, kDefLookup, 0, 0);
+  if (local && local->scope == function) {
+    ReleaseRef(self);
+    return local;
+  }
+  if (local) ReleaseRef(local);
+  QccDef *alias = MakeDef(g_expr.currentClass, "this", function, 0,
+                          self->root, self->offset, true, 0);
+  ReleaseRef(self);
+  TakeRef(alias);
+  alias->referenced = true;
+  return alias;
+}
+
+// Reports an unknown name and makes it a variant so that parsing goes on.
+QccDef *RecoverUnknownName(const char *name, QccType *classScope) {
+  QccDef *def = FindOrCreateDef(type_variant, name, g_defs.currentFunction,
+                                kDefCreate, 0, 0);
+  if (!classScope) {
+    if (!def) ParseError(122, "Unknown value \"%s\"", name);
+    ReportWarning(122, "Unknown value \"%s\".", name);
+    return def;
+  }
+  const char *className = classScope->name ? classScope->name : "";
+  if (!def)
+    ParseError(122, "Unknown field \"%s\" in class \"%s\"", name, className);
+  if (classScope->parent || classScope == type_entity) {
+    ReportWarning(122, "Unknown field \"%s\" in class \"%s\"", name,
+                  className);
+  } else {
+    ReportWarning(122,
+                  "Class \"%s\" is not defined, cannot access memeber \"%s\"",
+                  className, name);
+    if (!FlagOn(FlagAutoproto) && !g_session.secondPass)
+      ReportWarningAt(122, g_lexer.fileName, g_lexer.line,
+                      "Consider using #pragma autoproto");
+  }
+  return def;
+}
+
+// True for the names the call parser expands itself.
+bool IsIntrinsicName(const char *name) {
+  static const char *const kNames[] = {
+      "randomv", "sizeof",     "alloca",     "entnum", "autocvar",
+      "used_model", "used_sound", "va_arg", "...",    "_"};
+  for (const char *n : kNames)
+    if (strcmp(n, name) == 0) return true;
+  return false;
+}
+
+// A name that no lookup found. Returns a finished reference in *out when
+// the name stands for something other than a definition.
+QccDef *ResolveUnknownName(const char *name, QccType *classScope,
+                           QccRef *out) {
+  if (strcmp(name, "nil") == 0) {
+    *out = RefFromValue(IntegerImmediate(0));
+    return nullptr;
+  }
+  if (IsIntrinsicName(name))
+    return FindOrCreateDef(type_function, name, nullptr, kDefCreate, 0, 0);
+  if (strcmp(name, "random") == 0)
+    return FindOrCreateDef(type_floatfunction, name, nullptr, kDefCreate, 0,
+                           0);
+  if (KeywordOn(KeywordClass) && strcmp(name, "this") == 0) {
+    if (!g_expr.currentClass)
+      ParseError(95, "Cannot use 'this' outside of an OO function\n");
+    *out = SelfAs(g_expr.currentClass);
+    return nullptr;
+  }
+  if (KeywordOn(KeywordClass) && strcmp(name, "super") == 0) {
+    if (!classScope)
+      ParseError(95, "Cannot use 'super' outside of an OO function\n");
+    if (!classScope->parent)
+      ParseError(95, "class %s has no super\n",
+                 g_expr.currentClass && g_expr.currentClass->name
+                     ? g_expr.currentClass->name
+                     : "");
+    *out = SelfAs(classScope->parent);
+    return nullptr;
+  }
+  if (g_expr.assumedType) {
+    QccDef *def = FindOrCreateDef(g_expr.assumedType, name,
+                                  g_expr.assumedScope, kDefCreate, 0,
+                                  g_expr.assumedFlags);
+    if (!def) ParseError(122, "Unknown value \"%s\"", name);
+    return def;
+  }
+  return RecoverUnknownName(name, classScope);
+}
+
+// A bare field name inside a class member: that field of this (or self).
+QccRef ImplicitThisField(QccDef *field, QccType *classScope) {
+  QccValue fieldValue{field, 0, field->type};
+  if (field->arraySize > 0) {
+    QccRef element = ParsePostfix(
+        MakeRef(RefArray, fieldValue, NoValue(), field->type, false));
+    fieldValue = ReadRef(&element, true);
+  }
+  QccDef *entity;
+  if (classScope) {
+    entity = LocalThis();
+  } else {
+    entity = FindOrCreateDef(nullptr, "self", nullptr, kDefLookup, 0, 0);
+    if (!entity)
+      entity = FindOrCreateDef(type_entity, "self", nullptr, kDefCreate, 0, 0);
+  }
+  entity->referenced = true;
+  QccType *valueType =
+      fieldValue.type && fieldValue.type->target ? fieldValue.type->target
+                                                 : fieldValue.type;
+  QccRef ref = MakeRef(RefField, QccValue{entity, 0, entity->type}, fieldValue,
+                       valueType, false);
+  return ParsePostfix(ref);
+}
+
+// Turns a found definition into the term's reference.
+QccRef FinishName(QccDef *def, const char *name, QccType *classScope,
+                  bool allowImplicitThis) {
+  def->referenced = true;
+  if (g_expr.currentClass && strcmp(name, "self") == 0 && !def->scope) {
+    QccDef *local = LocalThis();
+    ReleaseRef(def);
+    def = local;
+    ReportWarning(60, "'self' used inside OO function, use 'this'.");
+  }
+  if (allowImplicitThis && g_expr.currentClass && def->type &&
+      def->type->kind == kTypeField)
+    return ImplicitThisField(def, classScope);
+  QccValue value{def, 0, def->type};
+  QccRef ref = def->arraySize > 0
+                   ? MakeRef(RefArray, value, NoValue(), def->type, false)
+                   : RefFromValue(value);
+  ref = ParsePostfix(ref);
+  if (ref.kind == RefArray && FlagOn(FlagBrokenarray)) ref.kind = RefValue;
+  return ref;
+}
+
+}  // namespace
+
+// A literal, a name or a vector constructor, then postfixes.
+QccRef ParseTerm(QccType *classScope, bool allowImplicitThis) {
+  if (g_lexer.tokenKind == TokenImmediate)
+    return ParsePostfix(RefFromValue(ParseImmediate()));
+  if (g_lexer.tokenKind == TokenPunct && strcmp(g_lexer.tokenText, "[") == 0)
+    return ParsePostfix(ParseVectorConstructor());
+
+  bool rooted = CheckScopeOperator();
+  const char *name = LexParseName();
+  QccDef *def = nullptr;
+  if (CheckScopeOperator()) {
+    def = ParseQualifiedMember(name, rooted ? nullptr : classScope);
+    return FinishName(def, name, classScope, allowImplicitThis);
+  }
+  QccType *scope = rooted ? nullptr : classScope;
+  if (scope && scope->parent) {
+    def = LookupInClassChain(scope, "::__m", name, false);
+    if (!def) def = LookupInClassChain(scope, "::", name, false);
+  }
+  if (!def) def = LookupName(name);
+  if (!def) {
+    QccRef special{};
+    def = ResolveUnknownName(name, scope, &special);
+    if (!def) return ParsePostfix(special);
+  }
+  return FinishName(def, name, classScope, allowImplicitThis);
+}
+
+// An integer constant expression.
+int32_t ParseIntegerConstant() {
+  QccValue value = ParseExpressionValue(0);
+  int32_t result = 0;
+  bool ok = false;
+  if (IsConstantValue(value)) {
+    value.def->referenced = true;
+    uint32_t word = ConstantWord(value);
+    int kind = KindOf(value.type);
+    if (kind == kTypeInteger) {
+      result = static_cast<int32_t>(word);
+      ok = true;
+    } else if (kind == kTypeFloat) {
+      float f;
+      memcpy(&f, &word, sizeof f);
+      if (f >= -2147483648.0f && f < 2147483648.0f &&
+          static_cast<float>(static_cast<int32_t>(f)) == f) {
+        result = static_cast<int32_t>(f);
+        ok = true;
+      }
+    }
+  }
+  ReleaseRef(value);
+  if (!ok) ParseError(109, "Value is not an integer constant");
+  return result;
+}
+
+namespace {
+// Lets the type parser read member array sizes through this parser.
+struct ArraySizeHookInstaller {
+  ArraySizeHookInstaller() { g_parseArraySizeHook = ParseIntegerConstant; }
+} g_arraySizeHookInstaller;
+}  // namespace

@@ -1,0 +1,190 @@
+// Unary operators: prefix ++ and --, !, ~, & (address-of), * (dereference),
+// unary - and +, casts, anonymous functions and parenthesised expressions.
+#include <cstring>
+
+#include "compiler/codegen/defs.h"
+#include "compiler/codegen/opcodes.h"
+#include "compiler/codegen/program.h"
+#include "compiler/language/diagnostics.h"
+#include "compiler/language/lexer.h"
+#include "compiler/language/types.h"
+#include "compiler/parser/expression_parts.h"
+#include "compiler/parser/parser_state.h"
+
+namespace {
+
+// True when the current token is the punctuation `text`.
+bool TokenIsPunct(const char *text) {
+  return g_lexer.tokenKind == TokenPunct && strcmp(g_lexer.tokenText, text) == 0;
+}
+
+// Prefix ++ or --: the operand is stepped and stored back; the result is
+// the new value.
+QccRef ParsePrefixIncrement(int step) {
+  g_sideEffect = true;
+  QccRef ref = ParseUnary(0);
+  if (ref.readOnly) ParseError(126, "++ operator on read-only value");
+  const QccDef *def = ref.base.def;
+  if (ref.kind == RefValue && def && def->constant) {
+    char name[256];
+    ReportWarning(9, "Assignment to constant %s", RefName(ref, name, sizeof name));
+    ReportDefinedHere(9, def);
+  } else if (ref.kind == RefValue && IsTemp(def)) {
+    ReportWarning(9, "Hey! That's a temp! ++ operators cannot work on temps!");
+  }
+  QccType *type = ref.type;
+  int row;
+  QccValue amount;
+  switch (KindOf(type)) {
+    case kTypePointer: {
+      int32_t size = type->target && type->target->size
+                         ? static_cast<int32_t>(type->target->size)
+                         : 1;
+      row = OP_ADD_PIW;
+      amount = IntegerImmediate(step * size);
+      break;
+    }
+    case kTypeInteger:
+      row = OP_ADD_I;
+      amount = IntegerImmediate(step);
+      break;
+    case kTypeFloat:
+      row = OP_ADD_F;
+      amount = FloatImmediate(static_cast<float>(step));
+      break;
+    default:
+      ParseError(126, "++ operator on unsupported type");
+  }
+  QccValue old = ReadRef(&ref, false);
+  QccValue sum = EmitOperation(row, old, amount, 0, nullptr);
+  QccValue stored = StoreToRef(&ref, sum, false, false);
+  QccRef result = RefFromValue(stored);
+  if (!result.type) result.type = type;
+  result.readOnly = 1;
+  return result;
+}
+
+// Unary !: arithmetic and comparisons bind inside it, so "!a == b" is
+// "!(a == b)".
+QccRef ParseNot() {
+  QccRef operand = ParseBinary(kLevelAdd, kExprUnaryNot | kExprNoComma);
+  QccValue value = ReadRef(&operand, true);
+  for (;;) {
+    SplitNegativeImmediate();
+    int row = FindLevelOperator(kLevelCompare);
+    if (row < 0) break;
+    LexNext();
+    ReportWarning(62, "unary-not applies to non-unary expression");
+    QccValue right =
+        ParseLevelValue(kLevelAdd, kExprUnaryNot | kExprNoComma);
+    value = EmitChosenOperator(LevelRows(kLevelCompare) + row, value, right);
+  }
+  return RefFromValue(TruthTest(value, "Type mismatch: !%s"));
+}
+
+// Unary ~: the bitwise complement of a float or an integer.
+QccRef ParseBitNot() {
+  QccValue value = ParseLevelValue(kLevelCompare, kExprUnaryNot | kExprNoComma);
+  int kind = KindOf(value.type);
+  if (kind != kTypeFloat && kind != kTypeInteger)
+    ParseError(127, "type mismatch for binary not");
+  return RefFromValue(EmitOperation(
+      kind == kTypeFloat ? OP_BITNOT_F : OP_BITNOT_I, value, NoValue(), 0,
+      nullptr));
+}
+
+// Unary *: the target of a pointer.
+QccRef ParseDereference() {
+  QccValue value = ParseLevelValue(kLevelCall, kExprNoComma);
+  if (KindOf(value.type) != kTypePointer)
+    ParseError(104, "Unable to dereference non-pointer type.");
+  QccType *target = value.type->target ? value.type->target : value.type;
+  return MakeRef(RefPointer, value, NoValue(), target, false);
+}
+
+// Unary -: zero minus the operand.
+QccRef ParseNegate() {
+  QccValue value = ParseLevelValue(kLevelCall, kExprNoComma);
+  switch (KindOf(value.type)) {
+    case kTypeVector:
+      return RefFromValue(EmitOperation(OP_SUB_V, VectorImmediate(0, 0, 0),
+                                        value, 0, nullptr));
+    case kTypeInteger:
+      return RefFromValue(
+          EmitOperation(OP_SUB_I, IntegerImmediate(0), value, 0, nullptr));
+    case kTypeFloat:
+      return RefFromValue(
+          EmitOperation(OP_SUB_F, FloatImmediate(0), value, 0, nullptr));
+    default:
+      ParseError(127, "type mismatch for -");
+  }
+}
+
+// Unary +: the operand itself, which must be numeric.
+QccRef ParsePlus() {
+  QccRef ref = ParseBinary(kLevelCall, kExprNoComma);
+  int kind = KindOf(ref.type);
+  if (kind != kTypeFloat && kind != kTypeVector && kind != kTypeInteger)
+    ParseError(127, "type mismatch for +");
+  return ref;
+}
+
+// After "(": a cast or anonymous function when a type follows, else a
+// parenthesised expression.
+QccRef ParseParenthesised() {
+  QccType *type = ParseType(false, true);
+  if (type) {
+    LexExpect(")");
+    bool body = TokenIsPunct("{");
+    if (body && type->kind == kTypeFunction) {
+      QccFunction *function = ParseNestedFunctionBody(nullptr, type);
+      QccValue number = IntegerImmediate(
+          static_cast<int32_t>(function - g_program.functions));
+      number.type = type;
+      return RefFromValue(number);
+    }
+    if (body && (type->kind == kTypeStruct || type->kind == kTypeUnion))
+      ParseError(0, "struct immediates are not supported at this time\n");
+    QccValue value = ParseLevelValue(kLevelCall, kExprNoComma);
+    return RefFromValue(Cast(value, type, false));
+  }
+  // An assignment inside parentheses is not taken for a mistyped ==.
+  int32_t saved = g_expr.truthValue;
+  if (saved) g_expr.truthValue = kTruthParenthesised;
+  QccRef ref = ParseExpression(0);
+  LexExpect(")");
+  g_expr.truthValue = saved;
+  return ParsePostfix(ref);
+}
+
+}  // namespace
+
+// A unary expression.
+QccRef ParseUnary(int flags) {
+  (void)flags;
+  if (g_lexer.tokenKind != TokenPunct)
+    return ParseTerm(g_expr.currentClass, true);
+  const char *t = g_lexer.tokenText;
+  if (strcmp(t, "++") == 0 || strcmp(t, "--") == 0) {
+    int step = t[0] == '+' ? 1 : -1;
+    LexNext();
+    return ParsePrefixIncrement(step);
+  }
+  if (t[1] == 0) {
+    switch (t[0]) {
+      case '!': LexNext(); return ParseNot();
+      case '~': LexNext(); return ParseBitNot();
+      case '&': {
+        LexNext();
+        QccRef ref = ParseBinary(kLevelCall, kExprNoComma);
+        return AddressOf(&ref);
+      }
+      case '*': LexNext(); return ParseDereference();
+      case '-': LexNext(); return ParseNegate();
+      case '+': LexNext(); return ParsePlus();
+      case '(': LexNext(); return ParseParenthesised();
+      default: break;
+    }
+  }
+  return ParseTerm(g_expr.currentClass, true);
+}

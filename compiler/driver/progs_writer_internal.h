@@ -8,9 +8,6 @@
 struct QccDef;
 struct QccFunction;
 
-
-
-
 // Gives every needed definition its final place in global storage, then
 // places the temporaries. Fatal when global storage runs out.
 void AssignStorage();

@@ -143,9 +143,6 @@ TEST(ProgsReader, ReadsAndRefusesLineNumberFiles) {
   EXPECT_FALSE(ReadLineNumberFile(bad.data(), bad.size(), &lines, &error));
 }
 
-}  // namespace
-
-namespace {
 
 // Runs a command and returns its standard output and exit status.
 std::string RunCommand(const std::string &command, int *status) {

@@ -1,0 +1,154 @@
+// A code-generator session for tests: a fresh hunk with the run's tables
+// and system definitions, types and options for a chosen target, printing
+// into the memory host; helpers that make globals, locals, constants and
+// function bodies by type and name, and print statements as readable text.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "compiler/codegen/defs.h"
+#include "compiler/codegen/emit.h"
+#include "compiler/codegen/opcodes.h"
+#include "compiler/codegen/program.h"
+#include "compiler/codegen/values.h"
+#include "compiler/driver/driver_steps.h"
+#include "compiler/driver/memory_host.h"
+#include "compiler/driver/option_tables.h"
+#include "compiler/driver/options.h"
+#include "compiler/driver/session.h"
+#include "compiler/language/diagnostics.h"
+#include "compiler/language/hash.h"
+#include "compiler/language/lexer.h"
+#include "compiler/language/types.h"
+
+// Starts a run for `target`: every optimisation off, flags and warnings at
+// their defaults, the run tables and system definitions made, file scope.
+inline void StartCodegenSession(TargetFormat target = TargetId) {
+  ResetMemoryHost();
+  g_session.host = MemoryHost();
+  ASSERT_TRUE(ReserveHunk());
+  ResetLimits(g_session.limits);
+  g_session.limits.maxStatements = 16384;
+  g_session.limits.maxFunctions = 256;
+  g_session.limits.maxStrings = 65536;
+  g_session.optres = OptimisationResults{};
+  ResetFlagDefaults();
+  for (int i = 0; i < OptimisationCount; i++)
+    SetOptimisation(OptimisationId(i), false);
+  ResetWarningDefaults(target == TargetHexen2);
+  ResetDiagnostics();
+  g_targetOption = target;
+  SelectHashOps(false);
+  g_lexer.fileName = "test.qc";
+  g_lexer.fileNameOffset = 0;
+  g_lexer.line = 1;
+  g_lexer.previousTokenLine = 1;
+  AllocateRunTables();
+  ResetOutputTables();
+  g_defs.currentFunction = nullptr;
+  g_emit = EmitState{};
+}
+
+// Frees what a session keeps on the heap and leaves file scope.
+inline void EndCodegenSession() {
+  ResetTemps();
+  g_defs.currentFunction = nullptr;
+  g_emit = EmitState{};
+}
+
+// A test base class running one session per test.
+class CodegenTest : public ::testing::Test {
+ protected:
+  void SetUp() override { StartCodegenSession(TargetId); }
+  void TearDown() override { EndCodegenSession(); }
+};
+
+// A global of `type` (find-or-create), holding one reference.
+inline QccValue MakeGlobal(QccType *type, const char *name) {
+  QccDef *def = FindOrCreateDef(type, name, nullptr, kDefCreate, 0, 0);
+  return QccValue{def, 0, type};
+}
+
+// A local of the current function, holding one reference.
+inline QccValue MakeLocal(QccType *type, const char *name) {
+  QccDef *def =
+      FindOrCreateDef(type, name, g_defs.currentFunction, kDefCreate, 0, 0);
+  return QccValue{def, 0, type};
+}
+
+// A named global constant of `type` whose storage holds `words`, holding one
+// reference.
+inline QccValue MakeConstant(QccType *type, const char *name,
+                             const void *words, size_t bytes) {
+  QccDef *def = FindOrCreateDef(type, name, nullptr, kDefCreate, 0,
+                                kDefConstant);
+  def->initialised = 1;
+  memcpy(def->value, words, bytes);
+  return QccValue{def, 0, type};
+}
+inline QccValue MakeFloatConstant(const char *name, float f) {
+  return MakeConstant(type_float, name, &f, sizeof f);
+}
+inline QccValue MakeIntConstant(const char *name, int32_t i) {
+  return MakeConstant(type_integer, name, &i, sizeof i);
+}
+
+// Enters the body of a new function `name` (the statements that follow
+// belong to it).
+inline QccFunction *BeginTestFunction(const char *name) {
+  QccDef *def = MakeDef(type_function, name, nullptr, 0, nullptr, 0, true, 0);
+  QccFunction *function = NewFunctionForBody(def, type_function);
+  function->firstStatement = g_program.numStatements;
+  g_defs.currentFunction = function;
+  return function;
+}
+
+// Declares a program function (a global of the function type) that the
+// emitter may call, such as "AddInt" or "itof".
+inline QccDef *DeclareProgramFunction(const char *name) {
+  QccValue v = MakeGlobal(type_function, name);
+  ReleaseRef(v);
+  return v.def;
+}
+
+// An operand as text: "-" for the empty value, else its listing name
+// ("x", "temp_0+0", "2f", "'0 0 0'", "4i").
+inline std::string OperandText(const QccValue &value) {
+  if (!value.def && !value.type && value.offset == 0) return "-";
+  char buffer[kValueTextSize];
+  return ValueText(value, buffer);
+}
+
+// One statement as "NAME a, b, c".
+inline std::string StatementText(const QccStatement &s) {
+  return std::string(OpcodeName(s.op)) + " " + OperandText(s.a) + ", " +
+         OperandText(s.b) + ", " + OperandText(s.c);
+}
+
+// The statements from index `first` on, joined by "; ".
+inline std::string StatementsFrom(int32_t first) {
+  std::string text;
+  for (int32_t i = first; i < g_program.numStatements; i++) {
+    if (!text.empty()) text += "; ";
+    text += StatementText(g_program.statements[i]);
+  }
+  return text;
+}
+
+// Everything printed since the session started.
+inline const std::string &CodegenPrinted() { return g_memoryHost.printed; }
+
+// Runs `body`; true when it ended with a parse error.
+template <typename Body>
+bool ThrowsParseError(Body body) {
+  try {
+    body();
+  } catch (const ParseErrorSignal &) {
+    return true;
+  }
+  return false;
+}

@@ -41,6 +41,16 @@ int ShortenedJump(int jump, int negation) {
   return -1;
 }
 
+// Takes back the reference that a statement's operand gave up when the
+// statement was emitted. A count of 0 is normal here (a variable nobody
+// holds), so this is not the revival that TakeRef reports.
+void Reacquire(const QccValue &operand) {
+  if (!operand.def || !operand.def->root) return;
+  QccDef *root = operand.def->root;
+  if (root->refCount == 0 && root->tempSlot) NoteTempLive(root->tempSlot);
+  root->refCount++;
+}
+
 // Removes the last statement and hands back its operand a with a reference
 // of its own, releasing `replaced` (the temporary it computed).
 QccValue DropLastKeepingA(const QccValue &replaced) {
@@ -48,7 +58,7 @@ QccValue DropLastKeepingA(const QccValue &replaced) {
   QccValue operand = last->a;
   g_program.numStatements--;
   ReleaseRef(replaced);
-  TakeRef(operand);
+  Reacquire(operand);
   return operand;
 }
 

@@ -1,0 +1,163 @@
+// Frame macros of model animation: the "$" directives ($frame, $flush,
+// $framevalue, $framerestore, $modelname and the ignored model-tool words)
+// and "$name" uses, which become float immediates.
+#include <cstdlib>
+#include <cstring>
+
+#include "compiler/language/bounded_string.h"
+#include "compiler/language/diagnostics.h"
+#include "compiler/language/lexer.h"
+#include "compiler/language/lexer_internal.h"
+#include "compiler/language/preprocessor.h"
+
+FrameMacro g_frameMacros[kMaxFrameMacros];
+
+namespace {
+
+enum : uint32_t { kFrameIndexBuckets = 1024 };
+
+// The entry of exactly `name`, or null.
+FrameMacro *FindExactFrame(const char *name) {
+  if (!PreprocessorTablesReady() || !g_preprocessor.frameIndex.buckets)
+    return nullptr;
+  return static_cast<FrameMacro *>(HashGet(&g_preprocessor.frameIndex, name));
+}
+
+// Sets frame macro `name` to `value`, adding it when new; `warn` gives
+// warning 35 for a name already defined by the current model or file.
+void SetFrameMacro(const char *name, int32_t value, bool warn) {
+  if (strlen(name) >= size_t(kFrameMacroNameSize)) {
+    ReportWarning(78, "Name for frame macro %s is too long", name);
+    return;
+  }
+  if (FrameMacro *existing = FindExactFrame(name)) {
+    existing->value = value;
+    if (warn && existing - g_frameMacros >= g_preprocessor.modelStart)
+      ReportWarning(35, "Duplicate macro defined (%s)", name);
+    return;
+  }
+  if (!PreprocessorTablesReady()) return;
+  if (g_preprocessor.frameMacroCount >= kMaxFrameMacros)
+    DirectiveError(78, "Too many frame macros defined");
+  if (!g_preprocessor.frameIndex.buckets)
+    NewHashTable(&g_preprocessor.frameIndex, kFrameIndexBuckets);
+  FrameMacro *entry = &g_frameMacros[g_preprocessor.frameMacroCount++];
+  BoundedCopy(entry->name, name, sizeof entry->name);
+  entry->value = value;
+  HashAdd(&g_preprocessor.frameIndex, entry->name, entry, NewHashEntry());
+}
+
+// "$frame a b c": each word gets the next frame number.
+void DefineFrames() {
+  for (;;) {
+    if (ReadLineWord()) {
+      char name[kDirectiveTextSize];
+      BoundedCopy(name, g_lexer.tokenText, sizeof name);
+      SetFrameMacro(name, g_preprocessor.frameCounter++, true);
+      continue;
+    }
+    const char *p = g_lexer.scanPos;
+    if (!*p || *p == '\n') return;
+    if (p[0] == '/' && p[1] == '*') {
+      CheckEndOfDirective(true);  // follows the comment, then the line
+      return;
+    }
+    ++g_lexer.scanPos;  // a character no frame name may start with
+  }
+}
+
+// "$modelname name": stores the old model's counter, resumes the new one's.
+void SelectModel() {
+  ReadLineWord();
+  char name[kFrameMacroNameSize];
+  BoundedCopy(name, g_lexer.tokenText, sizeof name);
+  if (g_preprocessor.modelName[0])
+    SetFrameMacro(g_preprocessor.modelName, g_preprocessor.frameCounter, false);
+  BoundedCopy(g_preprocessor.modelName, name, sizeof g_preprocessor.modelName);
+  // The new model's frame names may repeat those of the models before it.
+  g_preprocessor.modelStart = g_preprocessor.frameMacroCount;
+  // A model seen for the first time numbers its frames from 0.
+  int32_t stored = FindFrameMacroValue(name);
+  if (stored < 0)
+    g_preprocessor.frameCounter = 0;
+  else if (stored != 0)
+    g_preprocessor.frameCounter = stored;
+}
+
+// Runs the "$" directive `word`; false when it is no directive.
+bool RunFrameDirective(const char *word) {
+  if (!strcmp(word, "frame") || !strcmp(word, "framesave")) {
+    DefineFrames();
+  } else if (!strcmp(word, "flush")) {
+    g_preprocessor.frameCounter = 0;
+    g_preprocessor.modelStart = g_preprocessor.frameMacroCount;
+  } else if (!strcmp(word, "framevalue")) {
+    ReadLineWord();
+    g_preprocessor.frameCounter = int32_t(strtol(g_lexer.tokenText, nullptr, 10));
+  } else if (!strcmp(word, "framerestore")) {
+    ReadLineWord();
+    char name[kDirectiveTextSize];
+    BoundedCopy(name, g_lexer.tokenText, sizeof name);
+    int32_t value = FindFrameMacroValue(name);
+    if (value < 0) DirectiveError(103, "Unknown frame macro $%s", name);
+    g_preprocessor.frameCounter = value;
+  } else if (!strcmp(word, "modelname")) {
+    SelectModel();
+  } else if (!strcmp(word, "base") || !strcmp(word, "cd") ||
+             !strcmp(word, "flags") || !strcmp(word, "origin") ||
+             !strcmp(word, "scale") || !strcmp(word, "skin")) {
+    // Words for the model tools; the compiler has no use for them.
+  } else {
+    return false;
+  }
+  SkipRestOfLine();
+  return true;
+}
+
+}  // namespace
+
+// Clears the table, or (at a file start) starts a new model region.
+void ResetFrameMacros(bool keep) {
+  if (!keep) {
+    g_preprocessor.frameMacroCount = 0;
+    g_preprocessor.modelName[0] = 0;
+    g_preprocessor.frameIndex = HashTable{};
+  }
+  g_preprocessor.modelStart = g_preprocessor.frameMacroCount;
+  g_preprocessor.frameCounter = 0;
+  if (keep) g_preprocessor.conditionalDepth = 0;
+}
+
+// The value of a frame macro: exact name first, then ignoring case.
+int32_t FindFrameMacroValue(const char *name) {
+  if (const FrameMacro *entry = FindExactFrame(name)) return entry->value;
+  for (int i = g_preprocessor.frameMacroCount - 1; i >= 0; --i) {
+    if (CompareNoCase(g_frameMacros[i].name, name)) continue;
+    ReportWarning(33, "Case insensitive frame macro");
+    return g_frameMacros[i].value;
+  }
+  return -1;
+}
+
+// Handles "$" at scanPos: a directive line or a frame number.
+FrameMacroResult HandleFrameMacroAtScanPos() {
+  const char *p = g_lexer.scanPos;
+  if (static_cast<unsigned char>(p[1]) <= ' ') {
+    g_lexer.scanPos = p + 1;
+    ParseError(103, "hanging $");
+  }
+  g_lexer.scanPos = p + 1;
+  if (!ReadLineWord()) {
+    g_lexer.scanPos = p + 1;
+    ParseError(103, "hanging $");
+  }
+  char word[kDirectiveTextSize];
+  BoundedCopy(word, g_lexer.tokenText, sizeof word);
+  if (RunFrameDirective(word)) return FrameMacroConsumed;
+  int32_t value = FindFrameMacroValue(word);
+  if (value < 0) ParseError(103, "Unknown frame macro $%s", word);
+  LexSetFloatImmediate(float(value));
+  FormatInto(g_lexer.tokenText, sizeof g_lexer.tokenText, "%i", value);
+  g_lexer.tokenLength = int(strlen(g_lexer.tokenText));
+  return FrameMacroToken;
+}

@@ -155,8 +155,10 @@ static QccValue AddIncrement(const QccValue &value, int32_t n) {
   CheckIncrementType(type);
   QccValue result;
   if (type->kind == kTypePointer) {
-    int32_t size = type->target ? int32_t(type->target->size) : 1;
-    result = EmitOperation(OP_ADD_PIW, value, IntegerImmediate(n * size), 0);
+    uint32_t size = type->target ? type->target->size : 1;
+    // Wrapping arithmetic: the step is a word count of 32 bits.
+    int32_t step = int32_t(uint32_t(n) * size);
+    result = EmitOperation(OP_ADD_PIW, value, IntegerImmediate(step), 0);
   } else if (type->kind == kTypeInteger) {
     result = EmitOperation(OP_ADD_I, value, IntegerImmediate(n), 0);
   } else {
@@ -172,7 +174,7 @@ static QccValue AddIncrement(const QccValue &value, int32_t n) {
 static QccValue ApplyPostIncrement(QccRef *ref, bool keepOld) {
   int32_t n = ref->postIncrement;
   ref->postIncrement = 0;
-  CheckIncrementType(ref->type);
+  CheckIncrementType(ref->kind == RefField ? FieldValueType(*ref) : ref->type);
   QccValue current = ReadRefValue(*ref);
   QccValue old = NoValue();
   if (keepOld) {

@@ -29,7 +29,8 @@ void FinishShortCircuit(int32_t jump) {
     return;
   }
   const QccStatement &next = g_program.statements[jump + 1];
-  if (after == 1 && !IsCall(next.op) && OpcodeIsPlainComputation(next.op)) {
+  if (after == 1 && !IsCall(next.op) && OpcodeIsPlainComputation(next.op) &&
+      !OpcodeWritesB(next.op)) {
     g_program.statements[jump] = next;
     g_program.numStatements--;
     return;

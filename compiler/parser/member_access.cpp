@@ -20,21 +20,43 @@ bool TokenIsPunct(const char *text) {
   return g_lexer.tokenKind == TokenPunct && strcmp(g_lexer.tokenText, text) == 0;
 }
 
-// An index converted to the target's index type.
-QccValue IndexValue(const QccValue &index) {
-  return ConvertToKind(index, IntegerIndexTarget() ? kTypeInteger : kTypeFloat,
-                       true);
-}
-
 // The index immediate `n` in the target's index type.
 QccValue IndexImmediate(int32_t n) {
   return IntegerIndexTarget() ? IntegerImmediate(n)
                               : FloatImmediate(static_cast<float>(n));
 }
 
+// A constant index that is a whole number, as an integer.
+bool WholeConstantIndex(const QccValue &index, int32_t *n) {
+  if (!ConstantIndex(index, n)) return false;
+  if (KindOf(index.type) != kTypeFloat) return true;
+  uint32_t word = ConstantWord(index);
+  float f;
+  memcpy(&f, &word, sizeof f);
+  return static_cast<float>(*n) == f;
+}
+
+// An index converted to the target's index type. Whole constants are
+// converted here, so that they stay constants whatever the optimisations.
+QccValue IndexValue(const QccValue &index) {
+  int wanted = IntegerIndexTarget() ? kTypeInteger : kTypeFloat;
+  int32_t n;
+  if (KindOf(index.type) != wanted && WholeConstantIndex(index, &n)) {
+    ReleaseRef(index);
+    return IndexImmediate(n);
+  }
+  return ConvertToKind(index, wanted, true);
+}
+
 // Multiplies an index by an element size other than 1.
 QccValue ScaleIndex(const QccValue &index, uint32_t size) {
   if (size == 1) return index;
+  int32_t n;
+  if (WholeConstantIndex(index, &n)) {
+    ReleaseRef(index);
+    return IndexImmediate(
+        static_cast<int32_t>(static_cast<uint32_t>(n) * size));
+  }
   QccValue factor = IndexImmediate(static_cast<int32_t>(size));
   return EmitOperation(IntegerIndexTarget() ? OP_MUL_I : OP_MUL_F, index,
                        factor, 0, nullptr);
@@ -43,6 +65,13 @@ QccValue ScaleIndex(const QccValue &index, uint32_t size) {
 // Adds an index to the one a reference already has.
 QccValue AccumulateIndex(const QccRef &ref, const QccValue &index) {
   if (!ref.index.type) return index;
+  int32_t m, n;
+  if (WholeConstantIndex(ref.index, &m) && WholeConstantIndex(index, &n)) {
+    ReleaseRef(ref.index);
+    ReleaseRef(index);
+    return IndexImmediate(static_cast<int32_t>(static_cast<uint32_t>(m) +
+                                                static_cast<uint32_t>(n)));
+  }
   return EmitOperation(IntegerIndexTarget() ? OP_ADD_I : OP_ADD_F, ref.index,
                        index, 0, nullptr);
 }

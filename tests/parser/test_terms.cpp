@@ -1,0 +1,203 @@
+// Operands of expressions: unary operators, casts, vector constructors,
+// indexing with its bound checks, .length, struct members, entity fields,
+// names (unknown names, nil, this) and integer constant expressions.
+#include <vector>
+
+#include "tests/parser/test_expressions_fixture.h"
+
+namespace {
+
+struct TermCase {
+  const char *source;
+  const char *statements;  // "error" for a parse error
+};
+
+class TermsTest : public ExpressionTest {
+ protected:
+  void SetUp() override {
+    ExpressionTest::SetUp();
+    Declare();
+  }
+  void Declare() {
+    for (const char *name : {"a", "x", "f"}) Global(type_float, name);
+    for (const char *name : {"i", "j"}) Global(type_integer, name);
+    Global(type_vector, "v");
+    Global(type_string, "s");
+    Global(type_entity, "e");
+    Global(type_float, "arr", 5);
+    Global(FieldOf(type_float), "health");
+    Global(FieldOf(type_vector), "origin");
+    QccType *point = NewType("point", kTypeStruct, true);
+    point->paramCount = 2;
+    point->params = static_cast<QccParam *>(HunkAlloc(2 * sizeof(QccParam)));
+    point->params[0] = QccParam{type_float, 0, 0, 0, 0, "h"};
+    point->params[1] = QccParam{type_vector, 0, 0, 1, 0, "dir"};
+    point->size = 4;
+    Global(point, "p");
+  }
+  void Check(const std::vector<TermCase> &cases) {
+    for (const TermCase &c : cases) {
+      int32_t before = g_program.numStatements;
+      EXPECT_EQ(Statement(c.source), c.statements) << c.source;
+      g_program.numStatements = before;
+    }
+  }
+  void Restart(TargetFormat target) {
+    Start(target);
+    Declare();
+  }
+  bool PrintedHas(const char *text) {
+    return Printed().find(text) != std::string::npos;
+  }
+};
+
+TEST_F(TermsTest, UnaryOperators) {
+  Restart(TargetJex);
+  Check({
+      {"v = -v", "SUB_V '0 0 0', v, t1; STORE_V t1, v, -"},
+      {"f = -f", "SUB_F 0f, f, t1; STORE_F t1, f, -"},
+      {"i = -i", "SUB_I 0i, i, t1; STORE_I t1, i, -"},
+      {"f = +f", "STORE_F f, f, -"},
+      {"++f", "ADD_F f, 1f, t1; STORE_F t1, f, -"},
+      {"--i", "ADD_I i, -1i, t1; STORE_I t1, i, -"},
+      {"f = (float) i", "C_ITOF i, -, t1; STORE_F t1, f, -"},
+      {"x = s + 1", "error"},
+  });
+}
+
+TEST_F(TermsTest, UnaryOperatorErrors) {
+  const std::vector<std::pair<const char *, const char *>> cases = {
+      {"x = +s", "type mismatch for +"},
+      {"x = -s", "type mismatch for -"},
+      {"x = ~s", "type mismatch for binary not"},
+      {"++5", "++ operator on read-only value"},
+      {"++s", "++ operator on unsupported type"},
+      {"x = *f", "Unable to dereference non-pointer type."},
+  };
+  for (const auto &c : cases) {
+    EXPECT_EQ(Statement(c.first), "error") << c.first;
+    EXPECT_TRUE(PrintedHas(c.second)) << c.second;
+  }
+}
+
+TEST_F(TermsTest, VectorConstructors) {
+  Restart(TargetJex);
+  Check({
+      {"v = [1, 2, 3]", "STORE_V '1 2 3', v, -"},
+      {"v = [1i, 2, 3i]", "STORE_V '1 2 3', v, -"},
+      {"v = [x, 0, 0]", "MUL_VF '1 0 0', x, t1; STORE_V t1, v, -"},
+      {"v = [0, 0, i]",
+       "C_ITOF i, -, t1; MUL_VF '0 0 1', t1, t2; STORE_V t2, v, -"},
+      {"v = [x, a]",
+       "STORE_F x, t1, -; STORE_F a, t1+1, -; STORE_F 0f, t1+2, -; "
+       "STORE_V t1, v, -"},
+      {"v = [i, 1, 2]",
+       "STORE_IF i, t1, -; STORE_F 1f, t1+1, -; STORE_F 2f, t1+2, -; "
+       "STORE_V t1, v, -"},
+      {"v = [s, 1, 2]", "error"},
+  });
+  EXPECT_TRUE(
+      PrintedHas("Argument not a single numeric value in vector constructor"));
+}
+
+TEST_F(TermsTest, ArrayLengthAndConstantIndexes) {
+  Restart(TargetJex);
+  Check({
+      {"i = arr.length", "STORE_I 5i, i, -"},
+      {"f = arr[2]", "STORE_F arr+2, f, -"},
+      {"f = arr[4.0]", "STORE_F arr+4, f, -"},
+      {"f = v[1]", "STORE_F v+1, f, -"},
+      {"f = arr[5]", "error"},
+      {"f = arr[-1]", "error"},
+      {"f = v[3]", "error"},
+      {"f = a[0]", "error"},
+  });
+  EXPECT_EQ(CountPrinted("(constant) array index out of bounds"), 2);
+  EXPECT_EQ(CountPrinted("(vector) array index out of bounds"), 1);
+  EXPECT_EQ(CountPrinted("array index on non-array"), 1);
+}
+
+TEST_F(TermsTest, VariableIndexesAreBoundCheckedOnJexOnly) {
+  Restart(TargetJex);
+  Scan("v[i]");
+  QccRef ref = ParseExpression(0);
+  EXPECT_EQ(Normalised(StatementsFrom(first_)), "BOUNDCHECK i, offset_3, -");
+  ReleaseRef(ref.base);
+  ReleaseRef(ref.index);
+  SetFlag(FlagNoboundchecks, true);
+  Scan("v[i]");
+  ref = ParseExpression(0);
+  EXPECT_EQ(StatementsFrom(first_), "");
+}
+
+TEST_F(TermsTest, StringCharactersAndStructMembers) {
+  Restart(TargetJex);
+  Check({
+      {"f = s[1i]", "LOADP_C s, 1i, t1; STORE_F t1, f, -"},
+      {"f = p.h", "STORE_F p+0, f, -"},
+      {"v = p.dir", "STORE_V p+1, v, -"},
+      {"f = p.dir[2]", "STORE_F p+3, f, -"},
+      {"f = p.nope", "error"},
+  });
+  EXPECT_TRUE(PrintedHas("nope is not a member of point"));
+}
+
+TEST_F(TermsTest, EntityFields) {
+  Check({
+      {"f = e.health", "LOADF_F e, health, t1; STORE_F t1, f, -"},
+      {"e.health = 5", "FLDADDRESS e, health, t1; STOREP_F 5f, t1, -"},
+      {"v = e.origin", "LOADF_V e, origin, t1; STORE_V t1, v, -"},
+      {"f = e.origin[1]", "LOADF_F e, origin+1, t1; STORE_F t1, f, -"},
+      {"f = e.(health)", "LOADF_F e, health, t1; STORE_F t1, f, -"},
+      {"f = e.a", "error"},
+  });
+  EXPECT_TRUE(PrintedHas("a is not a field"));
+}
+
+TEST_F(TermsTest, UnknownNameBecomesAVariantAndCountsAnError) {
+  EXPECT_NE(Statement("f = nosuch"), "error");
+  EXPECT_TRUE(PrintedHas("Unknown value \"nosuch\"."));
+  EXPECT_EQ(g_diag.errorCount, 1);
+  QccDef *made = FindOrCreateDef(nullptr, "nosuch", function_, kDefLookup, 0, 0);
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->type, type_variant);
+  EXPECT_EQ(made->scope, function_);
+}
+
+TEST_F(TermsTest, NilThisAndDisabledKeywords) {
+  EXPECT_EQ(Statement("f = nil"), "STORE_F 0f, f, -");
+  SetKeyword(KeywordClass, true);
+  EXPECT_EQ(Statement("e = this"), "error");
+  EXPECT_TRUE(PrintedHas("Cannot use 'this' outside of an OO function"));
+  SetKeyword(KeywordClass, false);
+  EXPECT_NE(Statement("e = this"), "error");
+  EXPECT_TRUE(PrintedHas("Unknown value \"this\"."));
+}
+
+TEST_F(TermsTest, IntegerConstantExpressions) {
+  g_defs.currentFunction = nullptr;
+  Scan("2 * 3 + 1");
+  EXPECT_EQ(ParseIntegerConstant(), 7);
+  Scan("4i");
+  EXPECT_EQ(ParseIntegerConstant(), 4);
+  Scan("1.5");
+  EXPECT_TRUE(ThrowsParseError([] { ParseIntegerConstant(); }));
+  EXPECT_TRUE(PrintedHas("Value is not an integer constant"));
+}
+
+// Every prefix of a text full of expression forms either parses or ends
+// in a parse error; nothing crashes or reads past the text.
+TEST_F(TermsTest, TruncatedExpressionsEndInParseErrors) {
+  Restart(TargetJex);
+  const std::string text =
+      "f = (x ? -v[1] : arr[i % 3]) + e.origin[2] * [a, 2, i][0] - !s == "
+      "(float)j, i += ++j << 2 & ~i, e.health = p.dir[1] ?: f++ && --x;";
+  for (size_t cut = 0; cut <= text.size(); cut++) {
+    int32_t before = g_program.numStatements;
+    Statement(text.substr(0, cut));
+    g_program.numStatements = before;
+  }
+  SUCCEED();
+}
+
+}  // namespace

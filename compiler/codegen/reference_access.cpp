@@ -190,7 +190,9 @@ static QccValue ApplyPostIncrement(QccRef *ref, bool keepOld) {
 QccValue ReadRef(QccRef *ref, bool release) {
   if (ref->postIncrement) {
     QccValue old = ApplyPostIncrement(ref, true);
-    if (release) ReleaseRefValues(*ref);
+    // The reference no longer designates its values, whatever `release`
+    // says; it now holds the old value instead.
+    ReleaseRefValues(*ref);
     QccRef plain = RefFromValue(old);
     plain.readOnly = true;
     *ref = plain;

@@ -127,6 +127,16 @@ TEST(ConversionsRefs, PostIncrementAndDiscard) {
          return old;
        },
        {"STORE_I i t0 -", "ADD_I i 1i t1", "STORE_I t1 i -"}, "t0", "int"},
+      {"read without release: the reference holds the old value", kId, 0,
+       [](World &w) {
+         QccRef ref = Incremented(Plain(w.f), 1);
+         QccValue old = ReadRef(&ref, false);
+         EXPECT_EQ(w.f->refCount, 0);
+         EXPECT_EQ(old.def->refCount, 2);
+         ReleaseRefValues(ref);
+         return old;
+       },
+       {"STORE_F f t0 -", "ADD_F f 1f t1", "STORE_F t1 f -"}, "t0"},
       {"float read with assignments merged", kId, kOptAssignments,
        [](World &w) {
          QccRef ref = Incremented(Plain(w.f), 1);

@@ -209,6 +209,39 @@ TEST_F(EmitReplacementTest, ZeroStoresAndConstantConversions) {
   EXPECT_EQ(OperandText(f), "5f");
 }
 
+// The implicit conversion to integer: floats and pointers to float are
+// converted (an error with typeexplicit), integers pass unchanged.
+TEST_F(EmitReplacementTest, ConversionToInteger) {
+  StartCodegenSession(TargetJex);
+  BeginTestFunction("body");
+  QccValue i = MakeGlobal(type_integer, "i");
+  EXPECT_EQ(ToInteger(i).def, i.def);
+  QccValue converted = ToInteger(MakeGlobal(type_float, "x"));
+  QccValue loaded = ToInteger(MakeGlobal(PointerTo(type_float), "p"));
+  EXPECT_EQ(converted.type, type_integer);
+  EXPECT_EQ(loaded.type, type_integer);
+  EXPECT_EQ(StatementsFrom(1),
+            "C_FTOI x, -, temp_0+0; CP_FTOI p, -, temp_1+0");
+  SetFlag(FlagTypeexplicit, true);
+  EXPECT_TRUE(ThrowsParseError([] { ToInteger(MakeGlobal(type_float, "x")); }));
+  EXPECT_NE(CodegenPrinted().find("Implicit type mismatch. Needed integer, "
+                                  "got float."),
+            std::string::npos);
+}
+
+// With no result wanted the result temporary is free again at once.
+TEST_F(EmitReplacementTest, NoResultFreesTheTemporary) {
+  StartCodegenSession(TargetId);
+  BeginTestFunction("body");
+  QccValue none = EmitOperation(OP_ADD_F, MakeGlobal(type_float, "x"),
+                                MakeGlobal(type_float, "y"), kEmitNoResult);
+  EXPECT_EQ(none.def, nullptr);
+  const QccStatement &added = g_program.statements[1];
+  ASSERT_TRUE(IsTemp(added.c.def));
+  EXPECT_EQ(added.c.def->refCount, 0);
+  EXPECT_EQ(g_program.statements[1].a.def->refCount, 0);
+}
+
 // Statements at file scope are refused.
 TEST_F(EmitReplacementTest, NoStatementsAtFileScope) {
   StartCodegenSession(TargetId);

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "compiler/codegen/program.h"
 #include "compiler/language/bounded_string.h"
 #include "compiler/language/diagnostics.h"
 #include "compiler/language/lexer.h"
@@ -125,7 +126,12 @@ void ResetFrameMacros(bool keep) {
   }
   g_preprocessor.modelStart = g_preprocessor.frameMacroCount;
   g_preprocessor.frameCounter = 0;
-  if (keep) g_preprocessor.conditionalDepth = 0;
+  if (keep) {
+    g_preprocessor.conditionalDepth = 0;
+    // The first file start of a list comes before any definition of it.
+    if (g_preprocessor.globalsAtStart < 0)
+      g_preprocessor.globalsAtStart = g_program.numGlobals;
+  }
 }
 
 // The value of a frame macro: exact name first, then ignoring case.

@@ -46,7 +46,7 @@ void Reserve(GrowBuffer &buffer, size_t extra) {
 // Appends `length` bytes.
 void Append(GrowBuffer &buffer, const char *text, size_t length) {
   Reserve(buffer, length);
-  memcpy(buffer.data + buffer.length, text, length);
+  if (length) memcpy(buffer.data + buffer.length, text, length);
   buffer.length += length;
   buffer.data[buffer.length] = 0;
 }
@@ -63,17 +63,20 @@ void TrimBlanks(GrowBuffer &buffer) {
   if (buffer.data) buffer.data[buffer.length] = 0;
 }
 
-// True when the scanner's macro word ends at `c`.
-bool EndsMacroWord(char c) {
-  switch (c) {
-    case 0: case ' ': case '\t': case '\n': case '\v': case '\r': case '"':
-    case '#': case '=': case '&': case '[': case '(': case ')': case '*':
-    case '+': case ',': case '-': case '.': case '/': case ']': case '^':
-    case '{': case '|': case '}': case '~': case ':': case ';':
-      return true;
-    default:
-      return false;
+// The characters that end the scanner's macro word, one table lookup each.
+struct MacroWordEnds {
+  bool ends[256];
+  constexpr MacroWordEnds() : ends() {
+    const char *list = " \t\n\v\r\"#=&[()*+,-./]^{|}~:;";
+    for (const char *p = list; *p; ++p) ends[static_cast<unsigned char>(*p)] = true;
+    ends[0] = true;
   }
+};
+constexpr MacroWordEnds kMacroWordEnds{};
+
+// True when the scanner's macro word ends at `c`.
+inline bool EndsMacroWord(char c) {
+  return kMacroWordEnds.ends[static_cast<unsigned char>(c)];
 }
 
 // Name characters of a macro body word.
@@ -329,6 +332,8 @@ void BuildExpansion(const MacroCall &call) {
       while (*word == ' ' || *word == '\t') ++word;
       const char *end = BodyWordEnd(word);
       int index = ParameterIndex(macro, word, end);
+      if (index < 0 && (macro->macroFlags & MacroVariadic) && IsVaArgs(word, end))
+        index = macro->macroParamCount;
       if (index >= 0) {
         AppendChar(s_expansion, '"');
         AppendArgument(call, index, false);
@@ -393,6 +398,13 @@ void ExpandCall(MacroDef *macro, const char *p) {
   PushExpansion(macro, HunkStrdup(s_expansion.data), resume);
 }
 
+// True when one of the scanner's pushed texts is an expansion of `macro`.
+bool OnSourceStack(const MacroDef *macro) {
+  for (const SourceFrame *frame = g_lexer.sourceStack; frame; frame = frame->next)
+    if (frame->macro == macro) return true;
+  return false;
+}
+
 }  // namespace
 
 // Replaces the name at scanPos by a macro's or built-in macro's text.
@@ -403,10 +415,14 @@ bool ExpandMacroAtScanPos() {
   while (!EndsMacroWord(*end)) ++end;
   size_t length = size_t(end - start);
   if (length == 0 || length >= size_t(kMacroNameSize)) return false;
+  bool builtinShape = start[0] == '_' && start[1] == '_';
+  if (!builtinShape && !MayBeMacroName(start, length)) return false;
   char name[kMacroNameSize];
   memcpy(name, start, length);
   name[length] = 0;
   MacroDef *macro = FindMacro(name);
+  if (macro && (macro->macroFlags & MacroInUse) && !OnSourceStack(macro))
+    macro->macroFlags &= ~MacroInUse;  // its frame was dropped, not popped
   if (!macro || (macro->macroFlags & MacroInUse)) {
     const char *builtin = BuiltinMacroText(name);
     if (!builtin) return false;

@@ -1,6 +1,7 @@
 // Precompiler constants and macros: the macro table, DefineConstant,
 // "#define" / "#append" with parameter lists and values, "#undef", the
 // tooltip description, and the hooks the option set-up calls.
+#include <cctype>
 #include <cstring>
 #include <string>
 
@@ -21,6 +22,22 @@ enum : uint32_t { kDefaultMacroBuckets = 4096 };
 // hunk (a new run, or a test's fresh one) holds zeros or other data there.
 const uint64_t *s_stamp;
 uint64_t s_stampValue = 0x5050524550524f43ull;  // changes with every reset
+
+// Which (first character, length mod 64) shapes some macro name has: a
+// name of another shape is no macro, which spares most names the lookup.
+uint64_t s_macroShapes[256];
+
+// Records the shape of a new macro's name (both cases of its first letter
+// when the table ignores case).
+void NoteMacroShape(const char *name, size_t length) {
+  unsigned char first = static_cast<unsigned char>(name[0]);
+  uint64_t bit = uint64_t(1) << (length & 63);
+  s_macroShapes[first] |= bit;
+  if (first < 0x80) {
+    s_macroShapes[static_cast<unsigned char>(tolower(first))] |= bit;
+    s_macroShapes[static_cast<unsigned char>(toupper(first))] |= bit;
+  }
+}
 
 // True when the tables were made in the current hunk.
 bool TablesCurrent() {
@@ -198,11 +215,19 @@ void ResetPreprocessor(uint32_t buckets) {
   *stamp = ++s_stampValue;
   s_stamp = stamp;
   NewHashTable(&g_preprocessor.macroTable, buckets);
+  memset(s_macroShapes, 0, sizeof s_macroShapes);
   g_preprocessor.conditionalDepth = 0;
   g_preprocessor.includeDepth = 0;
   g_preprocessor.globalsAtStart = -1;
   g_forcedCrc = 0;
   ResetFrameMacros(false);
+  ReleaseExpansionBuffers();
+}
+
+// False when no macro can have a name of this first character and length.
+bool MayBeMacroName(const char *name, size_t length) {
+  unsigned char first = static_cast<unsigned char>(name[0]);
+  return (s_macroShapes[first] >> (length & 63)) & 1;
 }
 
 // The macro called `name`, or null.
@@ -232,6 +257,7 @@ MacroDef *DefineConstant(const char *name) {
   macro->value = const_cast<char *>("");
   macro->macroParamCount = -1;
   g_hashOps.add(&g_preprocessor.macroTable, macro->name, macro, NewHashEntry());
+  NoteMacroShape(macro->name, length);
   return macro;
 }
 

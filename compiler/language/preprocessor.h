@@ -87,6 +87,9 @@ bool PreprocessorTablesReady();
 // Creates an empty constant `name`; an existing one is replaced (warning
 // 16). A name of 64 characters or more, or none, is parse error 96.
 MacroDef *DefineConstant(const char *name);
+// False when no macro of the table can be called `length` bytes at `name`
+// (a fast test before the lookup; true does not mean there is one).
+bool MayBeMacroName(const char *name, size_t length);
 // The macro called `name`, or null.
 MacroDef *FindMacro(const char *name);
 // The value of the macro named by `length` bytes at `name`, or null.
@@ -181,7 +184,8 @@ void IncludeFile(const char *resolved);
 // ---- Frame macros ----
 
 // Clears the frame macros (keep false) or, at a file start (keep true),
-// moves modelStart to the end of the table; both reset frameCounter.
+// moves modelStart to the end of the table and starts the file's own
+// conditional state; both reset frameCounter.
 void ResetFrameMacros(bool keep);
 // The preprocessor's side of HandleFrameMacro.
 FrameMacroResult HandleFrameMacroAtScanPos();

@@ -131,7 +131,7 @@ int32_t EvaluateLogical() {
 bool MacroCondition(bool negate) {
   ReadDirectiveWord();
   bool defined = g_lexer.tokenLength > 0 && FindMacro(g_lexer.tokenText);
-  CheckEndOfDirective(false);
+  CheckEndOfDirective(true);  // the rest of the line is passed over
   return defined != negate;
 }
 

@@ -158,6 +158,7 @@ void OutputDirective() {
   SkipRestOfLine();
 }
 
+// Directive words whose handlers take an argument.
 void DefineDirective() { DefineMacroDirective(false); }
 void AppendDirective() { DefineMacroDirective(true); }
 void ElseOnlyDirective() { ElseDirective(false); }

@@ -27,6 +27,7 @@ const PragmaTarget kPragmaTargets[] = {
     {"DEBUG", TargetJexDbg},    {"QTEST", TargetQtest},
 };
 
+// True for the targets that number calls the Hexen II way.
 inline bool IsHexen2Kind(int target) {
   return target == TargetHexen2 || target == TargetJexH2;
 }

@@ -37,22 +37,27 @@ void SkipThisFile(const PragmaLine &) {
   }
 }
 
+// "COPYRIGHT text": the banner of the output file.
 void CopyrightPragma(const PragmaLine &line) {
   SetCopyrightText(line.argumentSource);
 }
 
+// "compress n": the compression level of the output.
 void CompressPragma(const PragmaLine &line) {
   g_compressLevel = atoi(line.argument);
 }
 
+// "forcecrc n": the forced header CRC (decimal).
 void ForcecrcPragma(const PragmaLine &line) {
   g_forcedCrc = uint32_t(strtoul(line.argument, nullptr, 10));
 }
 
+// "noref n": the default of the noref modifier.
 void NorefPragma(const PragmaLine &line) {
   g_defaultNoref = atoi(line.argument) != 0;
 }
 
+// "defaultstatic n": the default of the static modifier.
 void DefaultstaticPragma(const PragmaLine &line) {
   g_defaultStatic = atoi(line.argument) != 0;
 }
@@ -79,10 +84,12 @@ void WrasmPragma(const PragmaLine &line) {
     OpenAsmListing();
 }
 
+// "sourcefile name": queues another project file.
 void SourcefilePragma(const PragmaLine &line) {
   QueueSourceList(FirstWord(line.argument));
 }
 
+// "PROGS_SRC": ignored.
 void ProgsSrcPragma(const PragmaLine &) {}
 
 // "PROGS_DAT path": the output name, relative to the source directory.
@@ -97,6 +104,7 @@ void ProgsDatPragma(const PragmaLine &line) {
   }
 }
 
+// One pragma name (compared ignoring case) and its handler.
 struct PragmaRow {
   const char *name;
   void (*run)(const PragmaLine &line);

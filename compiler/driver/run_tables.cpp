@@ -17,6 +17,7 @@
 #include "compiler/driver/string_table.h"
 #include "compiler/language/diagnostics.h"
 #include "compiler/language/hash.h"
+#include "compiler/language/preprocessor.h"
 #include "compiler/language/types.h"
 
 // Bytes of `count` elements of `size` bytes from the hunk.
@@ -66,17 +67,19 @@ void ResetOutputTables() {
   ResetStringTable();
   MakeSystemDefinitions();
   g_program.numGlobals = MakeParmDefinitions();
+  ResetFrameMacros(false);
 }
 
 // Resets the flags to their defaults and runs the option set-up.
 void RunOptionSetup() {
+  InstallPreprocessorHooks();
   ResetFlagDefaults();
   SetupOptions();
   g_diag.msvcstyle = FlagOn(FlagMsvcstyle);
 }
 
-// Releases the per-list state of the preprocessor (none is kept yet).
-void ReleaseListState() {}
+// Releases the per-list state of the preprocessor.
+void ReleaseListState() { ReleaseExpansionBuffers(); }
 
 // Number of temporaries made in the run.
 unsigned CountTemporaries() { return unsigned(g_temps.used); }

@@ -357,9 +357,9 @@ TEST_F(DriverRun, MissingListedSourceIsFatal) {
 
 // Queues a second project file from inside the run, as the sourcefile
 // pragma does while the first list compiles.
-int g_callbackCalls;
+int g_queueCalls;
 void QueueSecondList() {
-  if (++g_callbackCalls == 2) {
+  if (++g_queueCalls == 2) {
     QueueSourceList("second.src");
     QueueSourceList("second.src");
   }
@@ -370,7 +370,7 @@ TEST_F(DriverRun, QueuedSourceListsCompileInOneRun) {
   SetMemoryFile("second.src", "second.dat\nb.qc\n");
   SetMemoryFile("a.qc", "");
   SetMemoryFile("b.qc", "");
-  g_callbackCalls = 0;
+  g_queueCalls = 0;
   const char *argv[] = {"jexqcc", nullptr};
   EXPECT_NE(RunCompile(MemoryHost(), 1, argv, QueueSecondList), 0);
   EXPECT_NE(FindInOrder(Printed(), {"Source file: progs.src\n",
@@ -383,7 +383,23 @@ TEST_F(DriverRun, QueuedSourceListsCompileInOneRun) {
       << Printed();
   EXPECT_EQ(CountOf(Printed(), "Source file: second.src"), 1);
   EXPECT_EQ(CountOf(Printed(), "JEXQCC: Dec 28 2015\n"), 1);
-  EXPECT_GE(g_callbackCalls, 4);
+  EXPECT_EQ(g_memoryHost.writtenFiles,
+            (std::vector<std::string>{"first.dat", "first.lno", "second.dat",
+                                      "second.lno"}));
+}
+
+// Counts the calls between compile steps.
+int g_callbackCalls;
+void CountStep() { ++g_callbackCalls; }
+
+TEST_F(DriverRun, CallbackRunsBeforeEveryStep) {
+  SetMemoryFile("progs.src", "progs.dat\na.qc\nb.qc\n");
+  SetMemoryFile("a.qc", "");
+  SetMemoryFile("b.qc", "");
+  g_callbackCalls = 0;
+  const char *argv[] = {"jexqcc", nullptr};
+  EXPECT_NE(RunCompile(MemoryHost(), 1, argv, CountStep), 0);
+  EXPECT_EQ(g_callbackCalls, 3);  // two files and the finish
 }
 
 TEST_F(DriverRun, SourceListQueueKeepsEightDistinctNames) {
@@ -461,8 +477,9 @@ TEST_F(DriverRun, FinishStatisticsFollowVerbosityAndStyle) {
 // Declares functions while the run is under way, as the parser would for
 // prototypes: one never defined, one supplied by the engine (extern).
 bool g_declareUndefined;
+int g_declareCalls;
 void DeclareFunctions() {
-  if (g_callbackCalls++ != 0) return;
+  if (g_declareCalls++ != 0) return;
   QccDef *external =
       MakeDef(type_function, "engine_fn", nullptr, 0, nullptr, 0, true,
               kDefConstant);
@@ -478,7 +495,7 @@ TEST_F(DriverRun, FunctionWithoutBodyFailsTheFinish) {
     ResetMemoryHost();
     SetMemoryFile("progs.src", "progs.dat\na.qc\n");
     SetMemoryFile("a.qc", "");
-    g_callbackCalls = 0;
+    g_declareCalls = 0;
     g_declareUndefined = undefined;
     const char *argv[] = {"jexqcc", nullptr};
     int result = RunCompile(MemoryHost(), 1, argv, DeclareFunctions);

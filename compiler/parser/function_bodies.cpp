@@ -1,0 +1,373 @@
+// Function definitions: builtin numbers and names, bodies with their
+// parameter locals and prologue (parameters past the eighth, variable
+// arguments), nested bodies, and the epilogue with goto resolution and the
+// closing DONE.
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "compiler/codegen/defs.h"
+#include "compiler/codegen/opcodes.h"
+#include "compiler/codegen/program.h"
+#include "compiler/driver/option_tables.h"
+#include "compiler/driver/session.h"
+#include "compiler/language/diagnostics.h"
+#include "compiler/language/lexer.h"
+#include "compiler/language/types.h"
+#include "compiler/parser/flow_seams.h"
+#include "compiler/parser/parser_state.h"
+#include "compiler/parser/statements.h"
+
+namespace {
+
+enum : int32_t { kEngineParms = 8, kVaListSlots = 24 };
+
+// True when the current token is the punctuation `text`.
+bool TokenIsPunct(const char *text) {
+  return g_lexer.tokenKind == TokenPunct && !strcmp(g_lexer.tokenText, text);
+}
+
+// The builtin number of the current immediate token, which it consumes.
+int32_t ParseBuiltinNumber() {
+  if (g_lexer.tokenKind == TokenImmediate &&
+      g_lexer.immediateKind == ImmediateInteger) {
+    int32_t n = g_lexer.immediateValue.intValue;
+    LexNext();
+    return n;
+  }
+  if (g_lexer.tokenKind == TokenImmediate &&
+      g_lexer.immediateKind == ImmediateFloat) {
+    float f = g_lexer.immediateValue.floatValue;
+    if (f == std::floor(f) && std::fabs(f) < 2147483520.0f) {
+      LexNext();
+      return int32_t(f);
+    }
+  }
+  ParseError(136, "Bad builtin immediate");
+}
+
+// A global found by name or made with the given type and flags.
+QccDef *RunGlobal(QccType *type, const char *name, uint32_t flags) {
+  QccDef *def = LookupDef(name, nullptr, -1, kDefSilent);
+  if (!def) def = FindOrCreateDef(type, name, nullptr, kDefCreate, 0, flags);
+  ReleaseRef(def);
+  return def;
+}
+
+// The global carrying argument `n` (from 8 on): "$parm<n>".
+QccDef *ExtraParmGlobal(int32_t n) {
+  char name[32];
+  snprintf(name, sizeof name, "$parm%u", unsigned(n));
+  return RunGlobal(type_vector, name, kDefStrip);
+}
+
+// The word holding argument slot `s`: an engine slot or an extra global.
+QccValue ArgumentSlot(int32_t s, QccType *type) {
+  if (s >= kEngineParms) return QccValue{ExtraParmGlobal(s), 0, type};
+  char name[16];
+  snprintf(name, sizeof name, "parm%i", s);
+  return QccValue{RunGlobal(type_vector, name, kDefUsed), 0, type};
+}
+
+// The name parameter `i` was given where the type was parsed.
+const char *ParameterName(const QccType *type, uint32_t i) {
+  if (int32_t(i) < g_typeParse.paramNameCount) return g_typeParse.paramNames[i];
+  return type->params[i].name ? type->params[i].name : "";
+}
+
+// Parameter locals, the copies of parameters past the eighth, and the
+// variable-argument set-up.
+void EmitPrologue(QccFunction *f, QccType *type) {
+  uint32_t count = type->paramCount;
+  QccDef **locals = count ? static_cast<QccDef **>(HunkAlloc(sizeof(QccDef *) * count))
+                          : nullptr;
+  for (uint32_t i = 0; i < count; ++i) {
+    const char *name = ParameterName(type, i);
+    if (!name[0]) ParseError(137, "Parameter is not named");
+    QccParam &p = type->params[i];
+    QccDef *local = FindOrCreateDef(p.type, HunkStrdup(name), f, kDefCreateUnique,
+                                    int32_t(p.arraySize), 0);
+    local->referenced = true;
+    local->used = true;
+    locals[i] = local;
+    ReleaseRef(local);
+  }
+  f->firstStatement = g_program.numStatements;
+  for (uint32_t i = kEngineParms; i < count; ++i) {
+    bool vector = type->params[i].type->kind == kTypeVector;
+    QccType *wordType = vector ? type_vector : type_float;
+    EmitStatement(vector ? OP_STORE_V : OP_STORE_F, ArgumentSlot(int32_t(i), wordType),
+                  QccValue{locals[i], 0, wordType}, NoValue());
+  }
+  if (type->flags & kTypeNamedVariadic) {
+    const char *counter = g_typeParse.variadicName;
+    if (!counter || !counter[0])
+      FatalError(68, "I forgot what the va_count argument is meant to be called");
+    QccDef *local = FindOrCreateDef(type_float, HunkStrdup(counter), f, kDefCreate, 0, 0);
+    QccValue named = FloatImmediate(float(count));
+    EmitStatement(OP_SUB_F, QccValue{RunGlobal(type_float, "__va_count", 0), 0, type_float},
+                  named, QccValue{local, 0, type_float});
+    ReleaseRef(named);
+    ReleaseRef(local);
+  }
+  if (type->flags & kTypeVariadic) {
+    bool indexable = RowValidForTarget(OP_FETCH_GBL_F) || RowValidForTarget(OP_LOADA_F);
+    QccDef *list = FindOrCreateDef(type_vector, "__va_list", f, kDefCreate, kVaListSlots,
+                                   indexable ? 0u : uint32_t(kDefStatic));
+    for (int32_t i = 0; i < kVaListSlots; ++i)
+      EmitStatement(OP_STORE_V, ArgumentSlot(int32_t(count) + i, type_vector),
+                    QccValue{list, 3 * i, type_vector}, NoValue());
+    ReleaseRef(list);
+  }
+}
+
+// Patches every pending goto to its label; error 133 for a missing one.
+void ResolveGotos() {
+  for (int32_t g = 0; g < g_parser.gotoCount; ++g) {
+    const LabelMark &jump = g_parser.gotos[g];
+    const LabelMark *label = nullptr;
+    for (int32_t l = 0; l < g_parser.labelCount && !label; ++l)
+      if (!strncmp(g_parser.labels[l].name, jump.name, 255)) label = &g_parser.labels[l];
+    if (!label) {
+      g_parser.gotoCount = 0;
+      ParseError(133, "Goto statement with no matching label \"%s\"", jump.name);
+    }
+    QccValue *operand = JumpOperand(&g_program.statements[jump.statement]);
+    operand->offset += label->statement - jump.statement;
+  }
+  g_parser.gotoCount = 0;
+}
+
+// Whether a jump of the function lands just past its last statement,
+// not counting one right after a RETURN or DONE.
+bool JumpLandsAtEnd(int32_t first) {
+  int32_t end = g_program.numStatements;
+  for (int32_t i = first; i < end; ++i) {
+    QccStatement &st = g_program.statements[i];
+    if (!OpcodeTypeA(st.op) || !OpcodeTypeB(st.op) || !OpcodeTypeC(st.op)) {
+      if (i + JumpOperand(&st)->offset != end) continue;
+      if (i > first) {
+        int before = g_program.statements[i - 1].op;
+        if (before == OP_RETURN || before == OP_DONE) continue;
+      }
+      return true;
+    }
+  }
+  return false;
+}
+
+// The closing of a body: DONE unless return_only proves it unreachable.
+void EmitClosing(QccFunction *f) {
+  int32_t first = f->firstStatement;
+  int32_t last = g_program.numStatements - 1;
+  bool needsEnding = last < first || (g_program.statements[last].op != OP_RETURN &&
+                                      g_program.statements[last].op != OP_DONE);
+  if (OptimisationOn(OptReturnOnly) && !needsEnding && !JumpLandsAtEnd(first)) {
+    ++g_session.optres.returnOnly;
+    return;
+  }
+  EmitStatement(OP_DONE, NoValue(), NoValue(), NoValue());
+}
+
+// The epilogue: gotos, closing, per-function checks and layout, the
+// pending jump checks and the closing "}".
+void FinishBody(QccFunction *f) {
+  ResolveGotos();
+  EmitClosing(f);
+  int32_t first = f->firstStatement, end = g_program.numStatements;
+  CheckFunctionControlPaths(first, end, f->type ? f->type->target : nullptr);
+  ResolveLockedTemps(first, end);
+  LayoutFunctionLocals(f, first, end);
+  if (OptimisationOn(OptCompoundJumps)) ShortenFunctionJumps(first, end);
+  g_parser.labelCount = 0;
+  const char *name = f->name ? f->name : "";
+  if (g_parser.pendingContinues) {
+    g_parser.pendingContinues = 0;
+    ParseError(139, "%s: function contains illegal continues", name);
+  }
+  if (g_parser.pendingBreaks) {
+    g_parser.pendingBreaks = 0;
+    ParseError(140, "%s: function contains illegal breaks", name);
+  }
+  if (g_parser.pendingCases) {
+    g_parser.pendingCases = 0;
+    ParseError(141, "%s: function contains illegal cases", name);
+  }
+  LexExpect("}");
+}
+
+// The reacc local declarations "name : type ;" before a body's "{".
+void ParseReaccLocals(QccFunction *f) {
+  while (!LexCheckPunct("{")) {
+    char *name = LexParseName();
+    LexExpect(":");
+    QccType *type = ParseType(false, false);
+    if (!type) ParseError(0, "Unexpected EOF");
+    LexExpect(";");
+    QccDef *local = FindOrCreateDef(type, name, f, kDefCreate, 0, 0);
+    ReleaseRef(local);
+  }
+}
+
+// The statements (or assembler statements) of a body up to its "}".
+void ParseBodyStatements(QccFunction *f) {
+  if (TokenIsPunct("[")) {
+    LexNext();
+    ParseStateClause();
+  }
+  bool assembler = LexCheckKeyword(KeywordOn(KeywordAsm), "asm");
+  if (assembler) {
+    LexExpect("{");
+  } else if (LexCheckKeyword(KeywordOn(KeywordVar), "var")) {
+    ParseReaccLocals(f);
+  } else {
+    LexExpect("{");
+  }
+  while (!TokenIsPunct("}")) {
+    if (g_lexer.tokenKind == TokenEof) ParseError(0, "Unexpected EOF");
+    if (assembler) ParseAsmStatement();
+    else ParseStatement();
+  }
+}
+
+// Restores the compile state of the function a body was started in.
+struct BodyScope {
+  QccFunction *function = g_defs.currentFunction;
+  const QccDef *diagFunction = g_diag.currentFunction;
+  ~BodyScope() {
+    g_defs.currentFunction = function;
+    g_diag.currentFunction = diagFunction;
+  }
+};
+
+}  // namespace
+
+// The index of a function record.
+int32_t FunctionIndex(const QccFunction *f) {
+  return int32_t(f - g_program.functions);
+}
+
+// The operand holding a jump row's distance: c when a and b are typed, b
+// when only a is, a otherwise.
+QccValue *JumpOperand(QccStatement *st) {
+  if (!OpcodeTypeA(st->op)) return &st->a;
+  if (!OpcodeTypeB(st->op)) return &st->b;
+  return &st->c;
+}
+
+// Records a label at the current statement.
+void AddLabel(const char *name) {
+  if (g_parser.labelCount == g_parser.labelCapacity) {
+    g_parser.labelCapacity = g_parser.labelCapacity ? g_parser.labelCapacity * 2 : 16;
+    g_parser.labels = static_cast<LabelMark *>(
+        realloc(g_parser.labels, sizeof(LabelMark) * size_t(g_parser.labelCapacity)));
+    if (!g_parser.labels) FatalError(68, "out of memory");
+  }
+  g_parser.labels[g_parser.labelCount++] = LabelMark{name, g_program.numStatements};
+}
+
+// Records a jump waiting for a label.
+void AddPendingGoto(const char *name, int32_t statement) {
+  if (g_parser.gotoCount == g_parser.gotoCapacity) {
+    g_parser.gotoCapacity = g_parser.gotoCapacity ? g_parser.gotoCapacity * 2 : 16;
+    g_parser.gotos = static_cast<LabelMark *>(
+        realloc(g_parser.gotos, sizeof(LabelMark) * size_t(g_parser.gotoCapacity)));
+    if (!g_parser.gotos) FatalError(68, "out of memory");
+  }
+  g_parser.gotos[g_parser.gotoCount++] = LabelMark{name, statement};
+}
+
+// A builtin number (and name) after "#" or ":", reusing a matching record
+// of a redeclaration.
+QccFunction *ParseBuiltinValue(QccDef *def, QccType *type) {
+  int32_t number = 0;
+  const char *builtinName = nullptr;
+  if (g_lexer.tokenKind == TokenImmediate && g_lexer.immediateKind == ImmediateString) {
+    if (g_lexer.tokenText[0]) builtinName = HunkStrdup(g_lexer.tokenText);
+    LexNext();
+  } else if (g_lexer.tokenKind == TokenName) {
+    builtinName = LexParseName();
+  } else {
+    number = ParseBuiltinNumber();
+  }
+  if (LexCheckPunct(":")) builtinName = LexParseName();
+  const char *recordName = builtinName ? builtinName : def->name;
+  if (def->initialised) {
+    for (int32_t i = 1; i < g_program.numFunctions; ++i) {
+      QccFunction &old = g_program.functions[i];
+      if (old.firstStatement == -1 && old.builtin == number && old.name &&
+          !strcmp(old.name, recordName))
+        return &old;
+    }
+  }
+  QccFunction *f = NewFunction(def, number);
+  f->name = recordName;
+  f->type = type;
+  return f;
+}
+
+// A function's value: "#n", the acc "external n;", or a body.
+QccFunction *ParseFunctionBody(QccDef *def, QccType *type) {
+  g_parser.truthValue = false;
+  if (LexCheckPunct("#") || LexCheckPunct(":")) {
+    QccFunction *f = NewFunction(def, 0);
+    f->builtin = ParseBuiltinNumber();
+    f->type = type;
+    return f;
+  }
+  if (LexCheckKeyword(FlagOn(FlagAcc), "external")) {
+    if (g_lexer.tokenKind != TokenImmediate || g_lexer.immediateKind != ImmediateFloat)
+      ParseError(136, "Bad builtin immediate");
+    QccFunction *f = NewFunction(def, 0);
+    f->builtin = -ParseBuiltinNumber();
+    f->type = type;
+    LexExpect(";");
+    return f;
+  }
+  BodyScope scope;
+  QccFunction *f = NewFunctionForBody(def, type);
+  g_defs.currentFunction = f;
+  g_diag.currentFunction = def;
+  g_program.defHead->nextLocal = nullptr;
+  g_program.localTail = g_program.defHead;
+  EmitPrologue(f, type);
+  ParseBodyStatements(f);
+  FinishBody(f);
+  return f;
+}
+
+// A body inside another function, jumped over by a GOTO.
+QccFunction *ParseNestedFunctionBody(QccDef *def, QccType *type) {
+  int32_t jump = g_program.numStatements;
+  EmitStatement(OP_GOTO, NoValue(), NoValue(), NoValue());
+  QccDef *savedChain = g_program.defHead->nextLocal;
+  QccDef *savedTail = g_program.localTail;
+  ParserState saved = g_parser;
+  g_parser.labels = nullptr;
+  g_parser.labelCount = g_parser.labelCapacity = 0;
+  g_parser.gotos = nullptr;
+  g_parser.gotoCount = g_parser.gotoCapacity = 0;
+  g_parser.pendingBreaks = g_parser.pendingContinues = g_parser.pendingCases = 0;
+  struct Restore {
+    QccDef *chain, *tail;
+    ParserState *state;
+    ~Restore() {
+      free(g_parser.labels);
+      free(g_parser.gotos);
+      g_parser = *state;
+      g_program.defHead->nextLocal = chain;
+      g_program.localTail = tail;
+    }
+  } restore{savedChain, savedTail, &saved};
+  QccFunction *f = ParseFunctionBody(def, type);
+  g_program.statements[jump].a.offset = g_program.numStatements - jump;
+  return f;
+}
+
+// An anonymous function "(type) { ... }": nested inside a function, else
+// compiled at once.
+QccFunction *ParseNestedFunction(QccType *type) {
+  if (g_defs.currentFunction) return ParseNestedFunctionBody(nullptr, type);
+  return ParseFunctionBody(nullptr, type);
+}

@@ -1,0 +1,101 @@
+// Compiling one source text: the file's set-up, the loop over its
+// declaration statements, and recovery from parse errors (ten per run;
+// the eleventh gives the file up).
+#include <cstring>
+
+#include "compiler/codegen/defs.h"
+#include "compiler/driver/option_tables.h"
+#include "compiler/driver/session.h"
+#include "compiler/driver/string_table.h"
+#include "compiler/language/diagnostics.h"
+#include "compiler/language/lexer.h"
+#include "compiler/parser/parser_links.h"
+#include "compiler/parser/parser_state.h"
+#include "compiler/parser/source_text.h"
+
+namespace {
+
+// Makes the text the current file and records its name for definitions.
+void StartText(const char *text, const char *fileName) {
+  ResetFileFrameMacros();
+  const char *name = fileName ? fileName : "";
+  if (!OptimisationOn(OptFilenames)) {
+    g_lexer.fileNameOffset = InternString(name);
+  } else {
+    g_lexer.fileNameOffset = 0;
+    g_session.optres.filenames += int(strlen(name));
+  }
+  g_parser.assumedType = nullptr;
+  g_parser.currentClass = nullptr;
+  LexStartFile(text ? text : "", fileName, fileName);
+}
+
+// The state a parse error leaves behind that must not reach the next
+// declaration.
+void ClearAfterError() {
+  g_parser.pendingBreaks = g_parser.pendingContinues = g_parser.pendingCases = 0;
+  g_parser.labelCount = g_parser.gotoCount = 0;
+  g_parser.currentClass = nullptr;
+  g_parser.assumedType = nullptr;
+  g_defs.currentFunction = nullptr;
+  g_diag.currentFunction = nullptr;
+}
+
+// Skips to the recovery point; errors met while skipping count too.
+// False when the file must be given up.
+bool SkipAfterError() {
+  for (;;) {
+    try {
+      LexSkipToRecovery();
+      return g_lexer.tokenKind != TokenEof;
+    } catch (const ParseErrorSignal &) {
+      if (++g_diag.errorCount > 10) return false;
+    }
+  }
+}
+
+}  // namespace
+
+// Starts reading a source text and reads its first token.
+void ParserBeginText(const char *text, const char *fileName) {
+  StartText(text, fileName);
+  LexBeginLine(false);
+  LexNext();
+}
+
+// Skips to the next recovery point after an error.
+void ParserRecoverText() { LexSkipToRecovery(); }
+
+// One declaration statement at file scope.
+void ParserParseDeclaration() {
+  g_defs.currentFunction = nullptr;
+  ParseDeclarationStatement();
+}
+
+bool ParserTextAtEnd() { return g_lexer.tokenKind == TokenEof; }
+
+const char *ParserTextPosition() { return g_lexer.scanPos; }
+
+// Compiles one source text; 1 when the run has no errors afterwards.
+int CompileFileText(const char *text, const char *fileName) {
+  if (!g_defs.globals) FatalError(68, "PR_CompileFile: Didn't clear");
+  StartText(text, fileName);
+  bool started = false;
+  for (;;) {
+    try {
+      if (!started) {
+        started = true;
+        LexBeginLine(false);
+        LexNext();
+      }
+      while (g_lexer.tokenKind != TokenEof) ParserParseDeclaration();
+      break;
+    } catch (const ParseErrorSignal &) {
+      ClearAfterError();
+      if (++g_diag.errorCount > 10) return 0;
+      if (!SkipAfterError()) return 0;
+    }
+  }
+  g_defs.currentFunction = nullptr;
+  return g_diag.errorCount == 0 ? 1 : 0;
+}

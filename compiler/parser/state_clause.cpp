@@ -1,0 +1,153 @@
+// The state clause at the start of a body: "[frame, think]" and the frame
+// range forms "[++ A .. B]" / "[-- A .. B]", one CSTATE where the target
+// has it and an inline frame-advance sequence otherwise.
+#include <cstring>
+#include <initializer_list>
+
+#include "compiler/codegen/defs.h"
+#include "compiler/codegen/opcodes.h"
+#include "compiler/codegen/program.h"
+#include "compiler/driver/session.h"
+#include "compiler/driver/options.h"
+#include "compiler/language/diagnostics.h"
+#include "compiler/language/lexer.h"
+#include "compiler/language/types.h"
+#include "compiler/parser/value_seams.h"
+#include "compiler/parser/parser_state.h"
+
+namespace {
+
+// A float immediate bound of a frame range; error 135 otherwise.
+float ParseRangeBound() {
+  if (g_lexer.tokenKind != TokenImmediate || g_lexer.immediateKind != ImmediateFloat)
+    ParseError(135, "state type mismatch");
+  float f = g_lexer.immediateValue.floatValue;
+  LexNext();
+  return f;
+}
+
+// A global or field that the inline sequence needs.
+QccDef *RequiredGlobal(const char *name) {
+  QccDef *def = LookupDef(name, nullptr, -1, kDefSilent);
+  if (!def) ParseError(122, "Unknown value \"%s\"", name);
+  ReleaseRef(def);
+  return def;
+}
+
+// Makes a jump's distance land at statement `target`.
+void PatchJump(int32_t jump, int32_t target) {
+  JumpOperand(&g_program.statements[jump])->offset = target - jump;
+}
+
+// The value of the current function, the think function of the sequence.
+QccValue CurrentFunctionValue() {
+  QccFunction *f = g_defs.currentFunction;
+  if (!f || !f->def) ParseError(135, "state type mismatch");
+  return QccValue{f->def, 0, f->def->type};
+}
+
+// The frame-advance sequence for targets without CSTATE: the frame goes
+// from A towards B, restarting at A (and setting cycle_wrapped) once it
+// passes B; a frame outside the range restarts at A.
+void EmitInlineFrameRange(float a, float b) {
+  QccDef *self = RequiredGlobal("self");
+  QccDef *frame = RequiredGlobal("frame");
+  QccDef *wrapped = LookupDef("cycle_wrapped", nullptr, -1, kDefSilent);
+  if (wrapped) ReleaseRef(wrapped);
+  QccValue first = FloatImmediate(a), last = FloatImmediate(b);
+  QccValue zero = FloatImmediate(0), one = FloatImmediate(1);
+  QccValue low = a <= b ? first : last, high = a <= b ? last : first;
+  QccValue t = NewTemp(type_float), below = NewTemp(type_float);
+  QccValue above = NewTemp(type_float), outside = NewTemp(type_float);
+  QccValue none = NoValue();
+  QccValue wrappedValue{wrapped, 0, type_float};
+  EmitStatement(OP_LOADF_F, QccValue{self, 0, self->type},
+                QccValue{frame, 0, frame->type}, t);
+  if (wrapped) EmitStatement(OP_STORE_F, zero, wrappedValue, none);
+  EmitStatement(OP_LT_F, t, low, below);
+  EmitStatement(OP_GT_F, t, high, above);
+  EmitStatement(OP_OR_F, below, above, outside);
+  int32_t toAdvance = g_program.numStatements;
+  EmitStatement(OP_IFNOT, outside, none, none);
+  EmitStatement(OP_STORE_F, first, t, none);
+  int32_t toEnd = g_program.numStatements;
+  EmitStatement(OP_GOTO, none, none, none);
+  PatchJump(toAdvance, g_program.numStatements);
+  bool up = b >= a;
+  EmitStatement(up ? OP_ADD_F : OP_SUB_F, t, one, t);
+  EmitStatement(up ? OP_GT_F : OP_LT_F, t, last, above);
+  int32_t toState = g_program.numStatements;
+  EmitStatement(OP_IFNOT, above, none, none);
+  EmitStatement(OP_STORE_F, first, t, none);
+  if (wrapped) EmitStatement(OP_STORE_F, one, wrappedValue, none);
+  PatchJump(toEnd, g_program.numStatements);
+  PatchJump(toState, g_program.numStatements);
+  EmitStatement(OP_STATE, t, CurrentFunctionValue(), none);
+  for (const QccValue &v : {t, below, above, outside, first, last, zero, one})
+    ReleaseRef(v);
+}
+
+// A think function named before it is defined: a function constant in the
+// scope around the current function.
+QccDef *MakeThinkFunction(const char *name) {
+  QccFunction *f = g_defs.currentFunction;
+  QccFunction *scope = f ? f->enclosing : nullptr;
+  uint32_t flags = kDefConstant | (scope ? uint32_t(kDefStatic) : 0u);
+  return FindOrCreateDef(type_function, HunkStrdup(name), scope, kDefCreate, 0, flags);
+}
+
+// True for a float or integer constant whose word is 0.
+bool IsZeroConstant(const QccValue &v) {
+  if (!v.def || !v.def->constant || !v.def->value || !v.type) return false;
+  if (v.type->kind != kTypeFloat && v.type->kind != kTypeInteger) return false;
+  return v.def->value[v.def->offset + uint32_t(v.offset)] == 0;
+}
+
+// The frame as a float: integer constants become float immediates.
+QccValue FrameAsFloat(QccValue v) {
+  if (v.type && v.type->kind == kTypeInteger && v.def && v.def->constant && v.def->value) {
+    int32_t i = int32_t(v.def->value[v.def->offset + uint32_t(v.offset)]);
+    ReleaseRef(v);
+    return FloatImmediate(float(i));
+  }
+  return v;
+}
+
+}  // namespace
+
+// "[" has been consumed.
+void ParseStateClause() {
+  if (LexCheckPunct("++") || LexCheckPunct("--")) {
+    float a = ParseRangeBound();
+    LexExpect("..");
+    float b = ParseRangeBound();
+    LexExpect("]");
+    int target = g_targetOption;
+    if (target == TargetHexen2 || (target >= TargetJex && target <= TargetJexH2)) {
+      QccValue first = FloatImmediate(a), last = FloatImmediate(b);
+      EmitStatementUnchecked(OP_CSTATE, first, last, NoValue(), true);
+      ReleaseRef(first);
+      ReleaseRef(last);
+    } else {
+      EmitInlineFrameRange(a, b);
+    }
+    return;
+  }
+  QccValue frame = FrameAsFloat(ParseTermValue());
+  if (!LexCheckPunct(",")) ReportWarning(7, "missing comma in state definition");
+  g_parser.assumedType = type_function;
+  QccValue think = ParseThinkValue(MakeThinkFunction);
+  g_parser.assumedType = nullptr;
+  bool isFunction = think.type && (think.type == type_function ||
+                                   TypesMatch(think.type, type_function));
+  if (!isFunction && !IsZeroConstant(think)) {
+    char have[256], want[256];
+    ParseError(104, "Type mismatch: %s, should be %s",
+               TypeName(think.type, have, sizeof have),
+               TypeName(type_function, want, sizeof want));
+  }
+  LexExpect("]");
+  EmitStatement(OP_STATE, frame, think, NoValue());
+  ReleaseRef(frame);
+  ReleaseRef(think);
+}

@@ -1,0 +1,157 @@
+// Jumps of the statement parser: patching distances, the pending break and
+// continue lists, the jump-target test, and the break, continue and goto
+// statements and labels.
+#include <cstdlib>
+#include <cstring>
+
+#include "compiler/codegen/emit.h"
+#include "compiler/codegen/opcodes.h"
+#include "compiler/codegen/program.h"
+#include "compiler/language/diagnostics.h"
+#include "compiler/language/lexer.h"
+#include "compiler/parser/parser_state.h"
+#include "compiler/parser/statements.h"
+
+StatementState g_statements = {{}, {}, {}, -1, 0};
+
+namespace {
+
+// The operand of a jump row that holds its distance, or null for rows that
+// do not jump.
+QccValue *DistanceOperand(QccStatement *st) {
+  switch (st->op) {
+    case OP_GOTO:
+      return &st->a;
+    case OP_IF:
+    case OP_IFNOT:
+    case OP_IFS:
+    case OP_IFNOTS:
+    case OP_IF_F:
+    case OP_IFNOT_F:
+    case OP_SWITCH_F:
+    case OP_SWITCH_V:
+    case OP_SWITCH_S:
+    case OP_SWITCH_E:
+    case OP_SWITCH_FNC:
+    case OP_SWITCH_I:
+    case OP_CASE:
+      return &st->b;
+    case OP_CASERANGE:
+      return &st->c;
+    default:
+      return nullptr;
+  }
+}
+
+// Records a jump whose target is the label `name`.
+void AddGotoJump(const char *name) {
+  int32_t jump = EmitGotoAt();
+  AddPendingGoto(name, jump);
+}
+
+}  // namespace
+
+// Sets a jump's distance to reach `target`.
+void PatchJumpTo(int32_t jump, int32_t target) {
+  if (jump <= 0 || jump >= g_program.numStatements) return;
+  QccStatement *st = &g_program.statements[jump];
+  QccValue *operand = DistanceOperand(st);
+  if (!operand) return;
+  operand->def = nullptr;
+  operand->type = nullptr;
+  operand->offset = target - jump;
+}
+
+// Appends a GOTO and returns its position.
+int32_t EmitGotoAt() {
+  QccStatement *st = EmitGoto();
+  if (!st) return g_program.numStatements - 1;
+  return int32_t(st - g_program.statements);
+}
+
+// Adds a jump to a pending list, growing it by 8 entries at a time.
+void AddPendingJump(PendingJumps *list, int32_t jump) {
+  if (list->count == list->capacity) {
+    int32_t capacity = list->capacity + 8;
+    void *grown = realloc(list->positions, sizeof(int32_t) * size_t(capacity));
+    if (!grown) FatalError(68, "out of memory");
+    list->positions = static_cast<int32_t *>(grown);
+    list->capacity = capacity;
+  }
+  list->positions[list->count++] = jump;
+}
+
+// Patches the pending jumps from `first` on and drops them.
+int32_t PatchPendingJumps(PendingJumps *list, int32_t first, int32_t target) {
+  if (first < 0) first = 0;
+  int32_t patched = 0;
+  for (int32_t i = first; i < list->count; ++i, ++patched)
+    PatchJumpTo(list->positions[i], target);
+  if (list->count > first) list->count = first;
+  return patched;
+}
+
+// True when the code since `first` is not empty and ends by leaving.
+bool LastStatementLeaves(int32_t first) {
+  int32_t last = g_program.numStatements - 1;
+  if (last < first || last <= 0) return false;
+  int op = g_program.statements[last].op;
+  return op == OP_DONE || op == OP_RETURN || op == OP_GOTO;
+}
+
+// True when a jump of the current function lands on `position`, or a label
+// or case of the function is there.
+bool IsJumpTargetHere(int32_t position) {
+  for (int32_t l = 0; l < g_parser.labelCount; ++l)
+    if (g_parser.labels[l].statement == position) return true;
+  for (int32_t c = 0; c < g_statements.cases.count; ++c)
+    if (g_statements.cases.entries[c].position == position) return true;
+  int32_t first = 1;
+  if (g_defs.currentFunction && g_defs.currentFunction->firstStatement > 0)
+    first = g_defs.currentFunction->firstStatement;
+  for (int32_t i = first; i < g_program.numStatements; ++i) {
+    QccValue *operand = DistanceOperand(&g_program.statements[i]);
+    if (operand && i + operand->offset == position) return true;
+  }
+  return false;
+}
+
+// "break ;", or a call of a function named break when "(" follows.
+void ParseBreak() {
+  if (g_lexer.tokenKind == TokenPunct && !strcmp(g_lexer.tokenText, "(")) {
+    LexPushText("break(", true, nullptr);
+    LexNext();
+    ParseExpressionStatementHere();
+    return;
+  }
+  AddPendingJump(&g_statements.breaks, EmitGotoAt());
+  ++g_parser.pendingBreaks;
+  LexExpect(";");
+}
+
+// "continue ;".
+void ParseContinue() {
+  AddPendingJump(&g_statements.continues, EmitGotoAt());
+  ++g_parser.pendingContinues;
+  LexExpect(";");
+}
+
+// "goto name ;".
+void ParseGoto() {
+  if (g_lexer.tokenKind != TokenName)
+    ParseError(133, "invalid label name \"%s\"", g_lexer.tokenText);
+  AddGotoJump(LexParseName());
+  LexExpect(";");
+}
+
+// Records a label at the current position unless the function has one of
+// the same name already.
+void DefineLabel(const char *name) {
+  for (int32_t l = 0; l < g_parser.labelCount; ++l) {
+    if (!strncmp(g_parser.labels[l].name, name, 255)) {
+      ReportWarning(34, "Duplicate label %s", name);
+      return;
+    }
+  }
+  AddLabel(name);
+}

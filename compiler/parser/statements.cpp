@@ -1,0 +1,362 @@
+// The statement entry: picks the statement form at the current token, and
+// the simple forms: return, exit, thinktime, state, the frame statement,
+// assembler statements, local declarations, labels, the empty statement
+// and expression statements.
+#include <cstdio>
+#include <cstring>
+#include <strings.h>
+
+#include "compiler/codegen/conversions.h"
+#include "compiler/codegen/defs.h"
+#include "compiler/codegen/emit.h"
+#include "compiler/codegen/opcodes.h"
+#include "compiler/codegen/program.h"
+#include "compiler/driver/option_tables.h"
+#include "compiler/driver/session.h"
+#include "compiler/language/diagnostics.h"
+#include "compiler/language/lexer.h"
+#include "compiler/language/types.h"
+#include "compiler/parser/expressions.h"
+#include "compiler/parser/parser_state.h"
+#include "compiler/parser/statements.h"
+
+namespace {
+
+enum : int32_t { kMaxStatementDepth = 1000 };
+
+// A word that opens a local declaration while its keyword is on.
+struct DeclarationWord {
+  const char *word;
+  KeywordId keyword;
+};
+
+const DeclarationWord kDeclarationWords[] = {
+    {"var", KeywordVar},         {"string", KeywordString},
+    {"float", KeywordFloat},     {"entity", KeywordEntity},
+    {"vector", KeywordVector},   {"integer", KeywordInteger},
+    {"int", KeywordInt},         {"const", KeywordConst},
+    {"class", KeywordClass},     {"static", KeywordClass},
+    {"noref", KeywordNoref},     {"unused", KeywordUnused},
+    {"used", KeywordUsed},       {"nosave", KeywordNosave},
+    {"strip", KeywordStrip},     {"ignore", KeywordIgnore},
+    {"inline", KeywordInline},   {"extern", KeywordExtern},
+    {"shared", KeywordShared},   {"nonstatic", KeywordNonstatic},
+    {"enum", KeywordEnum},       {"enumflags", KeywordEnumflags},
+    {"typedef", KeywordTypedef}, {"struct", KeywordStruct},
+    {"union", KeywordUnion},
+};
+
+// Counts the statements being parsed inside each other, also on errors.
+struct DepthScope {
+  DepthScope() { ++g_statements.depth; }
+  ~DepthScope() { --g_statements.depth; }
+};
+
+// True when the current token is the punctuation `text`.
+bool TokenIs(const char *text) {
+  return g_lexer.tokenKind == TokenPunct && !strcmp(g_lexer.tokenText, text);
+}
+
+// The next character of the source after blanks.
+char NextSourceChar() {
+  const char *p = g_lexer.scanPos;
+  if (!p) return 0;
+  while (*p == ' ' || *p == '\t' || *p == '\r' || *p == '\n') ++p;
+  return *p;
+}
+
+// True when the current name is the keyword `word` (or its "__" spelling).
+bool NameIsKeyword(const char *word) {
+  const char *t = g_lexer.tokenText;
+  if (t[0] == '_' && t[1] == '_') return !strcasecmp(t + 2, word);
+  return !strcmp(t, word);
+}
+
+// The return type of the current function, or null.
+QccType *ReturnType() {
+  QccFunction *f = g_defs.currentFunction;
+  return f && f->type ? f->type->target : nullptr;
+}
+
+// The store row for one parameter word group of `type`.
+int WriteBackRow(const QccType *type) {
+  switch (type ? type->kind : -1) {
+    case kTypeString: return OP_STORE_S;
+    case kTypeVector: return OP_STORE_V;
+    case kTypeEntity: return OP_STORE_ENT;
+    case kTypeField: return OP_STORE_FLD;
+    case kTypeFunction: return OP_STORE_FNC;
+    case kTypePointer: return OP_STORE_P;
+    case kTypeInteger: return OP_STORE_I;
+    default: return OP_STORE_F;
+  }
+}
+
+// The global carrying argument slot `n`.
+QccDef *ParameterSlot(int32_t n) {
+  char name[32];
+  if (n < 8)
+    snprintf(name, sizeof name, "parm%i", int(n));
+  else
+    snprintf(name, sizeof name, "$parm%u", unsigned(n));
+  QccDef *def = LookupDef(name, nullptr, -1, kDefSilent);
+  if (!def) {
+    def = FindOrCreateDef(type_vector, HunkStrdup(name), nullptr, kDefCreate, 0,
+                          n < 8 ? 0u : uint32_t(kDefStrip));
+    ReleaseRef(def);
+  }
+  return def;
+}
+
+// Copies the current function's inout parameters back into their slots.
+void EmitInoutWriteBack() {
+  QccFunction *f = g_defs.currentFunction;
+  if (!f || !f->type || f->type->kind != kTypeFunction) return;
+  for (uint32_t i = 0; i < f->type->paramCount; ++i) {
+    const QccParam &p = f->type->params[i];
+    if (!p.out || !p.name || !p.type) continue;
+    QccDef *local = LookupDef(p.name, f, -1, kDefSilent);
+    if (!local) continue;
+    QccDef *slot = ParameterSlot(int32_t(i));
+    int kind = p.type->kind;
+    if (kind == kTypeStruct || kind == kTypeUnion) {
+      uint32_t word = 0;
+      for (; word + 3 <= p.type->size; word += 3)
+        AppendDirect(OP_STORE_V, QccValue{local, int32_t(word), type_vector},
+                     QccValue{slot, int32_t(word), type_vector}, NoValue());
+      for (; word < p.type->size; ++word)
+        AppendDirect(OP_STORE_F, QccValue{local, int32_t(word), type_float},
+                     QccValue{slot, int32_t(word), type_float}, NoValue());
+      continue;
+    }
+    AppendDirect(WriteBackRow(p.type), QccValue{local, 0, p.type},
+                 QccValue{slot, 0, p.type}, NoValue());
+  }
+}
+
+// "return ;" and "return value ;".
+void ParseReturn() {
+  QccType *returnType = ReturnType();
+  if (LexCheckPunct(";")) {
+    EmitInoutWriteBack();
+    if (returnType && returnType->kind != kTypeVoid) {
+      char typeName[256];
+      QccFunction *f = g_defs.currentFunction;
+      ReportWarning(11, "'%s' returned nothing, expected %s", f && f->name ? f->name : "",
+                    TypeName(returnType, typeName, sizeof typeName));
+    }
+    EmitOperation(OptimisationOn(OptReturnOnly) ? OP_DONE : OP_RETURN, NoValue(),
+                  NoValue(), kEmitNoResult);
+    return;
+  }
+  QccValue value = ParseExpressionValue(0);
+  if (IsConstantZero(value)) {
+    ReleaseRef(value);
+    value = returnType && returnType->kind == kTypeVector ? VectorImmediate(0, 0, 0)
+                                                          : FloatImmediate(0);
+  } else if (returnType && value.type != returnType) {
+    value = ConvertForAssignment(nullptr, value, returnType, true);
+  }
+  EmitInoutWriteBack();
+  EmitOperation(OP_RETURN, value, NoValue(), kEmitNoResult);
+  LexExpect(";");
+}
+
+// "thinktime entity : time ;".
+void ParseThinktime() {
+  QccValue entity = ParseExpressionValue(0);
+  LexExpect(":");
+  QccValue time = ParseExpressionValue(0);
+  if (!entity.type || entity.type->kind != kTypeEntity || !time.type ||
+      time.type->kind != kTypeFloat)
+    ParseError(134, "thinktime type mismatch");
+  if (RowValidForTarget(OP_THINKTIME)) {
+    EmitOperation(OP_THINKTIME, entity, time, kEmitNoResult);
+  } else {
+    QccDef *nextthink = LookupDef("nextthink", nullptr, -1, 0);
+    if (!nextthink) ParseError(122, "Unknown value \"%s\"", "nextthink");
+    QccDef *now = LookupDef("time", nullptr, -1, 0);
+    if (!now) ParseError(122, "Unknown value \"%s\"", "time");
+    TakeRef(nextthink);
+    TakeRef(now);
+    QccValue address = EmitOperation(OP_FLDADDRESS, entity,
+                                     QccValue{nextthink, 0, nextthink->type}, 0);
+    QccValue sum = EmitOperation(OP_ADD_F, QccValue{now, 0, type_float}, time, 0);
+    EmitOperation(OP_STOREP_F, sum, address, kEmitNoResult);
+  }
+  LexExpect(";");
+}
+
+// "# frame name ;": STATE with the frame and the named function.
+void ParseFrameStatement() {
+  if (g_lexer.tokenKind != TokenImmediate ||
+      (g_lexer.immediateKind != ImmediateFloat && g_lexer.immediateKind != ImmediateInteger))
+    ParseError(135, "state type mismatch");
+  float frame = g_lexer.immediateKind == ImmediateFloat
+                    ? g_lexer.immediateValue.floatValue
+                    : float(g_lexer.immediateValue.intValue);
+  LexNext();
+  if (g_lexer.tokenKind != TokenName)
+    ParseError(122, "Unknown value \"%s\"", g_lexer.tokenText);
+  QccDef *think = FindOrCreateDef(type_function, g_lexer.tokenText,
+                                  g_defs.currentFunction, kDefLookup, 0, 0);
+  if (!think) ParseError(122, "Unknown value \"%s\"", g_lexer.tokenText);
+  LexNext();
+  EmitOperation(OP_STATE, FloatImmediate(frame), QccValue{think, 0, think->type},
+                kEmitNoResult);
+  LexExpect(";");
+}
+
+// "asm { ... }" or one assembler statement.
+void ParseAsmStatements() {
+  if (!LexCheckPunct("{")) {
+    ParseAsmStatement();
+    return;
+  }
+  while (!TokenIs("}")) {
+    if (g_lexer.tokenKind == TokenEof) ParseError(0, "Unexpected EOF");
+    ParseAsmStatement();
+  }
+  LexNext();
+}
+
+// ":" name, a label.
+void ParseColonLabel() {
+  if (g_lexer.tokenKind != TokenName)
+    ParseError(132, "invalid label name \"%s\"", g_lexer.tokenText);
+  DefineLabel(LexParseName());
+}
+
+// True when the current name is directly followed by one ":".
+bool LabelColonFollows() {
+  const char *p = g_lexer.scanPos;
+  return g_lexer.tokenKind == TokenName && p && p[0] == ':' && p[1] != ':';
+}
+
+// ";" alone, with every ";" after it.
+void ParseHangingSemicolon(int line) {
+  ReportWarningAt(14, g_lexer.fileName, line, "Hanging ';'");
+  while (LexCheckPunct(";")) {
+  }
+}
+
+// Clears what no open construct can still use: at the outermost statement
+// every entry left on the lists is a stray one that the function's end
+// reports by its count.
+void ForgetStrayEntries() {
+  g_statements.breaks.count = 0;
+  g_statements.continues.count = 0;
+  g_statements.cases.count = 0;
+  g_statements.switchBase = -1;
+}
+
+// The compound and jump statements chosen by keyword; false when the token
+// starts none of them.
+bool ParseKeywordStatement() {
+  if (g_lexer.tokenKind != TokenName) return false;
+  if (LexCheckKeyword(true, "return")) ParseReturn();
+  else if (LexCheckKeyword(FlagOn(FlagAcc), "exit")) {
+    EmitInoutWriteBack();
+    EmitOperation(OP_DONE, NoValue(), NoValue(), kEmitNoResult);
+    LexExpect(";");
+  } else if (LexCheckKeyword(KeywordOn(KeywordLoop), "loop")) ParseEndlessLoop();
+  else if (LexCheckKeyword(true, "while")) ParseWhileLoop(false);
+  else if (LexCheckKeyword(KeywordOn(KeywordUntil), "until")) ParseWhileLoop(true);
+  else if (LexCheckKeyword(true, "do")) ParseDoLoop();
+  else if (LexCheckKeyword(KeywordOn(KeywordFor), "for")) ParseForLoop();
+  else if (LexCheckKeyword(true, "if")) ParseIf();
+  else if (LexCheckKeyword(KeywordOn(KeywordSwitch), "switch")) ParseSwitch();
+  else if (LexCheckKeyword(KeywordOn(KeywordCase), "case")) ParseCase();
+  else if (LexCheckKeyword(KeywordOn(KeywordDefault), "default")) ParseDefault();
+  else if (LexCheckKeyword(KeywordOn(KeywordBreak), "break")) ParseBreak();
+  else if (LexCheckKeyword(KeywordOn(KeywordContinue), "continue")) ParseContinue();
+  else if (LexCheckKeyword(KeywordOn(KeywordGoto), "goto")) ParseGoto();
+  else return false;
+  return true;
+}
+
+// The forms after the keyword statements: labels, thinktime, state, the
+// frame statement and assembler statements; false when none matches.
+bool ParseSpecialStatement() {
+  if (TokenIs(":")) {
+    LexNext();
+    ParseColonLabel();
+    return true;
+  }
+  if (LabelColonFollows()) {
+    DefineLabel(LexParseName());
+    LexExpect(":");
+    return true;
+  }
+  if (g_lexer.tokenKind == TokenName) {
+    if (LexCheckKeyword(KeywordOn(KeywordThinktime), "thinktime")) {
+      ParseThinktime();
+      return true;
+    }
+    if (NameIsKeyword("state") && NextSourceChar() == '[' &&
+        LexCheckKeyword(KeywordOn(KeywordState), "state")) {
+      LexExpect("[");
+      ParseStateClause();
+      LexExpect(";");
+      return true;
+    }
+    if (LexCheckKeyword(KeywordOn(KeywordAsm), "asm")) {
+      ParseAsmStatements();
+      return true;
+    }
+  }
+  if (TokenIs("#")) {
+    LexNext();
+    ParseFrameStatement();
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+// True when the current token starts a local declaration.
+bool StartsLocalDeclaration() {
+  if (g_lexer.tokenKind == TokenPunct) return TokenIs(".");
+  if (g_lexer.tokenKind != TokenName) return false;
+  const char *t = g_lexer.tokenText;
+  for (const DeclarationWord &w : kDeclarationWords)
+    if (!strcmp(t, w.word)) return KeywordOn(w.keyword);
+  const char *p = g_lexer.scanPos;
+  if (p && p[0] == ':' && p[1] == ':') return false;
+  return FindNamedType(t) != nullptr;
+}
+
+// An expression statement and its ";".
+void ParseExpressionStatementHere() {
+  ParseExpressionStatement(kLevelLogic, 0);
+  LexExpect(";");
+}
+
+// One statement of the current function.
+void ParseStatement() {
+  if (g_statements.depth == 0) ForgetStrayEntries();
+  if (g_statements.depth >= kMaxStatementDepth)
+    ParseError(0, "Statements nested too deeply");
+  DepthScope depth;
+  int line = g_lexer.tokenLine;
+  if (TokenIs("{")) {
+    LexNext();
+    ParseBlock();
+    return;
+  }
+  if (ParseKeywordStatement() || ParseSpecialStatement()) return;
+  if (g_lexer.tokenKind == TokenName && LexCheckKeyword(true, "local")) {
+    ParseDeclarationStatement();
+    return;
+  }
+  if (StartsLocalDeclaration()) {
+    ParseDeclarationStatement();
+    return;
+  }
+  if (TokenIs(";")) {
+    ParseHangingSemicolon(line);
+    return;
+  }
+  ParseExpressionStatementHere();
+}

@@ -282,8 +282,41 @@ int32_t ParseIntegerConstant() {
 }
 
 namespace {
+
+// True when the current token is a number directly followed by "]".
+bool NumberBeforeBracket() {
+  if (g_lexer.tokenKind != TokenImmediate ||
+      (g_lexer.immediateKind != ImmediateFloat &&
+       g_lexer.immediateKind != ImmediateInteger) ||
+      !g_lexer.scanPos)
+    return false;
+  const char *p = g_lexer.scanPos;
+  while (*p == ' ' || *p == '\t') p++;
+  return *p == ']';
+}
+
+// A member array size for the type parser: an integer constant expression.
+// A lone number is taken as it stands (the common case, which also serves
+// the type parser used without a compile run).
+int32_t ParseMemberArraySize() {
+  if (!NumberBeforeBracket()) return ParseIntegerConstant();
+  int32_t size;
+  if (g_lexer.immediateKind == ImmediateInteger) {
+    size = g_lexer.immediateValue.intValue;
+  } else {
+    float f = g_lexer.immediateValue.floatValue;
+    if (!(f >= -2147483648.0f && f < 2147483648.0f) ||
+        static_cast<float>(static_cast<int32_t>(f)) != f)
+      ParseError(109, "Value is not an integer constant");
+    size = static_cast<int32_t>(f);
+  }
+  LexNext();
+  return size;
+}
+
 // Lets the type parser read member array sizes through this parser.
 struct ArraySizeHookInstaller {
-  ArraySizeHookInstaller() { g_parseArraySizeHook = ParseIntegerConstant; }
+  ArraySizeHookInstaller() { g_parseArraySizeHook = ParseMemberArraySize; }
 } g_arraySizeHookInstaller;
+
 }  // namespace

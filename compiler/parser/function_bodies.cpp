@@ -62,12 +62,22 @@ QccDef *ExtraParmGlobal(int32_t n) {
   return RunGlobal(type_vector, name, kDefStrip);
 }
 
+// The system definition of engine parameter slot `s` ("parm<s>"), which
+// leads the definition list; made as a global when it is missing.
+QccDef *EngineParmDef(int32_t s) {
+  char name[16];
+  snprintf(name, sizeof name, "parm%i", s);
+  int seen = 0;
+  for (QccDef *d = g_program.defHead ? g_program.defHead->next : nullptr;
+       d && seen < 64; d = d->next, ++seen)
+    if (d->root == d && !d->local && d->name && !strcmp(d->name, name)) return d;
+  return RunGlobal(type_vector, name, kDefUsed);
+}
+
 // The word holding argument slot `s`: an engine slot or an extra global.
 QccValue ArgumentSlot(int32_t s, QccType *type) {
   if (s >= kEngineParms) return QccValue{ExtraParmGlobal(s), 0, type};
-  char name[16];
-  snprintf(name, sizeof name, "parm%i", s);
-  return QccValue{RunGlobal(type_vector, name, kDefUsed), 0, type};
+  return QccValue{EngineParmDef(s), 0, type};
 }
 
 // The name parameter `i` was given where the type was parsed.

@@ -76,9 +76,19 @@ bool ParserTextAtEnd() { return g_lexer.tokenKind == TokenEof; }
 
 const char *ParserTextPosition() { return g_lexer.scanPos; }
 
+// Keeps the brace depth of the caller's text: an unbalanced file (one that
+// ended in an error inside braces) must not upset the recovery of the next.
+namespace {
+struct BraceDepthScope {
+  int saved = g_lexer.braceDepth;
+  ~BraceDepthScope() { g_lexer.braceDepth = saved; }
+};
+}  // namespace
+
 // Compiles one source text; 1 when the run has no errors afterwards.
 int CompileFileText(const char *text, const char *fileName) {
   if (!g_defs.globals) FatalError(68, "PR_CompileFile: Didn't clear");
+  BraceDepthScope braces;
   StartText(text, fileName);
   bool started = false;
   for (;;) {

@@ -37,6 +37,7 @@ inline int RunDirectCompile(const std::vector<std::string> &arguments,
   g_diag.firstErrorFile[0] = 0;
   g_diag.currentFunction = nullptr;
   ResetDiagnosticContext();
+  g_loadedFiles = nullptr;  // the previous run's list lived in its hunk
   if (!ReserveHunk()) return 0;
   try {
     ResetLimits(g_session.limits);

@@ -3,11 +3,11 @@
 // emitted; the result is the return global's content. Methods, intrinsics,
 // parameter type checks and calls of more than eight arguments belong to
 // the full call parser.
-#include <cstdio>
 #include <cstring>
 
 #include "compiler/codegen/defs.h"
 #include "compiler/codegen/opcodes.h"
+#include "compiler/driver/session.h"
 #include "compiler/language/diagnostics.h"
 #include "compiler/language/lexer.h"
 #include "compiler/language/types.h"
@@ -17,15 +17,6 @@
 namespace {
 
 enum : int { kMaxSeamArguments = 8 };
-
-// The parameter global of position `i`.
-QccDef *ParmGlobal(int i) {
-  char name[16];
-  snprintf(name, sizeof name, "parm%d", i);
-  QccDef *def = FindOrCreateDef(nullptr, name, nullptr, kDefLookup, 0, 0);
-  if (!def) ParseError(0, "%s is not defined", name);
-  return def;
-}
 
 }  // namespace
 
@@ -56,10 +47,11 @@ QccRef ParseCall(QccRef function) {
   }
   SaveReturnHolders(nullptr);
   for (int i = 0; i < count; i++) {
-    QccDef *parm = ParmGlobal(i);
+    // The slot is held for the store as a found definition would be.
+    QccDef *parm = g_systemDefs.parms[i];
+    parm->root->refCount++;
     StoreValue(QccValue{parm, 0, args[i].type}, args[i], args[i].type, false,
                false);
-    ReleaseRef(parm);
   }
   LockLiveTemps(callee.def);
   // CALL0 ... CALL8 are valid on every target.

@@ -162,4 +162,33 @@ TEST_F(ExpressionProgramsTest, OutOfBoundsConstantIndexes) {
             std::string::npos);
 }
 
+// A body cut at every token boundary compiles or fails with messages;
+// it never crashes, hangs or reads past the text.
+TEST_F(ExpressionProgramsTest, TruncatedBodiesEndInErrors) {
+  const std::string program =
+      ".float health;\nentity self;\nfloat arr[4];\nint n;\n"
+      "float(float a, float b) add = { return a + b * 2; };\n"
+      "void() main = {\n"
+      "  local vector v; local float x = 3, y;\n"
+      "  v = [x, x * 2, -1]; v = -v + '1 2 3' * 0.5;\n"
+      "  y = x > 2 ? v[1] : arr[2] + arr.length; y += add(x, y) & 7;\n"
+      "  self.health = !x == 0 || y && (x = 4), x++; --y;\n"
+      "  n = (int)y; x = (float)n ?: 5; y &~= 1 | ~x;\n"
+      "  show(x); show(y); show(v_x + v[2]);\n"
+      "};\n";
+  std::vector<size_t> cuts;
+  for (size_t i = 1; i < program.size(); i++) {
+    bool word = isalnum(static_cast<unsigned char>(program[i])) != 0;
+    bool before = isalnum(static_cast<unsigned char>(program[i - 1])) != 0;
+    if (word != before || !word) cuts.push_back(i);
+  }
+  for (const char *target : {"-Tstandard", "-Tjex"}) {
+    for (size_t cut : cuts) {
+      Compile(program.substr(0, cut), {target});
+      ASSERT_FALSE(Printed().empty()) << cut;
+    }
+    EXPECT_TRUE(Compile(program, {target})) << Printed();
+  }
+}
+
 }  // namespace

@@ -5,5 +5,5 @@
 #include <cstdint>
 
 uint32_t ForcedProgsCrc();
-bool SetForcedProgsCrc(uint32_t crc);
+void SetForcedProgsCrc(uint32_t crc);
 void ResetFileFrameMacros();

@@ -241,6 +241,58 @@ TEST_F(DeclTest, DeclarationErrors) {
       << Printed();
 }
 
+TEST_F(DeclTest, DefaultStaticPragmaAndNonstatic) {
+  ASSERT_TRUE(Compile(
+      "#pragma defaultstatic 1\n"
+      "float hidden;\n"
+      "nonstatic float visible;\n"
+      "typedef float *floatptr;\n"))
+      << Printed();
+  EXPECT_TRUE(LastRunGlobal("hidden")->isStatic);
+  EXPECT_FALSE(LastRunGlobal("visible")->isStatic);
+  QccType *pointer = FindNamedType("floatptr");
+  ASSERT_NE(pointer, nullptr);
+  EXPECT_EQ(pointer->kind, kTypePointer);
+  EXPECT_EQ(pointer->target->kind, kTypeFloat);
+}
+
+TEST_F(DeclTest, ReaccSections) {
+  ASSERT_TRUE(Compile(
+      "CodeSys 4321;\n"
+      "objdata\n"
+      "health : real;\n"
+      "owner : object;\n"
+      "var\n"
+      "counter : real = 5;\n"
+      "spot : vector = [1 2 3]; system;\n"
+      "function\n"
+      "think1;\n"
+      "think2\n",
+      {"-Facc"}))
+      << Printed();
+  EXPECT_EQ(progs.header[HdrCrc], 4321);
+  ASSERT_NE(Field("health"), nullptr);
+  EXPECT_EQ(Field("health")->offset, 0u);
+  EXPECT_EQ(Field("owner")->offset, 1u);
+  const QccDef *counter = LastRunGlobal("counter");
+  ASSERT_NE(counter, nullptr);
+  EXPECT_EQ(counter->value[0], 0x40A00000u);  // 5.0f
+  const QccDef *spot = LastRunGlobal("spot");
+  ASSERT_NE(spot, nullptr);
+  EXPECT_EQ(spot->value[2], 0x40400000u);  // 3.0f
+  EXPECT_NE(LastRunGlobal("end_sys_globals"), nullptr);
+  EXPECT_NE(LastRunGlobal("end_sys_fields"), nullptr);
+  ASSERT_NE(LastRunGlobal("think2"), nullptr);
+  EXPECT_EQ(LastRunGlobal("think2")->type->kind, kTypeFunction);
+
+  EXPECT_FALSE(Compile("CodeSys 1;\nCodeSys 2;\n", {"-Facc"}));
+  EXPECT_NE(Printed().find("progs crc was already specified - only one is allowed"),
+            std::string::npos)
+      << Printed();
+  EXPECT_FALSE(Compile("var\nx : banana;\n", {"-Facc"}));
+  EXPECT_NE(Printed().find("Bad type"), std::string::npos) << Printed();
+}
+
 TEST_F(DeclTest, MissingSemicolonWarnsAndGoesOn) {
   EXPECT_TRUE(Compile("float a\nfloat b;\n")) << Printed();
   EXPECT_NE(Printed().find("Missing semicolon at end of definition"),

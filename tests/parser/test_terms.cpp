@@ -200,4 +200,40 @@ TEST_F(TermsTest, TruncatedExpressionsEndInParseErrors) {
   SUCCEED();
 }
 
+class ClassTermsTest : public TermsTest {
+ protected:
+  void SetUp() override {
+    TermsTest::SetUp();
+    Global(type_entity, "self");
+    foo_ = NewType("Foo", kTypeEntity, true);
+    foo_->parent = type_entity;
+    Global(FieldOf(type_float), "Foo::__mhp");
+    g_expr.currentClass = foo_;
+  }
+  QccType *foo_ = nullptr;
+};
+
+TEST_F(ClassTermsTest, MembersAreFieldsOfThis) {
+  Check({
+      {"hp = 3", "FLDADDRESS this, Foo::__mhp, t1; STOREP_F 3f, t1, -"},
+      {"x = Foo::hp", "LOADF_F this, Foo::__mhp, t1; STORE_F t1, x, -"},
+      {"x = ::x", "STORE_F x, x, -"},
+  });
+  QccDef *local = FindOrCreateDef(nullptr, "this", function_, kDefLookup, 0, 0);
+  ASSERT_NE(local, nullptr);
+  EXPECT_EQ(local->type, foo_);
+}
+
+TEST_F(ClassTermsTest, SelfBecomesThisAndUnknownNamesNameTheClass) {
+  g_diag.warningState[60] = 1;
+  EXPECT_EQ(Statement("e = self"), "STORE_ENT this, e, -");
+  EXPECT_TRUE(PrintedHas("'self' used inside OO function, use 'this'."));
+  Statement("x = nothing");
+  EXPECT_TRUE(PrintedHas("Unknown field \"nothing\" in class \"Foo\""));
+  EXPECT_EQ(Statement("x = Bar::y"), "error");
+  EXPECT_TRUE(PrintedHas("Not a class \"Bar\""));
+  EXPECT_EQ(Statement("x = Foo::none"), "error");
+  EXPECT_TRUE(PrintedHas("Unknown value \"Foo::none\""));
+}
+
 }  // namespace

@@ -22,7 +22,14 @@ enum : int { kMaxSeamArguments = 8 };
 
 // Parses the argument list of a call and emits the call.
 QccRef ParseCall(QccRef function) {
-  QccValue callee = ReadRef(&function, true);
+  // A method is called as a plain function here; its object is dropped.
+  QccValue callee;
+  if (function.kind == RefMethod) {
+    ReleaseRef(function.base);
+    callee = function.index;
+  } else {
+    callee = ReadRef(&function, true);
+  }
   int kind = KindOf(callee.type);
   if (kind != kTypeFunction && kind != kTypeVariant)
     ParseError(90, "not a function");

@@ -186,11 +186,28 @@ TEST_F(LogicOperatorsTest, WithLoAJumpSkipsACallOnTheRight) {
   EXPECT_EQ(g_session.optres.logicops, 2);
 }
 
+TEST_F(LogicOperatorsTest, ShortLogicStateWordActsLikeLo) {
+  g_extraFlagState[ExtraShortLogic] = 1;
+  Check({{"x = (a && fb())",
+          "IFNOT a, offset_2, -; CALL0 fb, -, -; AND_F a, return, t1; "
+          "STORE_F t1, x, -"}});
+}
+
 TEST_F(LogicOperatorsTest, WithLoAStoreOnTheRightIsNotHoisted) {
   SetFlag(FlagLo, true);
   Check({{"x = (a && (b = c))",
           "IFNOT a, offset_2, -; STORE_F c, b, -; AND_F a, c, t1; "
           "STORE_F t1, x, -"}});
+}
+
+TEST_F(ExpressionsTest, NamesAndNumbersWhereAnOperatorBelongs) {
+  QccValue value = Value("a b");
+  EXPECT_EQ(Text(value), "a");
+  EXPECT_EQ(CountPrinted("Expected punctuation"), 1);
+  ReleaseRef(value);
+  value = Value("a 2");
+  EXPECT_EQ(CountPrinted("Expected punctuation"), 2);
+  ReleaseRef(value);
 }
 
 TEST_F(ExpressionsTest, CommaOperatorWarnsForEachPartWithoutEffect) {

@@ -127,6 +127,10 @@ TEST_F(ExpressionProgramsTest, ProgramsPrintWhatTheyCompute) {
        " ++a; show(a); b = a--; show(b); show(a);",
        "20 3 4 4 3 "},
       {"array length", "local float arr[6]; show(arr.length);", "6 "},
+      {"anonymous function",
+       "local void() fn; fn = (void()) { show(5); }; fn(); show(1); fn();",
+       "5 1 5 "},
+      {"casts", "local float a = 7; show((float)(int)a);", "7 "},
   };
   for (const char *target : {"-Tstandard", "-Tjex"}) {
     for (const ProgramCase &c : cases) {

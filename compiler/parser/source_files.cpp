@@ -56,6 +56,15 @@ bool SkipAfterError() {
 
 }  // namespace
 
+// Forgets the state of the previous run: the reacc section and the
+// per-function lists.
+void ResetParserRun() {
+  g_parser.reaccSection = ReaccNone;
+  g_parser.currentClass = g_parser.assumedType = nullptr;
+  g_parser.labelCount = g_parser.gotoCount = 0;
+  g_parser.pendingBreaks = g_parser.pendingContinues = g_parser.pendingCases = 0;
+}
+
 // Starts reading a source text and reads its first token.
 void ParserBeginText(const char *text, const char *fileName) {
   StartText(text, fileName);

@@ -46,6 +46,8 @@ inline int RunDirectCompile(const std::vector<std::string> &arguments,
     g_session.prototyping = g_session.parseOnly = g_session.secondPass = false;
     RunOptionSetup();
     g_session.optres = OptimisationResults{};
+    g_session.functionsWithoutBodies = false;
+    ResetParserRun();
     AllocateRunTables();
     ResetOutputTables();
     strcpy(g_session.outputFile, "progs.dat");

@@ -267,7 +267,8 @@ TEST_F(DeclTest, ReaccSections) {
       "spot : vector = [1 2 3]; system;\n"
       "function\n"
       "think1;\n"
-      "think2\n",
+      "think2\n"
+      "void() think1 = {}; void() think2 = {};\n",
       {"-Facc"}))
       << Printed();
   EXPECT_EQ(progs.header[HdrCrc], 4321);

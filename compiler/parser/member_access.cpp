@@ -166,11 +166,12 @@ QccRef MemberRef(QccRef ref, const char *memberName) {
   QccValue offset = IndexImmediate(static_cast<int32_t>(member->offset));
   QccRef result;
   if (viaPointer) {
-    if (ref.kind != RefPointer || ref.index.type) ref = ReadForIndexing(&ref);
-    QccValue pointer = ref.kind == RefPointer ? ref.base : ref.base;
-    result = MakeRef(RefPointer, pointer,
-                     ConvertToKind(offset, kTypeInteger, false), member->type,
-                     false);
+    // The pointer's value is the base; the member offset is the index.
+    if (ref.kind != RefValue || ref.index.type) ref = ReadForIndexing(&ref);
+    ReleaseRef(offset);
+    result = MakeRef(RefPointer, ref.base,
+                     IntegerImmediate(static_cast<int32_t>(member->offset)),
+                     member->type, false);
   } else {
     if (ref.kind != RefValue && ref.kind != RefArrayElement &&
         ref.kind != RefPointer)

@@ -142,6 +142,19 @@ TEST_F(TermsTest, StringCharactersAndStructMembers) {
   EXPECT_TRUE(PrintedHas("nope is not a member of point"));
 }
 
+TEST_F(TermsTest, PointersOnJex) {
+  Restart(TargetJex);
+  Global(PointerTo(type_float), "fp");
+  Check({
+      {"fp = &f", "GLOBALADDRESS f, -, t1; STORE_P t1, fp, -"},
+      {"*fp = 3", "STOREP_F 3f, fp, -"},
+      {"f = *fp", "LOADP_F fp, -, t1; STORE_F t1, f, -"},
+      {"f = fp[2]", "LOADP_F fp, 2i, t1; STORE_F t1, f, -"},
+  });
+  Restart(TargetId);
+  EXPECT_EQ(Statement("x = &f"), "error");
+}
+
 TEST_F(TermsTest, EntityFields) {
   Check({
       {"f = e.health", "LOADF_F e, health, t1; STORE_F t1, f, -"},

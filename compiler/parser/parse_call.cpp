@@ -1,0 +1,302 @@
+// The call parser: the callee (a function value, a method of an entity or
+// a variant), the argument list with its checks against the parameter
+// types and the implicit conversions calls allow, too many and too few
+// arguments, the recording of precached and used names, and the call.
+#include <cstring>
+
+#include "compiler/codegen/calls.h"
+#include "compiler/codegen/conversions.h"
+#include "compiler/codegen/defs.h"
+#include "compiler/codegen/emit.h"
+#include "compiler/codegen/precache_names.h"
+#include "compiler/codegen/program.h"
+#include "compiler/driver/option_tables.h"
+#include "compiler/driver/session.h"
+#include "compiler/language/diagnostics.h"
+#include "compiler/language/lexer.h"
+#include "compiler/language/types.h"
+#include "compiler/parser/call_parts.h"
+#include "compiler/parser/calls.h"
+#include "compiler/parser/expression_parts.h"
+
+namespace {
+
+enum : int {
+  kMaxCallArguments = 136,
+  kEngineArguments = 8,
+  kTypeTextSize = 256,
+};
+
+// The arguments gathered for one call.
+struct ArgumentList {
+  QccValue values[kMaxCallArguments];
+  QccType *types[kMaxCallArguments];
+  int count;
+};
+
+// True when `name` begins with `prefix`.
+bool Begins(const char *name, const char *prefix) {
+  return strncmp(name, prefix, strlen(prefix)) == 0;
+}
+
+// The name of the callee for messages.
+const char *CalleeName(const QccValue &function) {
+  if (!function.def) return "TEMP";
+  if (IsTemp(function.def))
+    return function.type && function.type->name ? function.type->name
+                                                : "TEMP";
+  return function.def->name ? function.def->name : "TEMP";
+}
+
+// True when the value is a float or integer constant 0.
+bool IsZeroConstant(const QccValue &value) { return IsConstantZero(value); }
+
+// True when `cls` is `ancestor` or derives from it.
+bool DerivesFrom(const QccType *cls, const QccType *ancestor) {
+  for (int depth = 0; cls && depth < 256; cls = cls->parent, depth++)
+    if (cls == ancestor || (cls->name && ancestor->name &&
+                            strcmp(cls->name, ancestor->name) == 0 &&
+                            cls->kind == ancestor->kind))
+      return true;
+  return false;
+}
+
+// True when a pointer or field target is void or variant.
+bool IsLooseTarget(const QccType *type) {
+  return !type || type->kind == kTypeVoid || type->kind == kTypeVariant;
+}
+
+// Checks argument `j` against its parameter type and applies the implicit
+// conversion; returns the type the argument is passed as.
+QccType *CheckArgument(QccValue *arg, QccType *param, int j) {
+  QccType *argType = arg->type;
+  if (!param || !argType || TypesCompatible(param, argType)) return param;
+  int pk = param->kind, ak = argType->kind;
+  bool zero = IsZeroConstant(*arg);
+  if ((pk == kTypeString || pk == kTypeEntity || pk == kTypeField ||
+       pk == kTypeFunction || pk == kTypePointer) &&
+      zero)
+    return param;
+  if (pk == kTypeFloat && ak == kTypeInteger) {
+    *arg = ConvertToKind(*arg, kTypeFloat, false);
+    return param;
+  }
+  if (pk == kTypeInteger && ak == kTypeFloat) {
+    *arg = ToInteger(*arg);
+    return param;
+  }
+  if ((pk == kTypePointer || pk == kTypeField) && pk == ak &&
+      (IsLooseTarget(param->target) || IsLooseTarget(argType->target)))
+    return param;
+  if (pk == kTypeAccessor && param->parent &&
+      TypesCompatible(param->parent, argType))
+    return param;
+  if (ak == kTypeAccessor && argType->parent &&
+      TypesCompatible(param, argType->parent))
+    return param;
+  if (pk == kTypeVector && zero) {
+    ReleaseRef(*arg);
+    *arg = VectorImmediate(0, 0, 0);
+    return param;
+  }
+  if (pk == kTypeVariant || ak == kTypeVariant) return param;
+  if (pk == kTypeEntity && ak == kTypeEntity && DerivesFrom(argType, param))
+    return param;
+  char argText[kTypeTextSize], paramText[kTypeTextSize];
+  TypeName(argType, argText, sizeof argText);
+  TypeName(param, paramText, sizeof paramText);
+  bool lax = FlagOn(FlagLax) || (pk == kTypeFunction && ak == kTypeFunction);
+  ReportWarning(lax ? 50 : 106, "type mismatch on parm %i: %s should be %s",
+                j + 1, argText, paramText);
+  return argType;
+}
+
+// Records the names the precache functions, setmodel and sound name.
+void RecordNamedFiles(const char *callee, int j, const QccValue &arg) {
+  const char *text = StringConstantText(arg);
+  if (!text) return;
+  if (j == 0 && Begins(callee, "precache_")) {
+    if (Begins(callee, "precache_sound"))
+      RecordPrecacheSound(text, callee[14]);
+    else if (Begins(callee, "precache_model"))
+      RecordPrecacheModel(text, callee[14]);
+    else if (Begins(callee, "precache_texture"))
+      RecordPrecacheTexture(text, callee[16]);
+    else if (Begins(callee, "precache_file"))
+      RecordPrecacheFile(text, callee[13]);
+  } else if (j == 1 && strcmp(callee, "setmodel") == 0) {
+    RecordUsedModel(text);
+  } else if (j == 2 && strcmp(callee, "sound") == 0) {
+    RecordUsedSound(text);
+  }
+}
+
+// Notes the callee's definition site after a warning about the call.
+void NoteCallee(int id, const CallTarget &target) {
+  if (target.function.def && !IsTemp(target.function.def))
+    ReportDefinedHere(id, target.function.def);
+}
+
+// Parses the arguments up to and including ")".
+void ParseArguments(CallTarget &target, ArgumentList &list) {
+  QccType *type = target.type;
+  bool isFunction = type && type->kind == kTypeFunction;
+  uint32_t params = isFunction ? type->paramCount : 0;
+  bool variadic = isFunction && (type->flags & kTypeVariadic);
+  bool namedVariadic = isFunction && (type->flags & kTypeNamedVariadic);
+  if (LexCheckPunct(")")) return;
+  for (int j = 0;; j++) {
+    if (j == kMaxCallArguments)
+      ParseError(86, "More than %i parameters", kMaxCallArguments);
+    if (isFunction && j == kEngineArguments && variadic && !namedVariadic) {
+      ReportWarning(20, "More than %i parameters on varargs function",
+                    kEngineArguments);
+      NoteCallee(20, target);
+    }
+    if (isFunction && !variadic && uint32_t(j) == params) {
+      ReportWarning(19, "too many parameters on call to %s", target.name);
+      NoteCallee(19, target);
+    }
+    QccValue arg = ParseExpressionValue(kExprNoComma);
+    RecordNamedFiles(target.name, j, arg);
+    QccType *param =
+        isFunction && uint32_t(j) < params ? type->params[j].type : nullptr;
+    QccType *passAs = CheckArgument(&arg, param, j);
+    list.values[j] = arg;
+    list.types[j] = passAs ? passAs : arg.type;
+    list.count = j + 1;
+    if (!LexCheckPunct(",")) break;
+  }
+  LexExpect(")");
+}
+
+// Too few arguments: optional parameters may be left out; makestatic and
+// ai_charge get their one missing argument supplied.
+void CheckMissingArguments(CallTarget &target, ArgumentList &list) {
+  QccType *type = target.type;
+  if (!type || type->kind != kTypeFunction) return;
+  if (uint32_t(list.count) >= type->paramCount) return;
+  int missing = 0;
+  for (uint32_t i = uint32_t(list.count); i < type->paramCount; i++)
+    if (!type->params[i].optional) missing++;
+  if (missing == 0) return;
+  if (missing == 1 && type->paramCount - uint32_t(list.count) == 1) {
+    QccType *param = type->params[list.count].type;
+    if (strcmp(target.name, "makestatic") == 0) {
+      ReportWarning(66, "too few parameters on call to %s. Passing 'self'.",
+                    target.name);
+      QccDef *self =
+          FindOrCreateDef(nullptr, "self", nullptr, kDefLookup, 0, 0);
+      if (!self)
+        self = FindOrCreateDef(type_entity, "self", nullptr, kDefCreate, 0, 0);
+      list.values[list.count] = QccValue{self, 0, self->type};
+      list.types[list.count++] = param;
+      return;
+    }
+    if (strcmp(target.name, "ai_charge") == 0) {
+      ReportWarning(66, "too few parameters on call to %s. Passing 0.",
+                    target.name);
+      list.values[list.count] = FloatImmediate(0);
+      list.types[list.count++] = param;
+      return;
+    }
+  }
+  ReportWarning(5, "too few parameters on call to %s", target.name);
+  NoteCallee(5, target);
+}
+
+// The callee of a reference: a method of an entity, or a function value.
+CallTarget ReadCallee(QccRef *ref) {
+  CallTarget target{NoValue(), NoValue(), nullptr, "TEMP", false};
+  if (ref->kind == RefMethod) {
+    target.object = ref->base;
+    target.function = ref->index;
+    if (ref->type) target.function.type = ref->type;
+  } else if (ref->kind == RefField && ref->index.def && ref->index.def->name &&
+             strstr(ref->index.def->name, "::")) {
+    target.object = ref->base;
+    TakeRef(target.object);
+    target.function = ReadRef(ref, true);
+  } else {
+    target.named = ref->kind == RefValue && ref->base.def &&
+                   !IsTemp(ref->base.def) && ref->base.def->name;
+    target.function = ReadRef(ref, true);
+  }
+  int kind = target.function.type ? target.function.type->kind : kTypeVoid;
+  if (kind != kTypeFunction && kind != kTypeVariant) {
+    if (target.function.def && !IsTemp(target.function.def))
+      ParseErrorDef(90, target.function.def, "not a function");
+    ParseError(90, "not a function");
+  }
+  target.type = target.function.type;
+  target.name = CalleeName(target.function);
+  return target;
+}
+
+// precache_file("name") in main with the precache_file optimisation: the
+// name is recorded and no call is made.
+bool ParseStrippedPrecacheFile(CallTarget &target, QccRef *result) {
+  if (!OptimisationOn(OptPrecacheFile) ||
+      !Begins(target.name, "precache_file"))
+    return false;
+  QccFunction *f = g_defs.currentFunction;
+  if (!f || !f->name || strcmp(f->name, "main") != 0) return false;
+  if (g_lexer.tokenKind != TokenImmediate ||
+      g_lexer.immediateKind != ImmediateString)
+    return false;
+  QccValue name = ParseImmediate();
+  const char *text = StringConstantText(name);
+  if (!LexCheckPunct(")")) {
+    // Not a lone string: an ordinary call with this first argument.
+    ArgumentList list{};
+    list.values[0] = name;
+    list.types[0] = name.type;
+    list.count = 1;
+    if (text) RecordPrecacheFile(text, target.name[13]);
+    LexExpect(")");
+    *result = RefFromValue(EmitCall(target.function, target.object,
+                                    list.values, list.types, list.count));
+    return true;
+  }
+  if (text) {
+    g_session.optres.precacheFile += int(strlen(text));
+    RecordPrecacheFile(text, target.name[13]);
+  }
+  ReleaseRef(name);
+  ReleaseRef(target.function);
+  *result = RefFromValue(FloatImmediate(0));
+  return true;
+}
+
+}  // namespace
+
+// The text of a string constant, or null.
+const char *StringConstantText(const QccValue &value) {
+  if (!value.type || value.type->kind != kTypeString) return nullptr;
+  const uint32_t *word = ConstantWords(value, 1);
+  if (!word || int32_t(*word) < 0 || int32_t(*word) >= g_program.stringsSize)
+    return nullptr;
+  return g_program.strings + *word;
+}
+
+// Parses the arguments and emits the call.
+QccRef ParseOrdinaryCall(CallTarget &target) {
+  ArgumentList args{};
+  ParseArguments(target, args);
+  CheckMissingArguments(target, args);
+  g_sideEffect = true;
+  return RefFromValue(EmitCall(target.function, target.object, args.values,
+                               args.types, args.count));
+}
+
+// The whole call after "(".
+QccRef ParseFullCall(QccRef function) {
+  CallTarget target = ReadCallee(&function);
+  QccRef result;
+  if (target.named && target.type->kind == kTypeFunction &&
+      target.type->paramCount == 0) {
+    if (ParseIntrinsic(target, &result)) return result;
+    if (ParseStrippedPrecacheFile(target, &result)) return result;
+  }
+  return ParseOrdinaryCall(target);
+}

@@ -241,6 +241,12 @@ void ParseBodyStatements(QccFunction *f) {
   }
 }
 
+// True when `f` is the builtin record of `number` named `name`.
+bool IsBuiltinRecord(const QccFunction &f, int32_t number, const char *name) {
+  return f.firstStatement == -1 && f.builtin == number && f.name &&
+         !strcmp(f.name, name);
+}
+
 // Restores the compile state of the function a body was started in.
 struct BodyScope {
   QccFunction *function = g_defs.currentFunction;
@@ -304,12 +310,15 @@ QccFunction *ParseBuiltinValue(QccDef *def, QccType *type) {
   if (LexCheckPunct(":")) builtinName = LexParseName();
   const char *recordName = builtinName ? builtinName : def->name;
   if (def->initialised) {
-    for (int32_t i = 1; i < g_program.numFunctions; ++i) {
-      QccFunction &old = g_program.functions[i];
-      if (old.firstStatement == -1 && old.builtin == number && old.name &&
-          !strcmp(old.name, recordName))
-        return &old;
-    }
+    // The record the definition already names is the usual match; other
+    // records are searched only when it differs.
+    uint32_t current = def->value[def->offset];
+    if (current > 0 && int32_t(current) < g_program.numFunctions &&
+        IsBuiltinRecord(g_program.functions[current], number, recordName))
+      return &g_program.functions[current];
+    for (int32_t i = 1; i < g_program.numFunctions; ++i)
+      if (IsBuiltinRecord(g_program.functions[i], number, recordName))
+        return &g_program.functions[i];
   }
   QccFunction *f = NewFunction(def, number);
   f->name = recordName;

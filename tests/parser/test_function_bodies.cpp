@@ -71,9 +71,11 @@ TEST_F(BodyTest, BuiltinRedeclarationErrors) {
 }
 
 TEST_F(BodyTest, TenParametersCopyTheExtraOnes) {
+  for (const char *target : {"-Tid", "-Tjex"}) {
+  SCOPED_TRACE(target);
   ASSERT_TRUE(Compile(
       "void(float a, float b, float c, float d, float e, float f, float g,"
-      " float h, float i, vector j) ten = {};\n"))
+      " float h, float i, vector j) ten = {};\n", {target}))
       << Printed();
   const ProgsFunction *f = Function("ten");
   ASSERT_NE(f, nullptr);
@@ -94,6 +96,7 @@ TEST_F(BodyTest, TenParametersCopyTheExtraOnes) {
   // The copies store into the ninth and tenth locals.
   EXPECT_EQ(Statement("ten", 0).b, uint32_t(f->parmStart + 8));
   EXPECT_EQ(Statement("ten", 1).b, uint32_t(f->parmStart + 9));
+  }
 }
 
 TEST_F(BodyTest, VariadicFunctionFillsTheArgumentList) {
@@ -133,9 +136,13 @@ TEST_F(BodyTest, StateClauses) {
                       "void() walk = [ 4, walk ] {};\n"
                       "void() stand = [ 5, 0 ] {};\n"
                       "void() later = [ 6, notyet ] {};\n"
-                      "void() notyet = {};\n"))
+                      "void() notyet = {};\n"
+                      "void() direct [ 7, walk ] {}\n"
+                      "void() bare {}\n"))
       << Printed();
   EXPECT_EQ(Ops("walk"), std::vector<int>({OP_STATE, OP_DONE}));
+  EXPECT_EQ(Ops("direct"), std::vector<int>({OP_STATE, OP_DONE}));
+  EXPECT_EQ(Ops("bare"), std::vector<int>({OP_DONE}));
   EXPECT_EQ(Statement("walk", 0).b, Global("walk")->offset);
   EXPECT_EQ(Ops("stand"), std::vector<int>({OP_STATE, OP_DONE}));
   EXPECT_EQ(Statement("later", 0).b, Global("notyet")->offset);

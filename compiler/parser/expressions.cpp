@@ -60,12 +60,50 @@ const int32_t *LevelRows(int level) {
   }
 }
 
+namespace {
+
+// The distinct operator texts of one level, each with the position of its
+// first row in the level's list (at most 8 per level).
+struct LevelOperators {
+  const char *text[8];
+  int32_t first[8];
+  int count;
+};
+
+// Collects the distinct operators of a row list.
+LevelOperators CollectOperators(const int32_t *rows) {
+  LevelOperators ops{};
+  for (int i = 0; rows[i] >= 0; i++) {
+    const char *text = g_opcodes[rows[i]].text;
+    if (ops.count > 0 && strcmp(ops.text[ops.count - 1], text) == 0) continue;
+    if (ops.count == 8) break;
+    ops.text[ops.count] = text;
+    ops.first[ops.count] = i;
+    ops.count++;
+  }
+  return ops;
+}
+
+}  // namespace
+
 // Finds the first row of the level whose text is the current token.
 int FindLevelOperator(int level) {
-  const int32_t *rows = LevelRows(level);
-  if (!rows || g_lexer.tokenKind != TokenPunct) return -1;
-  for (int i = 0; rows[i] >= 0; i++)
-    if (strcmp(g_opcodes[rows[i]].text, g_lexer.tokenText) == 0) return i;
+  static const LevelOperators kOperators[] = {
+      CollectOperators(kMultiplyRows), CollectOperators(kAddRows),
+      CollectOperators(kCompareRows), CollectOperators(kLogicRows)};
+  if (g_lexer.tokenKind != TokenPunct) return -1;
+  const LevelOperators *ops;
+  switch (level) {
+    case kLevelMultiply: ops = &kOperators[0]; break;
+    case kLevelAdd: ops = &kOperators[1]; break;
+    case kLevelCompare: ops = &kOperators[2]; break;
+    case kLevelLogic: ops = &kOperators[3]; break;
+    default: return -1;
+  }
+  const char *token = g_lexer.tokenText;
+  for (int i = 0; i < ops->count; i++)
+    if (ops->text[i][0] == token[0] && strcmp(ops->text[i], token) == 0)
+      return ops->first[i];
   return -1;
 }
 

@@ -99,6 +99,28 @@ TEST_F(BodyTest, TenParametersCopyTheExtraOnes) {
   }
 }
 
+TEST_F(BodyTest, CStyleParameterListsNameTheLocals) {
+  ASSERT_TRUE(Compile(
+      "float sum(float a, vector b) { return a; };\n"
+      "float() maker(float x) = #3;\n"))
+      << Printed();
+  const ProgsFunction *f = Function("sum");
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(f->numParms, 2);
+  EXPECT_EQ(f->parmSize[0], 1);
+  EXPECT_EQ(f->parmSize[1], 3);
+  EXPECT_EQ(f->locals, 4);
+  EXPECT_EQ(Statement("sum", 0).a, uint32_t(f->parmStart));
+  EXPECT_NE(Printed().find("Function returning function. Is this what you "
+                           "meant? (suggestion: use typedefs)"),
+            std::string::npos)
+      << Printed();
+  EXPECT_FALSE(Compile("void(float) unnamed = {};"));
+  EXPECT_NE(Printed().find("Parameter is not named"), std::string::npos) << Printed();
+  EXPECT_FALSE(Compile("void(float a, float a) twice = {};"));
+  EXPECT_NE(Printed().find("Duplicate definition of a."), std::string::npos) << Printed();
+}
+
 TEST_F(BodyTest, VariadicFunctionFillsTheArgumentList) {
   ASSERT_TRUE(Compile("void(float a, float b, ...) va = {};\n", {"-Tjex"}))
       << Printed();

@@ -1,0 +1,88 @@
+// switch: float and string values, case ranges, default, falling through,
+// break inside a loop inside a switch, and nested switches.
+void(string s) print = #339;
+string(float f) ftos = #26;
+
+void(string label, float v) show = {
+  print(label);
+  print(" ");
+  print(ftos(v));
+  print("\n");
+};
+
+float(float v) classify = {
+  switch (v) {
+    case 0:
+      return 100;
+    case 1:
+    case 2:
+      return 200;
+    case 5 .. 9:
+      return 300;
+    default:
+      return -1;
+  }
+  return -2;
+};
+
+float(string s) named = {
+  local float r;
+  r = 0;
+  switch (s) {
+    case "one":
+      r = 1;
+      break;
+    case "two":
+      r = 2;
+    case "three":
+      r = r + 3;
+      break;
+  }
+  return r;
+};
+
+void() main = {
+  local float v, total;
+  for (v = 0; v < 11; v = v + 1) {
+    print(ftos(classify(v)));
+    print(" ");
+  }
+  print("\n");
+  show("one", named("one"));
+  show("two", named("two"));
+  show("three", named("three"));
+  show("four", named("four"));
+
+  // break in a loop leaves the loop, break in the switch leaves the switch.
+  total = 0;
+  switch (total) {
+    case 0:
+      for (v = 0; v < 10; v = v + 1) {
+        if (v == 3) break;
+        total = total + 1;
+      }
+      total = total + 10;
+      break;
+    default:
+      total = -1;
+  }
+  show("loop in switch", total);
+
+  // A switch in a loop: continue goes to the loop.
+  total = 0;
+  for (v = 0; v < 6; v = v + 1) {
+    switch (v) {
+      case 1: continue;
+      case 2 .. 3:
+        switch (v) {
+          case 2: total = total + 20; break;
+          default: total = total + 30;
+        }
+        break;
+      default:
+        total = total + 1;
+    }
+    total = total + 100;
+  }
+  show("switch in loop", total);
+};

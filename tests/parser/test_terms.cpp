@@ -156,7 +156,13 @@ TEST_F(TermsTest, PointersOnJex) {
 }
 
 TEST_F(TermsTest, EntityFields) {
+  Global(FieldOf(type_entity), "owner");
   Check({
+      {"f = e.owner.health",
+       "LOADF_E e, owner, t1; LOADF_F t1, health, t2; STORE_F t2, f, -"},
+      {"f = e.health++",
+       "LOADF_F e, health, t1; STORE_F t1, t2, -; ADD_F t1, 1f, t3; "
+       "FLDADDRESS e, health, t4; STOREP_F t3, t4, -; STORE_F t2, f, -"},
       {"f = e.health", "LOADF_F e, health, t1; STORE_F t1, f, -"},
       {"e.health = 5", "FLDADDRESS e, health, t1; STOREP_F 5f, t1, -"},
       {"v = e.origin", "LOADF_V e, origin, t1; STORE_V t1, v, -"},

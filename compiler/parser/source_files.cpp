@@ -85,19 +85,29 @@ bool ParserTextAtEnd() { return g_lexer.tokenKind == TokenEof; }
 
 const char *ParserTextPosition() { return g_lexer.scanPos; }
 
-// Keeps the brace depth of the caller's text: an unbalanced file (one that
-// ended in an error inside braces) must not upset the recovery of the next.
 namespace {
-struct BraceDepthScope {
-  int saved = g_lexer.braceDepth;
-  ~BraceDepthScope() { g_lexer.braceDepth = saved; }
+// Keeps the including text's state across a file compiled in its middle
+// (an #include inside a body must not end the function being compiled);
+// the brace depth too, so that an unbalanced file (one that ended in an
+// error inside braces) does not upset the recovery of the next.
+struct CallerScope {
+  int braceDepth = g_lexer.braceDepth;
+  QccFunction *function = g_defs.currentFunction;
+  const QccDef *diagFunction = g_diag.currentFunction;
+  QccType *currentClass = g_parser.currentClass;
+  ~CallerScope() {
+    g_lexer.braceDepth = braceDepth;
+    g_defs.currentFunction = function;
+    g_diag.currentFunction = diagFunction;
+    g_parser.currentClass = currentClass;
+  }
 };
 }  // namespace
 
 // Compiles one source text; 1 when the run has no errors afterwards.
 int CompileFileText(const char *text, const char *fileName) {
   if (!g_defs.globals) FatalError(68, "PR_CompileFile: Didn't clear");
-  BraceDepthScope braces;
+  CallerScope caller;
   StartText(text, fileName);
   bool started = false;
   for (;;) {
@@ -115,6 +125,5 @@ int CompileFileText(const char *text, const char *fileName) {
       if (!SkipAfterError()) return 0;
     }
   }
-  g_defs.currentFunction = nullptr;
   return g_diag.errorCount == 0 ? 1 : 0;
 }

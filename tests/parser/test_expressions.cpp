@@ -210,6 +210,14 @@ TEST_F(ExpressionsTest, NamesAndNumbersWhereAnOperatorBelongs) {
   ReleaseRef(value);
 }
 
+TEST_F(ExpressionsTest, ComparisonsWithAConstantResultWarn) {
+  Statement("x = a == a");
+  Statement("x = 1 < 2");
+  EXPECT_EQ(CountPrinted("Result of comparison is constant"), 2);
+  Statement("x = a < b");
+  EXPECT_EQ(CountPrinted("Result of comparison is constant"), 2);
+}
+
 TEST_F(ExpressionsTest, CommaOperatorWarnsForEachPartWithoutEffect) {
   Function(type_float, "fa");
   Statement("a, b");

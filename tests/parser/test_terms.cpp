@@ -100,6 +100,16 @@ TEST_F(TermsTest, VectorConstructors) {
       PrintedHas("Argument not a single numeric value in vector constructor"));
 }
 
+TEST_F(TermsTest, FlagsChangingTermForms) {
+  SetFlag(FlagAcc, true);
+  EXPECT_EQ(Statement("v = [a x, f]"),
+            "STORE_F a, t1, -; STORE_F x, t1+1, -; STORE_F f, t1+2, -; "
+            "STORE_V t1, v, -");
+  SetFlag(FlagAcc, false);
+  SetFlag(FlagBrokenarray, true);
+  EXPECT_EQ(Statement("f = arr"), "STORE_F arr, f, -");
+}
+
 TEST_F(TermsTest, ArrayLengthAndConstantIndexes) {
   Restart(TargetJex);
   Check({

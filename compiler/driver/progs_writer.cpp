@@ -8,6 +8,7 @@
 
 #include "compiler/codegen/defs.h"
 #include "compiler/codegen/opcodes.h"
+#include "compiler/codegen/precache_names.h"
 #include "compiler/codegen/program.h"
 #include "compiler/driver/option_tables.h"
 #include "compiler/driver/options.h"
@@ -105,9 +106,8 @@ void WriteSideFile(const ProgsSections &s, const char *output) {
 
 }  // namespace
 
-// Seam for the precache tables of the packager: their models and sounds
-// are handed to ReportPrecacheWarnings here once those tables exist.
-void CheckPrecaches() { ReportPrecacheWarnings(nullptr, 0, nullptr, 0); }
+// The recorded models and sounds go to ReportPrecacheWarnings.
+void CheckPrecaches() { ReportRecordedPrecaches(); }
 
 // The bodiless names: used, externally supplied functions without a body.
 int32_t CollectBodilessNames(char **names, int32_t *bytes) {

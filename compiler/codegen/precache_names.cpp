@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "compiler/codegen/precache_names.h"
-#include "compiler/driver/progdefs.h"
 #include "compiler/driver/progs_writer.h"
 #include "compiler/driver/session.h"
 #include "compiler/language/diagnostics.h"
@@ -146,24 +145,6 @@ void RecordUse(PrecacheKind kind, const char *name) {
   }
   if (PrecacheEntry *e = Add(*t, name, slot)) e->used = 1;
 }
-
-// The tables in listing order for the file lists of a verbose run.
-bool FillTableViews(PrecacheTableView views[kPrecacheTableKinds]) {
-  static const PrecacheKind kOrder[kPrecacheTableKinds] = {
-      PrecacheSounds, PrecacheTextures, PrecacheModels, PrecacheFiles};
-  for (int i = 0; i < kPrecacheTableKinds; i++) {
-    PrecacheTable *t = PrecacheTableOf(kOrder[i]);
-    views[i].firstName = t->entries[0].name;
-    views[i].firstPack = &t->entries[0].pack;
-    views[i].stride = sizeof(PrecacheEntry);
-    views[i].nameSize = kPrecacheNameSize;
-    views[i].count = t->count;
-  }
-  return true;
-}
-
-// Installs the file-list source when this file is linked in.
-const bool g_viewsInstalled = (g_precacheTableSource = FillTableViews, true);
 
 // Converts one table into the writer's records (heap-free: hunk storage).
 PrecacheUse *UsesOf(PrecacheKind kind, int *count) {

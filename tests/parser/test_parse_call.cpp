@@ -244,3 +244,33 @@ TEST_F(ParseCallTest, PrecacheTableLimits) {
 }
 
 }  // namespace
+
+namespace {
+
+// Functions marked inline are copied into the caller when they have no
+// branches; otherwise the call stays, after a warning naming the reason.
+TEST_F(ParseCallTest, InlineFunctions) {
+  Declare(
+      "float g;\n"
+      "inline float(float x) sq = { return x * x; };\n"
+      "inline float(float x) scaled = { local float y; y = x * 3; return y + g; };\n"
+      "inline float(float x) branchy = { if (x) return 1; return 2; };\n"
+      "inline void(float x) bump = { x = x + 1; };\n"
+      "float a;\n");
+  SetOptimisation(OptConstantarithmatic, true);
+  EXPECT_EQ(CallValue("sq(3)"), "9f");
+  EXPECT_EQ(StatementsFrom(first_), "");
+  EXPECT_EQ(Call("sq(a)"), "MUL_F a, a, t1");
+  EXPECT_EQ(Call("scaled(a)"),
+            "MUL_F a, 3f, t1; STORE_F t1, t2, -; ADD_F t2, g, t3");
+  EXPECT_EQ(Call("branchy(a)"), "STORE_V a, parm0, -; CALL1 branchy, -, -");
+  EXPECT_NE(Printed().find("Couldn't inline \"branchy\": function contains branches"),
+            std::string::npos)
+      << Printed();
+  // Writing the parameter would write the caller's variable.
+  EXPECT_EQ(Call("bump(a)"), "STORE_V a, parm0, -; CALL1 bump, -, -");
+  EXPECT_NE(Printed().find("Couldn't inline \"bump\""), std::string::npos);
+  EXPECT_EQ(g_session.optres.inlines, 3);
+}
+
+}  // namespace

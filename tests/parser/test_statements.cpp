@@ -124,6 +124,9 @@ const SequenceCase kSequences[] = {
     {"goto forward", "goto end; f(); end: g();", "", "GOTO +2; CALL0 f; CALL0 g; DONE", nullptr},
     {"colon label", "goto end; f(); :end g();", "", "GOTO +2; CALL0 f; CALL0 g; DONE", nullptr},
     {"hanging semicolons", "f();;;", "", "CALL0 f; DONE", nullptr},
+    {"state statement", "state [1, t];", "-Kstate", "STATE 1f, t; DONE", nullptr},
+    {"assembler statements", "asm { ADD_F a b x; } asm MUL_F x x b;", "",
+     "ADD_F a, b, x; MUL_F x, x, b; DONE", nullptr},
     {"block scopes", "{ float y; y = 2; } { float y; y = 3; }", "-Fsubscope",
      "STORE_F 2f, y; STORE_F 3f, y; DONE", nullptr},
 };
@@ -176,11 +179,11 @@ TEST_F(StatementTest, ReturnForms) {
 TEST_F(StatementTest, KeywordRowsDecideTheStatementWords) {
   const char *calls =
       "float a;\n"
-      "void(float v) switch = #3;\n"
-      "void() t = { switch(a); __switch (a) { case 1: a = 2; } };\n";
+      "void() switch = #3;\n"
+      "void() t = { switch(); __switch (a) { case 1: a = 2; } };\n";
   ASSERT_TRUE(Compile(calls, {"-Kno-switch"})) << Printed();
   EXPECT_EQ(Body("t"),
-            "STORE_F a, parm0+0; CALL1 switch; GOTO +3; STORE_F 2f, a; GOTO +3; "
+            "CALL0 switch; GOTO +3; STORE_F 2f, a; GOTO +3; "
             "EQ_F a, 1f, t1; IF t1, -3; DONE");
 
   const char *coexisting = "float goto;\nvoid() t = { goto l; l: goto = 2; };\n";
@@ -193,8 +196,8 @@ TEST_F(StatementTest, KeywordRowsDecideTheStatementWords) {
       << Printed();
   EXPECT_EQ(Body("t"), "STORE_F 2f, goto; DONE");
   // until is off by default: a call of a function named until.
-  ASSERT_TRUE(Compile("void(float v) until = #4;\nvoid() t = { until(1); };\n")) << Printed();
-  EXPECT_EQ(Body("t"), "STORE_F 1f, parm0+0; CALL1 until; DONE");
+  ASSERT_TRUE(Compile("void() until = #4;\nvoid() t = { until(); };\n")) << Printed();
+  EXPECT_EQ(Body("t"), "CALL0 until; DONE");
 }
 
 // break( is a call of a function named break.

@@ -12,6 +12,7 @@
 #include "compiler/language/lexer.h"
 #include "compiler/language/types.h"
 #include "compiler/parser/declaration_parts.h"
+#include "compiler/parser/expressions.h"
 #include "compiler/parser/parser_state.h"
 
 ParserState g_parser;
@@ -161,10 +162,10 @@ void SettleUninitialised(QccDef *def, const DeclModifiers &m,
 // Restores the current class when an initializer ends, also on errors.
 struct ClassScope {
   QccType *saved;
-  explicit ClassScope(QccType *c) : saved(g_parser.currentClass) {
-    if (c) g_parser.currentClass = c;
+  explicit ClassScope(QccType *c) : saved(g_expr.currentClass) {
+    if (c) g_expr.currentClass = c;
   }
-  ~ClassScope() { g_parser.currentClass = saved; }
+  ~ClassScope() { g_expr.currentClass = saved; }
 };
 
 // True when the declarator's value follows: "=", or for a function a
@@ -320,7 +321,7 @@ void ParseGeneralDeclaration(DeclStatement &s) {
 
 // One declaration statement.
 void ParseDeclarationStatement() {
-  g_parser.assumedType = nullptr;
+  g_expr.assumedType = nullptr;
   DeclStatement s{};
   s.mods = DefaultModifiers();
   while (LexCheckPunct(";")) {

@@ -16,6 +16,7 @@
 #include "compiler/language/lexer.h"
 #include "compiler/language/types.h"
 #include "compiler/parser/flow_seams.h"
+#include "compiler/parser/expressions.h"
 #include "compiler/parser/parser_state.h"
 #include "compiler/parser/statements.h"
 
@@ -328,7 +329,7 @@ QccFunction *ParseBuiltinValue(QccDef *def, QccType *type) {
 
 // A function's value: "#n", the acc "external n;", or a body.
 QccFunction *ParseFunctionBody(QccDef *def, QccType *type) {
-  g_parser.truthValue = false;
+  g_expr.truthValue = 0;
   if (LexCheckPunct("#") || LexCheckPunct(":")) {
     QccFunction *f = NewFunction(def, 0);
     f->builtin = ParseBuiltinNumber();

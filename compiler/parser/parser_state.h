@@ -32,13 +32,12 @@ struct LabelMark {
   int32_t statement;
 };
 
+// The current class, the assumed type for unknown names and the
+// truth-value flag are the expression parser's (g_expr, expressions.h).
 struct ParserState {
-  QccType *currentClass;  // class whose members are compiled, or null
-  QccType *assumedType;   // type given to unknown names, or null
   ReaccSection reaccSection;
 
   // Per-function state, shared with the statement parser.
-  bool truthValue;  // the expression is read as a condition
   LabelMark *labels;
   int32_t labelCount, labelCapacity;
   LabelMark *gotos;

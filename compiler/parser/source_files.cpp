@@ -10,6 +10,7 @@
 #include "compiler/language/diagnostics.h"
 #include "compiler/language/lexer.h"
 #include "compiler/parser/parser_links.h"
+#include "compiler/parser/expressions.h"
 #include "compiler/parser/parser_state.h"
 #include "compiler/parser/source_text.h"
 
@@ -25,8 +26,8 @@ void StartText(const char *text, const char *fileName) {
     g_lexer.fileNameOffset = 0;
     g_session.optres.filenames += int(strlen(name));
   }
-  g_parser.assumedType = nullptr;
-  g_parser.currentClass = nullptr;
+  g_expr.assumedType = nullptr;
+  g_expr.currentClass = nullptr;
   LexStartFile(text ? text : "", fileName, fileName);
 }
 
@@ -35,8 +36,8 @@ void StartText(const char *text, const char *fileName) {
 void ClearAfterError() {
   g_parser.pendingBreaks = g_parser.pendingContinues = g_parser.pendingCases = 0;
   g_parser.labelCount = g_parser.gotoCount = 0;
-  g_parser.currentClass = nullptr;
-  g_parser.assumedType = nullptr;
+  g_expr.currentClass = nullptr;
+  g_expr.assumedType = nullptr;
   g_defs.currentFunction = nullptr;
   g_diag.currentFunction = nullptr;
 }
@@ -60,7 +61,7 @@ bool SkipAfterError() {
 // per-function lists.
 void ResetParserRun() {
   g_parser.reaccSection = ReaccNone;
-  g_parser.currentClass = g_parser.assumedType = nullptr;
+  g_expr.currentClass = g_expr.assumedType = nullptr;
   g_parser.labelCount = g_parser.gotoCount = 0;
   g_parser.pendingBreaks = g_parser.pendingContinues = g_parser.pendingCases = 0;
 }
@@ -94,12 +95,12 @@ struct CallerScope {
   int braceDepth = g_lexer.braceDepth;
   QccFunction *function = g_defs.currentFunction;
   const QccDef *diagFunction = g_diag.currentFunction;
-  QccType *currentClass = g_parser.currentClass;
+  QccType *currentClass = g_expr.currentClass;
   ~CallerScope() {
     g_lexer.braceDepth = braceDepth;
     g_defs.currentFunction = function;
     g_diag.currentFunction = diagFunction;
-    g_parser.currentClass = currentClass;
+    g_expr.currentClass = currentClass;
   }
 };
 }  // namespace

@@ -13,6 +13,7 @@
 #include "compiler/language/lexer.h"
 #include "compiler/language/types.h"
 #include "compiler/parser/value_seams.h"
+#include "compiler/parser/expressions.h"
 #include "compiler/parser/parser_state.h"
 
 namespace {
@@ -87,15 +88,6 @@ void EmitInlineFrameRange(float a, float b) {
     ReleaseRef(v);
 }
 
-// A think function named before it is defined: a function constant in the
-// scope around the current function.
-QccDef *MakeThinkFunction(const char *name) {
-  QccFunction *f = g_defs.currentFunction;
-  QccFunction *scope = f ? f->enclosing : nullptr;
-  uint32_t flags = kDefConstant | (scope ? uint32_t(kDefStatic) : 0u);
-  return FindOrCreateDef(type_function, HunkStrdup(name), scope, kDefCreate, 0, flags);
-}
-
 // True for a float or integer constant whose word is 0.
 bool IsZeroConstant(const QccValue &v) {
   if (!v.def || !v.def->constant || !v.def->value || !v.type) return false;
@@ -135,9 +127,10 @@ void ParseStateClause() {
   }
   QccValue frame = FrameAsFloat(ParseTermValue());
   if (!LexCheckPunct(",")) ReportWarning(7, "missing comma in state definition");
-  g_parser.assumedType = type_function;
-  QccValue think = ParseThinkValue(MakeThinkFunction);
-  g_parser.assumedType = nullptr;
+  QccFunction *f = g_defs.currentFunction;
+  QccFunction *scope = f ? f->enclosing : nullptr;
+  QccValue think =
+      ParseThinkValue(scope, kDefConstant | (scope ? uint32_t(kDefStatic) : 0u));
   bool isFunction = think.type && (think.type == type_function ||
                                    TypesMatch(think.type, type_function));
   if (!isFunction && !IsZeroConstant(think)) {

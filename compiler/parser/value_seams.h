@@ -1,13 +1,14 @@
 // The values the declaration and body parsers read through the expression
 // parser: initializer values, array sizes, assembler operands and the parts
-// of a state clause. Until the expression parser defines them, the
-// stand-ins of expression_stub.cpp read one immediate or a known name.
+// of a state clause, each read through the expression parser.
 #pragma once
+
+#include <cstdint>
 
 #include "compiler/codegen/values.h"
 
 struct QccType;
-struct QccDef;
+struct QccFunction;
 
 // The value of an initializer expression (no comma operator), read and
 // converted to `expected` (null: unconverted).
@@ -17,6 +18,6 @@ QccValue ParseArraySizeValue();
 // The value of a term (an assembler operand, the frame of a state clause).
 QccValue ParseTermValue();
 // The think function of a state clause: an expression without the comma
-// operator in which an unknown name becomes the definition `makeUnknown`
-// makes for it.
-QccValue ParseThinkValue(QccDef *(*makeUnknown)(const char *name));
+// operator in which an unknown name becomes a definition of the generic
+// function type in `scope` with the creation `flags`.
+QccValue ParseThinkValue(QccFunction *scope, uint32_t flags);

@@ -27,7 +27,9 @@ TEST_F(DeclTest, GlobalValuesAndConstants) {
       ";;;\n"
       "used float twice = 1; used float twice = 1;\n"
       "typedef float real_t;\n"
-      "used real_t r = 4;\n",
+      "used real_t r = 4;\n"
+      "used float folded = 2 * 3 + b;\n"
+      "used float sized[1 + 2];\n",
       {"-O0", "-Kused"}))
       << Printed();
   EXPECT_EQ(GlobalFloat("a"), 0.0f);
@@ -36,6 +38,8 @@ TEST_F(DeclTest, GlobalValuesAndConstants) {
   EXPECT_EQ(GlobalFloat("neg"), -2.5f);
   EXPECT_EQ(GlobalFloat("twice"), 1.0f);
   EXPECT_EQ(GlobalFloat("r"), 4.0f);
+  EXPECT_EQ(GlobalFloat("folded"), 11.0f);
+  EXPECT_EQ(LastRunGlobal("sized")->arraySize, 3);
   const ProgsDef *v = Global("v");
   ASSERT_NE(v, nullptr);
   float z;

@@ -232,4 +232,13 @@ TEST_F(StatementTest, ScopedLocalsEndWithTheirStatement) {
   EXPECT_FALSE(Compile("void() t = { { float y; } y = 1; };\n", {"-Fsubscope"}));
 }
 
+// A return copies inout parameters back into their slots first.
+TEST_F(StatementTest, ReturnWritesBackInoutParameters) {
+  ASSERT_TRUE(Compile("float a;\nvoid(float w, inout float v) setv = { v = 5; if (a) return; };\n",
+                      {"-Kinout"}))
+      << Printed();
+  EXPECT_EQ(Body("setv").rfind("STORE_F 5f, v; IFNOT a, +3; STORE_F v, parm1+0; RETURN; ", 0), 0u)
+      << Body("setv");
+}
+
 }  // namespace

@@ -26,10 +26,10 @@ QccDef *LookupName(const char *name) {
 
 // Looks up "class<infix>member" for the class and its parents, stopping at
 // the root entity type (which has no parent).
-QccDef *LookupInClassChain(QccType *cls, const char *infix, const char *member,
-                           bool includeRoot) {
+QccDef *LookupInClassChain(QccType *cls, const char *infix,
+                           const char *member) {
   char name[kMemberNameSize];
-  for (QccType *c = cls; c && (includeRoot || c->parent); c = c->parent) {
+  for (QccType *c = cls; c && c->parent; c = c->parent) {
     int n = snprintf(name, sizeof name, "%s%s%s", c->name ? c->name : "",
                      infix, member);
     if (n < 0 || n >= static_cast<int>(sizeof name)) continue;
@@ -38,9 +38,16 @@ QccDef *LookupInClassChain(QccType *cls, const char *infix, const char *member,
   return nullptr;
 }
 
-// The name after "::" when the current token is "::".
-bool CheckScopeOperator() {
-  return LexCheckPunct("::");
+// Consumes a "::" token; false when the current token is something else.
+bool CheckScopeOperator() { return LexCheckPunct("::"); }
+
+// The global self (made as an entity when the program has none yet),
+// holding one reference.
+QccDef *GlobalSelf() {
+  QccDef *self = FindOrCreateDef(nullptr, "self", nullptr, kDefLookup, 0, 0);
+  if (!self)
+    self = FindOrCreateDef(type_entity, "self", nullptr, kDefCreate, 0, 0);
+  return self;
 }
 
 // `Class::member`: the member through the class chain.
@@ -68,11 +75,9 @@ QccDef *ParseQualifiedMember(const char *className, QccType *classScope) {
   ParseError(122, "Unknown value \"%s::%s\"", className, member);
 }
 
-// The global self, retyped; error 95 when it cannot be had.
+// The global self, retyped.
 QccRef SelfAs(QccType *type) {
-  QccDef *self = FindOrCreateDef(nullptr, "self", nullptr, kDefLookup, 0, 0);
-  if (!self)
-    self = FindOrCreateDef(type_entity, "self", nullptr, kDefCreate, 0, 0);
+  QccDef *self = GlobalSelf();
   self->referenced = true;
   QccRef ref = RefFromValue(QccValue{self, 0, type});
   ref.readOnly = 0;
@@ -83,9 +88,7 @@ QccRef SelfAs(QccType *type) {
 // when the function has none yet.
 QccDef *LocalThis() {
   QccFunction *function = g_defs.currentFunction;
-  QccDef *self = FindOrCreateDef(nullptr, "self", nullptr, kDefLookup, 0, 0);
-  if (!self)
-    self = FindOrCreateDef(type_entity, "self", nullptr, kDefCreate, 0, 0);
+  QccDef *self = GlobalSelf();
   if (!function) return self;
   QccDef *local = FindOrCreateDef(nullptr, "this", function, kDefLookup, 0, 0);
   if (local && local->scope == function) {
@@ -189,9 +192,7 @@ QccRef ImplicitThisField(QccDef *field, QccType *classScope) {
   if (classScope) {
     entity = LocalThis();
   } else {
-    entity = FindOrCreateDef(nullptr, "self", nullptr, kDefLookup, 0, 0);
-    if (!entity)
-      entity = FindOrCreateDef(type_entity, "self", nullptr, kDefCreate, 0, 0);
+    entity = GlobalSelf();
   }
   entity->referenced = true;
   QccType *valueType =
@@ -242,8 +243,8 @@ QccRef ParseTerm(QccType *classScope, bool allowImplicitThis) {
   }
   QccType *scope = rooted ? nullptr : classScope;
   if (scope && scope->parent) {
-    def = LookupInClassChain(scope, "::__m", name, false);
-    if (!def) def = LookupInClassChain(scope, "::", name, false);
+    def = LookupInClassChain(scope, "::__m", name);
+    if (!def) def = LookupInClassChain(scope, "::", name);
   }
   if (!def) def = LookupName(name);
   if (!def) {

@@ -45,6 +45,13 @@ bool IsFreshHolder(const QccValue &value) {
   return false;
 }
 
+// Gives the consuming store a reference to the slot, which may hold none
+// (argument slots are not reference counted between calls).
+void HoldSlot(QccDef *slot) {
+  QccDef *root = slot->root ? slot->root : slot;
+  root->refCount++;
+}
+
 // The global "self", found or made.
 QccDef *SelfDef() {
   QccDef *self = FindOrCreateDef(nullptr, "self", nullptr, kDefLookup, 0, 0);
@@ -137,6 +144,7 @@ void CheckOutArguments(const QccType *type, const QccValue *arguments,
 void StoreArgument(int i, const QccValue &argument, QccType *type, bool keep) {
   QccDef *slot = ArgumentSlotDef(i);
   slot->referenced = true;
+  HoldSlot(slot);  // the store consumes its destination's reference
   int row = ArgumentStoreRow(type);
   if (row != OP_STORE_V) g_session.optres.nonvecParms++;
   EmitOperation(row, Retyped(argument, argument.type ? argument.type : type),
@@ -224,15 +232,20 @@ QccValue EmitCall(const QccValue &function, const QccValue &object,
   }
   if (functionType && (functionType->flags & kTypeNamedVariadic)) {
     QccDef *counter = RunGlobalDef(type_float, "__va_count", 0);
+    HoldSlot(counter);
     EmitOperation(OP_STORE_F, FloatImmediate(float(count)),
                   QccValue{counter, 0, type_float}, kEmitNoResult);
   }
+  // An earlier result still in the return global is read from there by
+  // the call itself; its holder is given up.
+  bool fromReturn[2] = {false, false};
   if (callH) {
     for (int i = 0; i < count && i < 2; i++) {
       if (!IsFreshHolder(arguments[i])) continue;
       QccType *type = arguments[i].type;
       ReleaseRef(arguments[i]);
       arguments[i] = QccValue{ReturnGlobalDef(), 0, type};
+      fromReturn[i] = true;
     }
   }
   SaveReturnHolders(ReturnGlobalDef());
@@ -241,7 +254,7 @@ QccValue EmitCall(const QccValue &function, const QccValue &object,
   // so their storage need not survive it.
   if (callH)
     for (int i = 0; i < count && i < 2; i++)
-      if (!copyBack[i]) ReleaseRef(arguments[i]);
+      if (!copyBack[i] && !fromReturn[i]) ReleaseRef(arguments[i]);
   LockLiveTemps(function.def);
 
   int n = count > 8 ? 8 : count;
@@ -260,6 +273,7 @@ QccValue EmitCall(const QccValue &function, const QccValue &object,
     // The copy writes the argument's own width: a three-word store into a
     // one-word variable would overwrite its neighbours.
     QccDef *slot = ArgumentSlotDef(i);
+    HoldSlot(slot);
     QccType *type = types[i];
     EmitOperation(WriteBackRow(type), QccValue{slot, 0, type}, arguments[i],
                   kEmitNoResult);

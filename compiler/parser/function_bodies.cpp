@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "compiler/codegen/calls.h"
 #include "compiler/codegen/defs.h"
 #include "compiler/codegen/opcodes.h"
 #include "compiler/codegen/program.h"
@@ -56,29 +57,9 @@ QccDef *RunGlobal(QccType *type, const char *name, uint32_t flags) {
   return def;
 }
 
-// The global carrying argument `n` (from 8 on): "$parm<n>".
-QccDef *ExtraParmGlobal(int32_t n) {
-  char name[32];
-  snprintf(name, sizeof name, "$parm%u", unsigned(n));
-  return RunGlobal(type_vector, name, kDefStrip);
-}
-
-// The system definition of engine parameter slot `s` ("parm<s>"), which
-// leads the definition list; made as a global when it is missing.
-QccDef *EngineParmDef(int32_t s) {
-  char name[16];
-  snprintf(name, sizeof name, "parm%i", s);
-  int seen = 0;
-  for (QccDef *d = g_program.defHead ? g_program.defHead->next : nullptr;
-       d && seen < 64; d = d->next, ++seen)
-    if (d->root == d && !d->local && d->name && !strcmp(d->name, name)) return d;
-  return RunGlobal(type_vector, name, kDefUsed);
-}
-
-// The word holding argument slot `s`: an engine slot or an extra global.
+// The word holding argument slot `s`: an engine slot or "$parm<s>".
 QccValue ArgumentSlot(int32_t s, QccType *type) {
-  if (s >= kEngineParms) return QccValue{ExtraParmGlobal(s), 0, type};
-  return QccValue{EngineParmDef(s), 0, type};
+  return QccValue{ArgumentSlotDef(s), 0, type};
 }
 
 // The name parameter `i` was given where the type was parsed.
@@ -178,6 +159,7 @@ void EmitClosing(QccFunction *f) {
     ++g_session.optres.returnOnly;
     return;
   }
+  WriteBackInout();
   EmitStatement(OP_DONE, NoValue(), NoValue(), NoValue());
 }
 

@@ -150,6 +150,11 @@ TEST_F(BodyTest, ClosingDoneAndReturnOnly) {
   EXPECT_EQ(Ops("early"), std::vector<int>({OP_DONE}));
   // The jump past the return keeps the closing DONE.
   EXPECT_EQ(Ops("branch"), std::vector<int>({OP_IFNOT, OP_DONE, OP_DONE}));
+  // An inout parameter is copied back to its slot before the closing DONE.
+  ASSERT_TRUE(Compile("void(float a, __inout float b) out = {};\n", {"-O0"}))
+      << Printed();
+  EXPECT_EQ(Ops("out"), std::vector<int>({OP_STORE_F, OP_DONE}));
+  EXPECT_EQ(Statement("out", 0).b, 7u);
 }
 
 TEST_F(BodyTest, StateClauses) {

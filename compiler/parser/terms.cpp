@@ -98,8 +98,8 @@ QccDef *LocalThis() {
   if (local) ReleaseRef(local);
   QccDef *alias = MakeDef(g_expr.currentClass, "this", function, 0,
                           self->root, self->offset, true, 0);
-  ReleaseRef(self);
-  TakeRef(alias);
+  // The alias shares self's storage, so the reference held on self's root
+  // is the one handed out with the alias.
   alias->referenced = true;
   return alias;
 }

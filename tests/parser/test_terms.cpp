@@ -243,10 +243,12 @@ class ClassTermsTest : public TermsTest {
 };
 
 TEST_F(ClassTermsTest, MembersAreFieldsOfThis) {
+  Global(foo_, "obj");
   Check({
       {"hp = 3", "FLDADDRESS this, Foo::__mhp, t1; STOREP_F 3f, t1, -"},
       {"x = Foo::hp", "LOADF_F this, Foo::__mhp, t1; STORE_F t1, x, -"},
       {"x = ::x", "STORE_F x, x, -"},
+      {"x = obj.hp", "LOADF_F obj, Foo::__mhp, t1; STORE_F t1, x, -"},
   });
   QccDef *local = FindOrCreateDef(nullptr, "this", function_, kDefLookup, 0, 0);
   ASSERT_NE(local, nullptr);

@@ -213,6 +213,14 @@ bool IsCallRow(int op) {
          (op >= OP_CALL1H && op <= OP_CALL8H);
 }
 
+// Gives the value's root one more reference without the revival check
+// (globals and immediates of the callee hold none of their own).
+void Hold(const QccValue &value) {
+  if (!value.def) return;
+  QccDef *root = value.def->root ? value.def->root : value.def;
+  root->refCount++;
+}
+
 // The root of an operand's definition, or null.
 QccDef *RootOf(const QccValue &value) {
   if (!value.def) return nullptr;
@@ -294,7 +302,9 @@ bool CopyStatement(InlineCopy &copy, const QccStatement &st) {
   if (!Translate(copy, st.a, &a, "unable to determine what a was") ||
       !Translate(copy, st.b, &b, "unable to determine what b was"))
     return false;
-  QccValue result = EmitOperation(op, a, b, kEmitKeepA | kEmitKeepB);
+  Hold(a);
+  Hold(b);
+  QccValue result = EmitOperation(op, a, b, 0);
   if (!target) {
     ReleaseRef(result);
     return true;
@@ -305,6 +315,7 @@ bool CopyStatement(InlineCopy &copy, const QccStatement &st) {
   if (!IsPrivate(copy, target)) {
     // A result written into a global of the callee: store it there.
     bool wide = result.type && result.type->size == 3;
+    Hold(st.c);
     EmitOperation(wide ? OP_STORE_V : OP_STORE_F, result, st.c, kEmitNoResult);
     return true;
   }
@@ -343,7 +354,7 @@ bool CopyResult(InlineCopy &copy, const QccStatement &st, QccType *returnType,
     *result = NewReturnHolder(NoValue(), type);
     return true;
   }
-  TakeRef(a);
+  Hold(a);
   *result = Retyped(a, type);
   return true;
 }

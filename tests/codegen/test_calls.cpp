@@ -79,6 +79,13 @@ class CallsTest : public CodegenTest {
     first_ = g_program.numStatements;
   }
   void SetUp() override { Start(TargetId); }
+  // Reference counts must balance: nothing is freed twice or revived.
+  void TearDown() override {
+    EXPECT_EQ(CodegenPrinted().find("fully freed"), std::string::npos) << CodegenPrinted();
+    EXPECT_EQ(CodegenPrinted().find("over-freed"), std::string::npos)
+        << CodegenPrinted();
+    CodegenTest::TearDown();
+  }
 
   // The statements since the start (or the last Mark).
   std::string Emitted() const { return StatementsFrom(first_); }
@@ -147,12 +154,12 @@ TEST_F(CallsTest, MethodCallsSwapSelf) {
   QccValue m = MakeGlobal(FunctionType(type_void, {type_entity}), "m");
   Mark();
   TakeRef(self);
+  TakeRef(m);
   ReleaseRef(EmitCall1(m, ent, self, type_entity));
   EXPECT_EQ(Normalise(Emitted()),
             "STORE_ENT self, t1, -; STORE_ENT ent, self, -; "
             "STORE_V t1, parm0, -; CALL1 m, -, -; STORE_ENT t1, self, -");
   Mark();
-  TakeRef(m);
   TakeRef(self);
   QccValue x = MakeGlobal(type_float, "x");
   ReleaseRef(EmitCall1(m, self, x, nullptr));

@@ -18,6 +18,12 @@ class ParseCallTest : public ExpressionTest {
     ExpressionTest::SetUp();
     ResetPrecacheTables();
   }
+  // Reference counts must balance: nothing is freed twice or revived.
+  void TearDown() override {
+    EXPECT_EQ(Printed().find("fully freed"), std::string::npos) << Printed();
+    EXPECT_EQ(Printed().find("over-freed"), std::string::npos) << Printed();
+    ExpressionTest::TearDown();
+  }
 
   // Compiles file-scope declarations, then returns into the test function.
   void Declare(const std::string &text) {

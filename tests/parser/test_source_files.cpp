@@ -13,6 +13,7 @@ class SourceFilesTest : public ParserCompile {
   // Runs the driver on the files already set in the memory host.
   bool Run(const std::vector<std::string> &arguments) {
     g_loadedFiles = nullptr;  // the previous run's list lived in its hunk
+    g_memoryHost.printed.clear();
     bool ok = RunMemoryCompile(arguments) != 0;
     progs = ProgsFile{};
     const std::string *data = FindMemoryFile("progs.dat");
@@ -75,6 +76,69 @@ TEST_F(SourceFilesTest, WholeFileModeCompilesDeclarationAfterDeclaration) {
   EXPECT_FALSE(Run({"-qc", "test.qc"}));
   EXPECT_NE(Printed().find("test.qc:2: error:"), std::string::npos) << Printed();
   EXPECT_NE(Printed().find("Errors have occured"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// The text of a corpus file, or empty when it cannot be read.
+std::string ReadCorpusFile(const std::string &path) {
+  FILE *file = fopen(path.c_str(), "rb");
+  if (!file) return std::string();
+  std::string text;
+  char buffer[65536];
+  size_t got;
+  while ((got = fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, got);
+  fclose(file);
+  return text;
+}
+
+// The Quake 1.06 files that need no frame macros compile into a program
+// with the game's functions, fields and constants.
+TEST_F(SourceFilesTest, Quake106DeclarationsCompile) {
+  const std::string corpus = JEXQCC_SOURCE_DIR "/../shared/corpus/quake106/";
+  const char *files[] = {"defs.qc", "subs.qc", "fight.qc", "ai.qc", "combat.qc",
+                         "items.qc", "weapons.qc", "world.qc", "client.qc"};
+  std::string list = "progs.dat\n";
+  for (const char *name : files) {
+    std::string text = ReadCorpusFile(corpus + name);
+    if (text.empty()) GTEST_SKIP() << "the Quake 1.06 corpus is not at " << corpus;
+    SetMemoryFile(name, text);
+    list += std::string(name) + "\n";
+  }
+  // The functions the rest of the game defines get empty bodies of their
+  // own types, taken from the first run's "is defined here" notes.
+  SetMemoryFile("progs.src", list);
+  EXPECT_FALSE(Run({"-srcfile", "progs.src"}));
+  EXPECT_EQ(CountText(Printed(), ": error:"), CountText(Printed(), "has no body"))
+      << Printed();
+  std::string rest;
+  const std::string marker = "  is defined here";
+  for (size_t at = Printed().find("has no body\n"); at != std::string::npos;
+       at = Printed().find("has no body\n", at + 1)) {
+    size_t start = Printed().find(":    ", at);
+    size_t end = Printed().find(marker, start);
+    if (start == std::string::npos || end == std::string::npos) break;
+    rest += Printed().substr(start + 5, end - start - 5) + " = {};\n";
+  }
+  SetMemoryFile("rest.qc", rest);
+  SetMemoryFile("progs.src", list + "rest.qc\n");
+  ASSERT_TRUE(Run({"-srcfile", "progs.src"})) << Printed();
+  ASSERT_TRUE(written);
+  EXPECT_EQ(CountText(Printed(), ": error"), 0) << Printed();
+  const ProgsFunction *damage = Function("T_Damage");
+  ASSERT_NE(damage, nullptr);
+  EXPECT_GT(damage->firstStatement, 0);
+  EXPECT_EQ(damage->numParms, 4);
+  ASSERT_NE(Function("traceline"), nullptr);
+  EXPECT_EQ(Function("traceline")->firstStatement, -16);
+  ASSERT_NE(Field("health"), nullptr);
+  ASSERT_NE(Field("origin"), nullptr);
+  EXPECT_EQ(Field("origin_x")->offset, Field("origin")->offset);
+  const QccDef *flag = LookupDef("FL_ONGROUND", nullptr, -1, kDefSilent);
+  ASSERT_NE(flag, nullptr);
+  EXPECT_EQ(flag->value[0], 0x44000000u);  // 512.0f
 }
 
 }  // namespace

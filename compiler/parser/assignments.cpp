@@ -118,6 +118,7 @@ bool ParseAssignmentOperator(QccRef *target, int flags) {
     ReportDefinedHereRef(9, target);
   }
   LexNext();
+  ExpressionDepthGuard depth;
   QccValue value = ParseLevelValue(kLevelAssign, flags);
   if (g_expr.truthValue & kTruthCondition)
     ReportWarning(36,

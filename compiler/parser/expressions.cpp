@@ -49,6 +49,21 @@ constexpr int32_t kLogicRows[] = {OP_AND_F,  OP_AND_I, OP_AND_IF, OP_AND_FI,
 
 }  // namespace
 
+namespace {
+int32_t s_expressionDepth;  // nesting of operands being parsed
+}  // namespace
+
+// Enters one more nested operand; a parse error past the limit.
+ExpressionDepthGuard::ExpressionDepthGuard() {
+  if (++s_expressionDepth > kMaxExpressionDepth) {
+    --s_expressionDepth;
+    ParseError(0, "expression is nested too deeply");
+  }
+}
+
+// Leaves the operand.
+ExpressionDepthGuard::~ExpressionDepthGuard() { --s_expressionDepth; }
+
 // The row list of a level.
 const int32_t *LevelRows(int level) {
   switch (level) {

@@ -162,6 +162,7 @@ QccRef ParseParenthesised() {
 // A unary expression.
 QccRef ParseUnary(int flags) {
   (void)flags;
+  ExpressionDepthGuard depth;
   if (g_lexer.tokenKind != TokenPunct)
     return ParseTerm(g_expr.currentClass, true);
   const char *t = g_lexer.tokenText;

@@ -214,6 +214,28 @@ TEST_F(TermsTest, IntegerConstantExpressions) {
   EXPECT_TRUE(PrintedHas("Value is not an integer constant"));
 }
 
+// Nesting deep enough to exhaust the stack is refused with a message;
+// ordinary nesting is accepted.
+TEST_F(TermsTest, DeepNestingIsAParseErrorNotACrash) {
+  const int deep = 100000;
+  for (const std::string &text :
+       {"f = " + std::string(deep, '(') + "a" + std::string(deep, ')'),
+        "f = " + std::string(deep, '-') + "a",
+        "f = " + std::string(deep, '!') + "a",
+        "f = [" + std::string(deep, '[') + "a",
+        [] {
+          std::string chain;
+          for (int i = 0; i < deep; i++) chain += "f = ";
+          return chain + "a";
+        }()}) {
+    EXPECT_EQ(Statement(text), "error");
+  }
+  EXPECT_TRUE(PrintedHas("expression is nested too deeply"));
+  EXPECT_EQ(Statement("f = " + std::string(390, '(') + "a" +
+                      std::string(390, ')')),
+            "STORE_F a, f, -");
+}
+
 // Every prefix of a text full of expression forms either parses or ends
 // in a parse error; nothing crashes or reads past the text.
 TEST_F(TermsTest, TruncatedExpressionsEndInParseErrors) {

@@ -1,9 +1,9 @@
 // Rows the output target does not accept: each is replaced by an
 // equivalent row, a sequence of accepted rows, or a call of an emulation
 // function that the compiled program itself defines.
-#include <cstdio>
 #include <cstring>
 
+#include "compiler/codegen/calls.h"
 #include "compiler/codegen/defs.h"
 #include "compiler/codegen/emit.h"
 #include "compiler/codegen/program.h"
@@ -380,51 +380,11 @@ QccValue EmitReplacement(int op, const QccValue &a, const QccValue &b,
   return result;
 }
 
-// A call of a program function with its arguments in the parameter slots
-// (the first two in the call itself where the target has the H calls).
+// A call of a program function; the result takes the type of the row it
+// stands for.
 QccValue EmitEmulationCall(QccDef *function, const QccValue *arguments,
                            int count, QccType *resultType) {
-  function->callCount++;
-  bool inCall = g_targetOption == TargetHexen2 || g_targetOption == TargetDp ||
-                g_targetOption == TargetJex || g_targetOption == TargetJexDbg ||
-                g_targetOption == TargetJexH2;
-  for (int i = 0; i < count; ++i) {
-    const QccValue &argument = arguments[i];
-    char name[16];
-    snprintf(name, sizeof name, "parm%i", i);
-    if (inCall && i < 2) {
-      if (argument.def) argument.def->referenced = true;
-      continue;
-    }
-    QccDef *slot = FindOrCreateDef(type_vector, name, nullptr, kDefCreate, 0,
-                                   kDefUsed);
-    slot->referenced = true;
-    int store = OP_STORE_V;
-    const QccType *type = argument.type;
-    if (OptimisationOn(OptNonvecParms) && type && type->size != 3) {
-      g_session.optres.nonvecParms++;
-      switch (type->kind) {
-        case kTypeString: store = OP_STORE_S; break;
-        case kTypeEntity: store = OP_STORE_ENT; break;
-        case kTypeField: store = OP_STORE_FLD; break;
-        case kTypeFunction: store = OP_STORE_FNC; break;
-        default: store = OP_STORE_F; break;
-      }
-    }
-    EmitOperation(store, argument, QccValue{slot, 0, slot->type},
-                  kEmitNoResult);
-  }
-  SaveReturnHolders(nullptr);
-  LockLiveTemps(function);
-  int n = count > 8 ? 8 : count;
-  int call = n == 0 ? OP_CALL0 : (inCall ? OP_CALL1H : OP_CALL1) + n - 1;
-  QccStatement *statement = nullptr;
-  EmitOperation(call, QccValue{function, 0, function->type}, NoValue(),
-                kEmitNoResult, &statement);
-  if (inCall && statement) {
-    if (count > 0) statement->b = arguments[0];
-    if (count > 1) statement->c = arguments[1];
-    for (int i = 0; i < count && i < 2; ++i) ReleaseRef(arguments[i]);
-  }
-  return NewReturnHolder(NoValue(), resultType);
+  QccValue result = EmitCall(QccValue{function, 0, function->type}, NoValue(),
+                             arguments, nullptr, count);
+  return Retyped(result, resultType);
 }

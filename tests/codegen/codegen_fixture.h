@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 
 #include "compiler/codegen/defs.h"
@@ -107,12 +108,62 @@ inline QccFunction *BeginTestFunction(const char *name) {
   return function;
 }
 
-// Declares a program function (a global of the function type) that the
-// emitter may call, such as "AddInt" or "itof".
-inline QccDef *DeclareProgramFunction(const char *name) {
-  QccValue v = MakeGlobal(type_function, name);
+// A function type returning `returnType` with unnamed parameters.
+inline QccType *MakeFunctionType(QccType *returnType,
+                                 std::initializer_list<QccType *> params) {
+  QccType *type = NewType("", kTypeFunction, false);
+  type->target = returnType;
+  type->paramCount = uint32_t(params.size());
+  type->params = static_cast<QccParam *>(
+      HunkAlloc(sizeof(QccParam) * (params.size() ? params.size() : 1)));
+  uint32_t i = 0;
+  for (QccType *p : params) {
+    type->params[i].type = p;
+    type->params[i].name = "";
+    i++;
+  }
+  NoteTypeChanged(type);
+  return type;
+}
+
+// Declares a program function (a global of a function type, by default
+// the plain one) that the emitter may call.
+inline QccDef *DeclareProgramFunction(const char *name,
+                                      QccType *type = nullptr) {
+  QccValue v = MakeGlobal(type ? type : type_function, name);
   ReleaseRef(v);
   return v.def;
+}
+
+// Declares one of the emulation functions the emitter calls ("AddInt",
+// "itof", "memgetval", ...) with its usual type.
+inline QccDef *DeclareEmulationFunction(const char *name) {
+  struct Signature {
+    const char *name;
+    QccType **result, **first, **second;
+  };
+  static const Signature kSignatures[] = {
+      {"AddInt", &type_integer, &type_integer, &type_integer},
+      {"SubInt", &type_integer, &type_integer, &type_integer},
+      {"BitandInt", &type_integer, &type_integer, &type_integer},
+      {"BitorInt", &type_integer, &type_integer, &type_integer},
+      {"MulInt", &type_integer, &type_integer, &type_integer},
+      {"DivInt", &type_integer, &type_integer, &type_integer},
+      {"ModInt", &type_integer, &type_integer, &type_integer},
+      {"ModVec", &type_vector, &type_vector, &type_vector},
+      {"mod", &type_float, &type_float, &type_float},
+      {"itof", &type_float, &type_integer, nullptr},
+      {"ftoi", &type_integer, &type_float, nullptr},
+      {"memgetval", &type_variant, &type_pointer, &type_float},
+      {"AddStringFloat", &type_string, &type_string, &type_float},
+  };
+  for (const Signature &s : kSignatures) {
+    if (strcmp(s.name, name) != 0) continue;
+    QccType *type = s.second ? MakeFunctionType(*s.result, {*s.first, *s.second})
+                             : MakeFunctionType(*s.result, {*s.first});
+    return DeclareProgramFunction(name, type);
+  }
+  return DeclareProgramFunction(name);
 }
 
 // An operand as text: "-" for the empty value, else its listing name

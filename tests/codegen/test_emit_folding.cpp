@@ -131,7 +131,7 @@ TEST_F(EmitFoldingTest, NeutralOperationsAndConstantRightOperands) {
     StartCodegenSession(TargetJex);
     SetOptimisation(OptConstantarithmatic, true);
     BeginTestFunction("f");
-    DeclareProgramFunction("ModInt");
+    DeclareEmulationFunction("ModInt");
     int32_t first = g_program.numStatements;
     QccValue result = EmitOperation(c.op, c.a(), c.b(), 0);
     if (std::string(c.result) == "temp_0+0")

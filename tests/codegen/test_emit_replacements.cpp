@@ -31,7 +31,7 @@ void DeclareFunctions(const char *names) {
     size_t end = all.find(' ', start);
     if (end == std::string::npos) end = all.size();
     if (end > start)
-      DeclareProgramFunction(HunkStrdup(all.substr(start, end - start).c_str()));
+      DeclareEmulationFunction(HunkStrdup(all.substr(start, end - start).c_str()));
     start = end + 1;
   }
 }
@@ -154,7 +154,7 @@ TEST_F(EmitReplacementTest, TableOfReplacements) {
     QccValue result = NoValue();
     bool failed =
         ThrowsParseError([&] { result = EmitOperation(c.op, a, b, 0); });
-    EXPECT_EQ(failed, c.error);
+    EXPECT_EQ(failed, c.error) << CodegenPrinted();
     if (c.error) {
       EXPECT_NE(CodegenPrinted().find(c.expected), std::string::npos)
           << CodegenPrinted();

@@ -214,7 +214,7 @@ TEST(EmitTargetWalkTest, NoRejectedRowReachesTheProgram) {
       BeginTestFunction("body");
       if (withFunctions)
         for (const char *name : kEmulationFunctions)
-          DeclareProgramFunction(name);
+          DeclareEmulationFunction(name);
       for (int op = 0; op < kOpcodeCount; ++op) {
         SCOPED_TRACE(std::string("target ") + std::to_string(target) +
                      " variant " + std::to_string(variant) + " row " +

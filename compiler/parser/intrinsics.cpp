@@ -65,8 +65,10 @@ QccValue ParseAlloca() {
   LexExpect(")");
   QccValue rounded = EmitOperation(OP_ADD_I, bytes, IntegerImmediate(3), 0);
   QccValue words = EmitOperation(OP_DIV_I, rounded, IntegerImmediate(4), 0);
-  QccValue pointer = EmitOperation(OP_PUSH, words, NoValue(), 0);
-  return Retyped(pointer, PointerTo(type_variant));
+  QccValue pointer = NewTemp(PointerTo(type_variant));
+  EmitStatement(OP_PUSH, words, NoValue(), pointer);
+  ReleaseRef(words);
+  return pointer;
 }
 
 // _("text"): the translatable string.

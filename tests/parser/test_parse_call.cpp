@@ -280,3 +280,50 @@ TEST_F(ParseCallTest, InlineFunctions) {
 }
 
 }  // namespace
+
+namespace {
+
+// spawn(Class, field: value): the new entity gets its fields, then its
+// spawn function runs with it as self; the result has the class's type.
+TEST_F(ParseCallTest, SpawnWithNamedFields) {
+  Declare("entity() spawn = #14;\n.float health;\n.vector origin;\nentity self;\n");
+  QccType *monster = NewType("monster", kTypeEntity, true);
+  Scan("spawn(monster, health: 5, origin = '1 2 3')");
+  QccRef callee = ParseTerm(nullptr, true);
+  LexExpect("(");
+  QccRef result = ParseFullCall(callee);
+  EXPECT_EQ(result.type, monster);
+  DiscardRef(&result);
+  EXPECT_EQ(Normalised(StatementsFrom(first_)),
+            "CALL0 spawn, -, -; FLDADDRESS return+0, health, t1; "
+            "STOREP_F 5f, t1, -; FLDADDRESS return+0, origin, t2; "
+            "STOREP_V '1 2 3', t2, -; STORE_ENT self, t3, -; "
+            "STORE_ENT return+0, self, -; STORE_F return+0, t4, -; "
+            "CALL0 spawnfunc_monster, -, -; STORE_ENT t3, self, -");
+  EXPECT_NE(Printed().find("That = should be a :"), std::string::npos);
+  QccDef *spawnfunc = LookupDef("spawnfunc_monster", nullptr, -1, kDefSilent);
+  ASSERT_NE(spawnfunc, nullptr);
+  EXPECT_TRUE(spawnfunc->referenced);
+  EXPECT_EQ(Call("spawn(nothing)"), "error");
+  EXPECT_NE(Printed().find("Spawn operator with undefined class: nothing"),
+            std::string::npos);
+}
+
+// alloca, entnum and va_arg by their statements and errors.
+TEST_F(ParseCallTest, AllocaEntnumAndVaArg) {
+  Start(TargetJex);
+  Declare("float n; entity e;\n");
+  EXPECT_EQ(Call("alloca(n)"),
+            "C_FTOI n, -, t1; ADD_I t1, 3i, t2; DIV_I t2, 4i, t3; PUSH t3, -, t4");
+  EXPECT_EQ(Call("entnum(e)"), "error");
+  EXPECT_NE(Printed().find("the nextent builtin is not defined"), std::string::npos);
+  Declare("entity(entity e) nextent = #47;\n");
+  EXPECT_EQ(Call("entnum(e)"),
+            "DIV_F e+0, 1.4013e-45f, t1; CALL1H nextent, IMMEDIATE, -; "
+            "DIV_F return+0, 1.4013e-45f, t2; DIV_F t1, t2, t3");
+  EXPECT_EQ(Call("va_arg(0, float)"), "error");
+  EXPECT_NE(Printed().find("va_arg() intrinsic only works inside varadic functions"),
+            std::string::npos);
+}
+
+}  // namespace

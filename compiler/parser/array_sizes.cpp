@@ -139,20 +139,26 @@ QccDef *DeclareVariableLengthArray(QccType *elementType, const char *name,
   QccDef *pointer = FindOrCreateDef(PointerTo(elementType), name,
                                     g_defs.currentFunction, kDefCreate, 0,
                                     flags);
+  // PUSH takes its word count as an integer.
   QccValue words = count;
-  bool made = false;
+  bool owned = false;
+  if (!count.type || count.type->kind != kTypeInteger) {
+    words = NewTemp(type_integer);
+    EmitStatement(OP_C_FTOI, count, NoValue(), words);
+    owned = true;
+  }
   if (elementType->size != 1) {
-    bool integer = count.type && count.type->kind == kTypeInteger;
-    QccValue scale = integer ? IntegerImmediate(int32_t(elementType->size))
-                             : FloatImmediate(float(elementType->size));
-    words = NewTemp(integer ? type_integer : type_float);
-    EmitStatement(integer ? OP_MUL_I : OP_MUL_F, count, scale, words);
+    QccValue scale = IntegerImmediate(int32_t(elementType->size));
+    QccValue product = NewTemp(type_integer);
+    EmitStatement(OP_MUL_I, words, scale, product);
     ReleaseRef(scale);
-    made = true;
+    if (owned) ReleaseRef(words);
+    words = product;
+    owned = true;
   }
   EmitStatementUnchecked(OP_PUSH, words, NoValue(),
                          QccValue{pointer, 0, pointer->type}, true);
-  if (made) ReleaseRef(words);
+  if (owned) ReleaseRef(words);
   ReleaseRef(count);
   ReleaseRef(pointer);
   return pointer;

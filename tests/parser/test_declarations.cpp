@@ -171,16 +171,18 @@ TEST_F(DeclTest, ArraySizes) {
 }
 
 TEST_F(DeclTest, VariableLengthLocalArrayPushesOnJexOnly) {
-  const char *source = "float n;\nvoid() f = { float a[n]; vector b[n]; };\n";
+  const char *source =
+      "float n; int k;\n"
+      "void() f = { float a[n]; vector b[n]; float c[k]; };\n";
   ASSERT_TRUE(Compile(source, {"-Tjex"})) << Printed();
-  std::vector<int> ops = Ops("f");
-  ASSERT_EQ(ops.size(), 4u);
-  EXPECT_EQ(ops[0], OP_PUSH);
-  EXPECT_EQ(ops[1], OP_MUL_F);  // three words per vector element
-  EXPECT_EQ(ops[2], OP_PUSH);
-  EXPECT_EQ(ops[3], OP_DONE);
+  // The word count is an integer: n converted, times the element size.
+  EXPECT_EQ(Ops("f"), std::vector<int>({OP_C_FTOI, OP_PUSH, OP_C_FTOI, OP_MUL_I,
+                                        OP_PUSH, OP_PUSH, OP_DONE}));
   ASSERT_NE(Global("n"), nullptr);
   EXPECT_EQ(Statement("f", 0).a, Global("n")->offset);
+  EXPECT_EQ(Statement("f", 1).a, Statement("f", 0).c);
+  EXPECT_EQ(Statement("f", 5).a, Global("k")->offset);
+  EXPECT_EQ(LookupDef("a", nullptr, -1, kDefSilent), nullptr);
   EXPECT_FALSE(Compile(source));
   EXPECT_NE(Printed().find("Opcode \"<PUSH>|PUSH\" not valid for target. "
                            "Consider the use of: #pragma target jex"),

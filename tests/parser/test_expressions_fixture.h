@@ -17,7 +17,11 @@
 class ExpressionTest : public ::testing::Test {
  protected:
   void SetUp() override { Start(TargetId); }
-  void TearDown() override { EndCodegenSession(); }
+  // Every test also checks that the reference counts stayed consistent.
+  void TearDown() override {
+    EXPECT_EQ(Printed().find("INTERNAL"), std::string::npos) << Printed();
+    EndCodegenSession();
+  }
 
   // Restarts the session for `target`, inside function "testfunction".
   void Start(TargetFormat target) {

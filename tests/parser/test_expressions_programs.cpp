@@ -36,7 +36,10 @@ class ExpressionProgramsTest : public ::testing::Test {
     SetMemoryFile("main.qc", std::string(kPrelude) + source);
     std::vector<std::string> args = {"-srcfile", "progs.src"};
     args.insert(args.end(), arguments.begin(), arguments.end());
-    if (!RunMemoryCompile(args)) return false;
+    bool finished = RunMemoryCompile(args);
+    EXPECT_EQ(g_memoryHost.printed.find("INTERNAL"), std::string::npos)
+        << g_memoryHost.printed;
+    if (!finished) return false;
     const std::string *data = FindMemoryFile("progs.dat");
     if (!data) return false;
     image_ = *data;

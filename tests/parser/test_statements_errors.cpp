@@ -1,6 +1,8 @@
 // Statement errors and warnings: each broken body reports its error once,
 // with its line, and the next declaration still compiles; warnings that
 // leave the body compiled; and bodies cut at every token never crash.
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "tests/parser/test_statements_fixture.h"
@@ -93,6 +95,19 @@ TEST_F(StatementTest, StatementWarnings) {
   EXPECT_EQ(Body("t"), "CALL0 f; CALL0 f; GOTO -2; DONE");
 }
 
+// The token starts of a text (a rough split: every character that does not
+// continue a name or number starts a cut).
+std::vector<size_t> TokenCuts(const std::string &text) {
+  std::vector<size_t> cuts;
+  bool inToken = false;
+  for (size_t p = 0; p < text.size(); ++p) {
+    bool word = isalnum(static_cast<unsigned char>(text[p])) || text[p] == '_';
+    if (!word || !inToken) cuts.push_back(p);
+    inToken = word;
+  }
+  return cuts;
+}
+
 // A sample body cut after every token: each cut compiles to an error or
 // a clean end, never a crash, and the next file still compiles.
 TEST_F(StatementTest, TruncatedBodiesNeverCrash) {
@@ -107,14 +122,7 @@ TEST_F(StatementTest, TruncatedBodiesNeverCrash) {
       "  if (0) { l: f(); } else if (a) goto l; else { ;; }\n"
       "  :m if (b) return; else f();\n"
       "};\n";
-  std::vector<size_t> cuts;
-  bool inToken = false;
-  for (size_t p = 0; p < body.size(); ++p) {
-    bool word = isalnum(static_cast<unsigned char>(body[p])) || body[p] == '_';
-    if (!word || !inToken) cuts.push_back(p);
-    inToken = word;
-  }
-  for (size_t cut : cuts) {
+  for (size_t cut : TokenCuts(body)) {
     std::string text = std::string(kDecls) + body.substr(0, cut);
     Compile(text);
     SCOPED_TRACE(text);
@@ -123,6 +131,34 @@ TEST_F(StatementTest, TruncatedBodiesNeverCrash) {
   for (const char *target : {"-Tstandard", "-Tjex"}) {
     ASSERT_TRUE(Compile(std::string(kDecls) + body, {target})) << Printed();
   }
+}
+
+std::string ReadCorpusFile(const char *name) {
+  std::ifstream in(std::string(JEXQCC_SOURCE_DIR "/../shared/corpus/quake106/") + name,
+                   std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The first two functions of Quake's combat.qc, after the game's
+// definitions, cut after every token: errors at worst, never a crash or a
+// reference count gone wrong; whole, they compile.
+TEST_F(StatementTest, TruncatedCorpusBodiesNeverCrash) {
+  std::string defs = ReadCorpusFile("defs.qc");
+  std::string combat = ReadCorpusFile("combat.qc");
+  if (defs.empty() || combat.empty()) GTEST_SKIP() << "Quake 1.06 corpus not found";
+  size_t first = combat.find("float(entity targ, entity inflictor) CanDamage");
+  size_t last = combat.find("};", combat.find("void(entity targ, entity attacker) Killed"));
+  ASSERT_NE(first, std::string::npos);
+  ASSERT_NE(last, std::string::npos);
+  std::string head = defs + ReadCorpusFile("subs.qc") + combat.substr(0, first);
+  std::string bodies = combat.substr(first, last + 3 - first);
+  for (size_t cut : TokenCuts(bodies)) {
+    Compile(head + bodies.substr(0, cut));
+    ASSERT_EQ(CountPrinted("INTERNAL: over-freed"), 0) << bodies.substr(0, cut) << Printed();
+  }
+  EXPECT_TRUE(Compile(head + bodies)) << Printed();
 }
 
 }  // namespace

@@ -293,9 +293,9 @@ QccRef ParseOrdinaryCall(CallTarget &target) {
 QccRef ParseFullCall(QccRef function) {
   CallTarget target = ReadCallee(&function);
   QccRef result;
-  if (target.named && target.type->kind == kTypeFunction &&
-      target.type->paramCount == 0) {
-    if (ParseIntrinsic(target, &result)) return result;
+  if (target.named && target.type->kind == kTypeFunction) {
+    if (target.type->paramCount == 0 && ParseIntrinsic(target, &result))
+      return result;
     if (ParseStrippedPrecacheFile(target, &result)) return result;
   }
   return ParseOrdinaryCall(target);

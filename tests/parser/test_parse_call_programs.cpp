@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "compiler/codegen/precache_names.h"
 #include "compiler/driver/memory_host.h"
 #include "tests/parser/test_statements_fixture.h"
 
@@ -59,6 +60,27 @@ TEST_F(CallProgramTest, PrecacheWarningsAfterTheCompile) {
   EXPECT_NE(Printed().find("Sound \"stray.wav\" was used but not precached"),
             std::string::npos);
   EXPECT_EQ(Printed().find("both.mdl\" was"), std::string::npos);
+}
+
+// With precache_file, precache_file calls in main only record their name.
+TEST_F(CallProgramTest, PrecacheFileCallsInMainAreStripped) {
+  const std::string source =
+      "void(string s) precache_file = #68;\n"
+      "void(string s) precache_file2 = #77;\n"
+      "void() other = { precache_file(\"b.dat\"); };\n"
+      "void() main = { precache_file(\"a.dat\"); precache_file2(\"c.dat\"); };\n";
+  ASSERT_TRUE(Compile(source, {"-Oprecache_file"})) << Printed();
+  EXPECT_EQ(Body("main"), "DONE");
+  EXPECT_EQ(Body("other"), "STORE_V \"b.dat\", parm0; CALL1 precache_file; DONE");
+  EXPECT_EQ(g_session.optres.precacheFile, 10);
+  PrecacheTable *files = PrecacheTableOf(PrecacheFiles);
+  ASSERT_EQ(files->count, 3);
+  EXPECT_STREQ(files->entries[2].name, "c.dat");
+  EXPECT_EQ(files->entries[2].pack, 2);
+  ASSERT_TRUE(Compile(source)) << Printed();
+  EXPECT_EQ(Body("main"),
+            "STORE_V \"a.dat\", parm0; CALL1 precache_file; "
+            "STORE_V \"c.dat\", parm0; CALL1 precache_file2; DONE");
 }
 
 }  // namespace

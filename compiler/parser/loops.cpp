@@ -139,7 +139,8 @@ void ParseDoLoop() {
   ParseStatement();
   bool isUntil = g_lexer.tokenKind == TokenName &&
                  LexCheckKeyword(KeywordOn(KeywordUntil), "until");
-  if (!isUntil) LexExpect("while");
+  if (!isUntil && !(g_lexer.tokenKind == TokenName && LexCheckKeyword(true, "while")))
+    LexExpect("while");
   int32_t test = g_program.numStatements;
   QccValue condition = ParseParenthesisedCondition();
   LexExpect(";");

@@ -108,8 +108,9 @@ std::vector<size_t> TokenCuts(const std::string &text) {
   return cuts;
 }
 
-// A sample body cut after every token: each cut compiles to an error or
-// a clean end, never a crash, and the next file still compiles.
+// A sample body cut after every token: each cut ends in errors at worst,
+// never a crash or an internal inconsistency; whole, it compiles for both
+// targets.
 TEST_F(StatementTest, TruncatedBodiesNeverCrash) {
   const std::string body =
       "void() t = {\n"

@@ -227,6 +227,7 @@ TEST_F(DeclTest, DeclarationErrors) {
       {"shared float s = 1;", "shared values may not be assigned an initial value"},
       {"float x = 1; float x = 2;", "incompatible redeclaration"},
       {"typedef;", "is not a type"},
+      {"float a; float b = a;", "initializer is not constant"},
       {"float zz;", nullptr},
   };
   for (const Case &c : cases) {

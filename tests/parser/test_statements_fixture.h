@@ -26,7 +26,12 @@
 class StatementTest : public ::testing::Test {
  protected:
   void SetUp() override { ResetMemoryHost(); }
-  void TearDown() override { ResetTemps(); }
+  // The argument vector lives in this fixture: leave no pointer to it.
+  void TearDown() override {
+    ResetTemps();
+    g_session.argc = 0;
+    g_session.argv = nullptr;
+  }
 
   // Compiles `source` with the option arguments (such as "-Tjex" or
   // "-Ocompound_jumps"); true when the run counted no error. Every

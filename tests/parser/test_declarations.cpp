@@ -337,4 +337,25 @@ TEST_F(DeclTest, EleventhErrorStopsTheFile) {
   EXPECT_EQ(LastRunGlobal("after"), nullptr);
 }
 
+// Every prefix of a source with many declaration forms compiles to an
+// error or a program, never a crash or a hang.
+TEST_F(DeclTest, TruncatedDeclarationsFailCleanly) {
+  const std::string source =
+      "enumflags { A = 1, B };\n"
+      "typedef float real_t;\n"
+      ".vector org;\n"
+      "float list[] = {1, 2,};\n"
+      "var float(float a, ...) va = { asm { ADD_F a a a; }; };\n"
+      "entity self; .float frame;\n"
+      "void() th = [ 1, th ] { return; };\n"
+      "void() b = #1; string s = \"x\"; // doc\n";
+  for (size_t cut = 0; cut <= source.size(); ++cut) {
+    SCOPED_TRACE(cut);
+    bool ok = Compile(source.substr(0, cut), {"-Tjex"});
+    if (!ok) {
+      EXPECT_NE(Printed().find("error"), std::string::npos) << Printed();
+    }
+  }
+}
+
 }  // namespace

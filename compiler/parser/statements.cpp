@@ -6,6 +6,7 @@
 #include <cstring>
 #include <strings.h>
 
+#include "compiler/codegen/calls.h"
 #include "compiler/codegen/conversions.h"
 #include "compiler/codegen/defs.h"
 #include "compiler/codegen/emit.h"
@@ -78,67 +79,11 @@ QccType *ReturnType() {
   return f && f->type ? f->type->target : nullptr;
 }
 
-// The store row for one parameter word group of `type`.
-int WriteBackRow(const QccType *type) {
-  switch (type ? type->kind : -1) {
-    case kTypeString: return OP_STORE_S;
-    case kTypeVector: return OP_STORE_V;
-    case kTypeEntity: return OP_STORE_ENT;
-    case kTypeField: return OP_STORE_FLD;
-    case kTypeFunction: return OP_STORE_FNC;
-    case kTypePointer: return OP_STORE_P;
-    case kTypeInteger: return OP_STORE_I;
-    default: return OP_STORE_F;
-  }
-}
-
-// The global carrying argument slot `n`.
-QccDef *ParameterSlot(int32_t n) {
-  char name[32];
-  if (n < 8)
-    snprintf(name, sizeof name, "parm%i", int(n));
-  else
-    snprintf(name, sizeof name, "$parm%u", unsigned(n));
-  QccDef *def = LookupDef(name, nullptr, -1, kDefSilent);
-  if (!def) {
-    def = FindOrCreateDef(type_vector, HunkStrdup(name), nullptr, kDefCreate, 0,
-                          n < 8 ? 0u : uint32_t(kDefStrip));
-    ReleaseRef(def);
-  }
-  return def;
-}
-
-// Copies the current function's inout parameters back into their slots.
-void EmitInoutWriteBack() {
-  QccFunction *f = g_defs.currentFunction;
-  if (!f || !f->type || f->type->kind != kTypeFunction) return;
-  for (uint32_t i = 0; i < f->type->paramCount; ++i) {
-    const QccParam &p = f->type->params[i];
-    if (!p.out || !p.name || !p.type) continue;
-    QccDef *local = LookupDef(p.name, f, -1, kDefSilent);
-    if (!local) continue;
-    QccDef *slot = ParameterSlot(int32_t(i));
-    int kind = p.type->kind;
-    if (kind == kTypeStruct || kind == kTypeUnion) {
-      uint32_t word = 0;
-      for (; word + 3 <= p.type->size; word += 3)
-        AppendDirect(OP_STORE_V, QccValue{local, int32_t(word), type_vector},
-                     QccValue{slot, int32_t(word), type_vector}, NoValue());
-      for (; word < p.type->size; ++word)
-        AppendDirect(OP_STORE_F, QccValue{local, int32_t(word), type_float},
-                     QccValue{slot, int32_t(word), type_float}, NoValue());
-      continue;
-    }
-    AppendDirect(WriteBackRow(p.type), QccValue{local, 0, p.type},
-                 QccValue{slot, 0, p.type}, NoValue());
-  }
-}
-
 // "return ;" and "return value ;".
 void ParseReturn() {
   QccType *returnType = ReturnType();
   if (LexCheckPunct(";")) {
-    EmitInoutWriteBack();
+    WriteBackInout();
     if (returnType && returnType->kind != kTypeVoid) {
       char typeName[256];
       QccFunction *f = g_defs.currentFunction;
@@ -157,7 +102,7 @@ void ParseReturn() {
   } else if (returnType && value.type != returnType) {
     value = ConvertForAssignment(nullptr, value, returnType, true);
   }
-  EmitInoutWriteBack();
+  WriteBackInout();
   EmitOperation(OP_RETURN, value, NoValue(), kEmitNoResult);
   LexExpect(";");
 }
@@ -256,7 +201,7 @@ bool ParseKeywordStatement() {
   if (g_lexer.tokenKind != TokenName) return false;
   if (LexCheckKeyword(true, "return")) ParseReturn();
   else if (LexCheckKeyword(FlagOn(FlagAcc), "exit")) {
-    EmitInoutWriteBack();
+    WriteBackInout();
     EmitOperation(OP_DONE, NoValue(), NoValue(), kEmitNoResult);
     LexExpect(";");
   } else if (LexCheckKeyword(KeywordOn(KeywordLoop), "loop")) ParseEndlessLoop();

@@ -2,7 +2,6 @@
 // the simple forms: return, exit, thinktime, state, the frame statement,
 // assembler statements, local declarations, labels, the empty statement
 // and expression statements.
-#include <cstdio>
 #include <cstring>
 #include <strings.h>
 

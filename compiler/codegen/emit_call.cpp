@@ -228,6 +228,11 @@ QccValue EmitCall(const QccValue &function, const QccValue &object,
       ArgumentSlotDef(i)->referenced = true;
       continue;
     }
+    if (arguments[i].def == ArgumentSlotDef(i) && arguments[i].offset == 0) {
+      // Already in its slot (written there by the caller).
+      if (!copyBack[i]) ReleaseRef(arguments[i]);
+      continue;
+    }
     StoreArgument(i, arguments[i], types[i], copyBack[i]);
   }
   if (functionType && (functionType->flags & kTypeNamedVariadic)) {

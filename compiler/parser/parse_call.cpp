@@ -31,6 +31,7 @@ enum : int {
 struct ArgumentList {
   QccValue values[kMaxCallArguments];
   QccType *types[kMaxCallArguments];
+  bool wholeVector[kMaxCallArguments];  // the argument is a vector immediate
   int count;
 };
 
@@ -157,7 +158,14 @@ void ParseArguments(CallTarget &target, ArgumentList &list) {
       ReportWarning(19, "too many parameters on call to %s", target.name);
       NoteCallee(19, target);
     }
+    bool vectorToken = g_lexer.tokenKind == TokenImmediate &&
+                       g_lexer.immediateKind == ImmediateVector;
+    int32_t statements = g_program.numStatements;
     QccValue arg = ParseExpressionValue(kExprNoComma);
+    list.wholeVector[j] = vectorToken && j < kEngineArguments &&
+                          statements == g_program.numStatements &&
+                          arg.type && arg.type->kind == kTypeVector &&
+                          IsConstantValue(arg);
     RecordNamedFiles(target.name, j, arg);
     QccType *param =
         isFunction && uint32_t(j) < params ? type->params[j].type : nullptr;
@@ -203,6 +211,34 @@ void CheckMissingArguments(CallTarget &target, ArgumentList &list) {
   }
   ReportWarning(5, "too few parameters on call to %s", target.name);
   NoteCallee(5, target);
+}
+
+// vectorcalls: a vector immediate argument is written into its parameter
+// slot as three float immediates, and the slot is passed. The stores come
+// after every argument is evaluated, so no call among the arguments can
+// overwrite them; a callee that may be inlined reads its arguments later
+// and keeps the immediates.
+void StoreVectorArguments(const CallTarget &target, ArgumentList &list) {
+  if (!OptimisationOn(OptVectorcalls)) return;
+  if (target.function.def && target.function.def->isInline) return;
+  for (int j = 0; j < list.count && j < kEngineArguments; j++) {
+    if (!list.wholeVector[j]) continue;
+    const uint32_t *words = ConstantWords(list.values[j], 3);
+    if (!words) continue;
+    QccDef *slot = ArgumentSlotDef(j);
+    for (int k = 0; k < 3; k++) {
+      float f;
+      memcpy(&f, &words[k], sizeof f);
+      QccDef *root = slot->root ? slot->root : slot;
+      root->refCount++;  // held for the store, which consumes it
+      EmitOperation(OP_STORE_F, FloatImmediate(f),
+                    QccValue{slot, k, type_float}, kEmitNoResult);
+    }
+    ReleaseRef(list.values[j]);
+    QccDef *root = slot->root ? slot->root : slot;
+    root->refCount++;
+    list.values[j] = QccValue{slot, 0, type_vector};
+  }
 }
 
 // The callee of a reference: a method of an entity, or a function value.
@@ -284,6 +320,7 @@ QccRef ParseOrdinaryCall(CallTarget &target) {
   ArgumentList args{};
   ParseArguments(target, args);
   CheckMissingArguments(target, args);
+  StoreVectorArguments(target, args);
   g_sideEffect = true;
   return RefFromValue(EmitCall(target.function, target.object, args.values,
                                args.types, args.count));

@@ -329,3 +329,22 @@ TEST_F(ParseCallTest, AllocaEntnumAndVaArg) {
 }
 
 }  // namespace
+
+namespace {
+
+// vectorcalls writes a vector immediate argument into its slot as three
+// floats, after all arguments are evaluated, and passes the slot itself.
+TEST_F(ParseCallTest, VectorcallsWriteTheSlotDirectly) {
+  Declare("void(vector v, float f) takes = #1;\nfloat() g = #2;\n");
+  SetOptimisation(OptVectorcalls, true);
+  EXPECT_EQ(Call("takes('1 2 3', g())"),
+            "CALL0 g, -, -; STORE_F 1f, parm0+0, -; STORE_F 2f, parm0+1, -; "
+            "STORE_F 3f, parm0+2, -; STORE_V return, parm1, -; CALL2 takes, -, -");
+  Start(TargetJex);
+  Declare("void(vector v, float f) takes = #1;\n");
+  SetOptimisation(OptVectorcalls, true);
+  EXPECT_EQ(Call("takes('1 2 3' * 2, 1)"),
+            "MUL_VF '1 2 3', 2f, t1; CALL2H takes, t1, 1f");
+}
+
+}  // namespace

@@ -147,6 +147,18 @@ TEST_F(StatementTest, SequencesForIdAndJex) {
   }
 }
 
+// Integers have no SWITCH instruction: the comparison chain, also on jex,
+// with the integer range rows.
+TEST_F(StatementTest, IntegerSwitchComparesEveryCase) {
+  ASSERT_TRUE(Compile("int i;\nvoid() f = #1;\n"
+                      "void() t = { switch (i) { case 1i: f(); case 2i .. 4i: f(); } };\n",
+                      {"-Tjex"}))
+      << Printed();
+  EXPECT_EQ(Body("t"),
+            "GOTO +4; CALL0 f; CALL0 f; GOTO +7; EQ_I i, 1i, t1; IF t1, -4; "
+            "GE_I i, 2i, t2; LE_I i, 4i, t3; AND_I t2, t3, t4; IF t4, -7; DONE");
+}
+
 // The two branches of an if: warned about only when they are the same.
 TEST_F(StatementTest, IdenticalBranchesWarn) {
   const char *warning = "Two identical blocks each side of an else";

@@ -249,7 +249,9 @@ void ParseDeclarator(DeclStatement &s) {
     arraySize = ParseDeclaratorArraySize(name, &variableCount);
     variableLength = arraySize < 0;
   }
+  bool listHere = s.typeHadParamList && !s.last;
   if (LexCheckPunct("(")) {
+    listHere = true;
     if (s.typeHadParamList && !s.warnedNested) {
       ReportWarning(55,
                     "Function returning function. Is this what you meant? "
@@ -278,6 +280,7 @@ void ParseDeclarator(DeclStatement &s) {
     ParseError(95, "%s is not part of class %s", name,
                s.className ? s.className : "");
   s.last = def;
+  g_parser.paramNamesFromType = !listHere;
   ApplyModifiers(def, s.mods, s.type, classType);
   ReleaseRef(def);
 }

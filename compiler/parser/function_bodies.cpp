@@ -62,9 +62,11 @@ QccValue ArgumentSlot(int32_t s, QccType *type) {
   return QccValue{ArgumentSlotDef(s), 0, type};
 }
 
-// The name parameter `i` was given where the type was parsed.
-const char *ParameterName(const QccType *type, uint32_t i) {
-  if (int32_t(i) < g_typeParse.paramNameCount) return g_typeParse.paramNames[i];
+// The name parameter `i` was given where the type was parsed: in the
+// list just read, or in the type's own records.
+const char *ParameterName(const QccType *type, uint32_t i, bool fromType) {
+  if (!fromType && int32_t(i) < g_typeParse.paramNameCount)
+    return g_typeParse.paramNames[i];
   return type->params[i].name ? type->params[i].name : "";
 }
 
@@ -72,10 +74,12 @@ const char *ParameterName(const QccType *type, uint32_t i) {
 // variable-argument set-up.
 void EmitPrologue(QccFunction *f, QccType *type) {
   uint32_t count = type->paramCount;
+  bool namesFromType = g_parser.paramNamesFromType;
+  g_parser.paramNamesFromType = false;
   QccDef **locals = count ? static_cast<QccDef **>(HunkAlloc(sizeof(QccDef *) * count))
                           : nullptr;
   for (uint32_t i = 0; i < count; ++i) {
-    const char *name = ParameterName(type, i);
+    const char *name = ParameterName(type, i, namesFromType);
     if (!name[0]) ParseError(137, "Parameter is not named");
     QccParam &p = type->params[i];
     QccDef *local = FindOrCreateDef(p.type, HunkStrdup(name), f, kDefCreateUnique,

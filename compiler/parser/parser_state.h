@@ -36,6 +36,10 @@ struct LabelMark {
 // truth-value flag are the expression parser's (g_expr, expressions.h).
 struct ParserState {
   ReaccSection reaccSection;
+  // Set by a declarator whose function type was not written with its
+  // parameter list (a typedef name, a later declarator): the parameter
+  // names come from the type's records, not from the last parsed list.
+  bool paramNamesFromType;
 
   // Per-function state, shared with the statement parser.
   LabelMark *labels;

@@ -115,6 +115,17 @@ TEST_F(BodyTest, CStyleParameterListsNameTheLocals) {
                            "meant? (suggestion: use typedefs)"),
             std::string::npos)
       << Printed();
+  // A typedef'd function type names its parameters as the typedef did,
+  // whatever list was read last.
+  ASSERT_TRUE(Compile(
+      "typedef float(float first, float second) pair_t;\n"
+      "var void(float other) unrelated;\n"
+      "pair_t pick = { return first; };\n",
+      {"-O0"}))
+      << Printed();
+  const ProgsFunction *pick = Function("pick");
+  ASSERT_NE(pick, nullptr);
+  EXPECT_EQ(Statement("pick", 0).a, uint32_t(pick->parmStart));
   EXPECT_FALSE(Compile("void(float) unnamed = {};"));
   EXPECT_NE(Printed().find("Parameter is not named"), std::string::npos) << Printed();
   EXPECT_FALSE(Compile("void(float a, float a) twice = {};"));

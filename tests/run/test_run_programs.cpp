@@ -17,9 +17,15 @@
 
 namespace {
 
-// The targets every program runs on unless it names its own. (Hexen II and
-// QTest programs with calls do not run yet.)
-const char kDefaultTargets[] = "standard dp jex kk7";
+// The targets every program runs on unless it names its own. (QTest is
+// left out: arguments of calls do not reach the callee there yet.)
+const char kDefaultTargets[] = "standard hexen2 dp jex jexh2 kk7";
+
+// The executor's call numbering for a target: the Hexen II targets number
+// their calls the Hexen II way.
+std::string NumberingOption(const std::string &target) {
+  return target == "hexen2" || target == "h2" || target == "jexh2" ? "--hexen2 " : "";
+}
 
 // The whole content of a file, or "" when it cannot be read.
 std::string ReadFile(const std::string &path) {
@@ -90,7 +96,9 @@ TEST(RunPrograms, EveryProgramPrintsItsExpectedOutput) {
                            " " + options,
                        &output, dir);
       ASSERT_EQ(status, 0) << output;
-      status = RunCommand("'" JEXQCC_BINARY_DIR "/qcvm' '" + dir + "/progs.dat'", &output, dir);
+      status = RunCommand("'" JEXQCC_BINARY_DIR "/qcvm' " + NumberingOption(target) + "'" + dir +
+                              "/progs.dat'",
+                          &output, dir);
       EXPECT_EQ(status, 0) << output;
       EXPECT_EQ(output, expected);
     }

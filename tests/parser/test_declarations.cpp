@@ -123,6 +123,18 @@ TEST_F(DeclTest, FieldsGetConsecutiveSlots) {
   EXPECT_EQ(fixed->constant, 2);
 }
 
+TEST_F(DeclTest, FieldOfAStructDeclaresItsMembers) {
+  ASSERT_TRUE(Compile(
+      "typedef struct { float x; vector v; } pair_s;\n"
+      ".float before;\n"
+      ".pair_s;\n"))
+      << Printed();
+  ASSERT_NE(Field("x"), nullptr) << Printed();
+  ASSERT_NE(Field("v"), nullptr);
+  EXPECT_EQ(Field("x")->offset, 1u);
+  EXPECT_EQ(Field("v")->offset, 2u);
+}
+
 TEST_F(DeclTest, FunctionPrototypesAndVariables) {
   ASSERT_TRUE(Compile(
       "void() proto;\n"

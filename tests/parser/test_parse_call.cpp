@@ -281,6 +281,24 @@ TEST_F(ParseCallTest, InlineFunctions) {
   EXPECT_EQ(g_session.optres.inlines, 3);
 }
 
+// The other reasons an inline function is called normally.
+TEST_F(ParseCallTest, InlineRefusals) {
+  std::string many = "inline float(float x) crowded = { local float ";
+  for (int i = 0; i < 65; i++) many += (i ? ", v" : "v") + std::to_string(i);
+  many += ";\n";
+  for (int i = 0; i < 65; i++) many += "v" + std::to_string(i) + " = x;\n";
+  many += "return v0; };\n";
+  Declare("inline float(float x) nothing = { };\n" + many + "float a;\n");
+  EXPECT_EQ(Call("nothing(a)"), "STORE_V a, parm0, -; CALL1 nothing, -, -");
+  EXPECT_NE(Printed().find("Couldn't inline \"nothing\": OP_RETURN no a"),
+            std::string::npos)
+      << Printed();
+  EXPECT_EQ(Call("crowded(a)"), "STORE_V a, parm0, -; CALL1 crowded, -, -");
+  EXPECT_NE(Printed().find("Couldn't inline \"crowded\": too many temps"),
+            std::string::npos);
+  EXPECT_EQ(g_session.optres.inlines, 0);
+}
+
 }  // namespace
 
 namespace {

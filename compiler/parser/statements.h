@@ -8,7 +8,6 @@
 
 #include <cstdint>
 
-#include "compiler/codegen/program.h"
 #include "compiler/codegen/values.h"
 
 struct QccDef;
@@ -50,8 +49,6 @@ struct StatementState {
 
 extern StatementState g_statements;
 
-// The next statement position.
-inline int32_t StatementPosition() { return g_program.numStatements; }
 // Sets the distance of the jump at `jump` so that it lands on `target`.
 void PatchJumpTo(int32_t jump, int32_t target);
 // Appends a GOTO and returns its position.
@@ -80,6 +77,7 @@ bool ConstantTruth(const QccValue &value, bool *isTrue);
 struct CodeMark {
   int32_t position, labels, cases, functions, gotos;
 };
+// Marks the code that follows.
 CodeMark MarkCode();
 // True when the code since `mark` defined no label, case or function.
 bool CodeRemovable(const CodeMark &mark);

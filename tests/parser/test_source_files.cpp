@@ -72,6 +72,11 @@ TEST_F(SourceFilesTest, WholeFileModeCompilesDeclarationAfterDeclaration) {
   const QccDef *f = LookupDef("f", nullptr, -1, kDefSilent);
   ASSERT_NE(f, nullptr);
   EXPECT_EQ(f->initialised, 1);
+  // With automatic prototyping the text is read twice; a body may call a
+  // function that comes later.
+  SetMemoryFile("test.qc",
+                "void() first = { second(); };\nvoid() second = {};\n");
+  EXPECT_TRUE(Run({"-qc", "test.qc", "-Fautoproto"})) << Printed();
   SetMemoryFile("test.qc", "float a = 1;\nnosuchtype b;\nfloat c;\n");
   EXPECT_FALSE(Run({"-qc", "test.qc"}));
   EXPECT_NE(Printed().find("test.qc:2: error:"), std::string::npos) << Printed();

@@ -15,6 +15,11 @@ namespace {
 
 class ProgdefsListingsTest : public CodegenTest {
  protected:
+  void SetUp() override {
+    CodegenTest::SetUp();
+    g_session.argc = 0;  // no -progdefs; nothing left from an earlier run
+    g_session.argv = nullptr;
+  }
   // Adds a global definition record named `name` of `kind` at `offset`;
   // with a description, a matching definition carries it.
   void AddGlobal(uint32_t kind, const char *name, uint32_t offset,

@@ -308,6 +308,21 @@ TEST_F(DeclTest, ReaccSections) {
   ASSERT_NE(LastRunGlobal("think2"), nullptr);
   EXPECT_EQ(LastRunGlobal("think2")->type->kind, kTypeFunction);
 
+  // "type function name(parameters);" and its body or external number.
+  ASSERT_TRUE(Compile(
+      "real function add(a : real; b : real);\n"
+      "{ return b; }\n"
+      "real function ext(x : real);\n"
+      "external 5;\n",
+      {"-Facc", "-O0"}))
+      << Printed();
+  const ProgsFunction *add = Function("add");
+  ASSERT_NE(add, nullptr);
+  EXPECT_EQ(add->numParms, 2);
+  EXPECT_EQ(Statement("add", 0).a, uint32_t(add->parmStart + 1));
+  ASSERT_NE(Function("ext"), nullptr);
+  EXPECT_EQ(Function("ext")->firstStatement, 5);  // builtin number -5
+
   EXPECT_FALSE(Compile("CodeSys 1;\nCodeSys 2;\n", {"-Facc"}));
   EXPECT_NE(Printed().find("progs crc was already specified - only one is allowed"),
             std::string::npos)

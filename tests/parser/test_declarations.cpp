@@ -210,7 +210,10 @@ TEST_F(DeclTest, ModifierEffects) {
       "noref void() quiet;\n"
       "static float mine;\n"
       "float documented; // the doc text\n"
-      "strip void() gone = { return; };\n",
+      "strip void() gone = { return; };\n"
+      "inline void() small = {};\n"
+      "__unused float spare;\n"
+      "__ignore float dropped;\n",
       {"-O0"}))
       << Printed();
   EXPECT_FALSE(LastRunGlobal("unsaved")->saved);
@@ -226,6 +229,9 @@ TEST_F(DeclTest, ModifierEffects) {
   EXPECT_STREQ(LastRunGlobal("documented")->comment, " the doc text");
   EXPECT_EQ(LastRunGlobal("gone")->initialised, 3);
   EXPECT_EQ(Function("gone"), nullptr);  // nothing compiled
+  EXPECT_TRUE(LastRunGlobal("small")->isInline);
+  EXPECT_TRUE(LastRunGlobal("spare")->referenced);
+  EXPECT_TRUE(LastRunGlobal("dropped")->notWritten);
 }
 
 TEST_F(DeclTest, DeclarationErrors) {

@@ -6,6 +6,7 @@
 #include "compiler/codegen/program.h"
 #include "compiler/driver/driver_steps.h"
 #include "compiler/driver/option_tables.h"
+#include "compiler/driver/progdefs.h"
 #include "compiler/driver/progs_writer.h"
 #include "compiler/driver/session.h"
 #include "compiler/language/diagnostics.h"
@@ -59,12 +60,6 @@ static void CheckBodilessFunctions() {
   if (reported) FatalError(0, "compilation errors");
 }
 
-// Generates the progdefs.h text and returns its header CRC.
-static uint16_t GenerateHeaderCrc() {
-  // Seam: the header generator supplies the CRC once it is built.
-  return 0;
-}
-
 // Packs the precached files.
 static void PackagePrecachedFiles() {
   // Seam: the packager runs here once it is built.
@@ -107,7 +102,7 @@ static void PrintStatistics() {
 // The steps that may raise parse errors, which here end the run.
 static bool WriteOutputs() {
   CheckBodilessFunctions();
-  uint16_t crc = GenerateHeaderCrc();
+  uint16_t crc = GenerateProgdefs("progdefs.h");
   if (g_diag.errorCount != 0) FatalError(0, "compilation errors");
   bool written = WriteProgs(crc);
   PackagePrecachedFiles();

@@ -20,6 +20,8 @@
 #include "compiler/language/preprocessor.h"
 #include "compiler/language/types.h"
 
+SystemDefinitions g_systemDefs;
+
 // Bytes of `count` elements of `size` bytes from the hunk.
 static void *HunkArray(int64_t count, size_t size) {
   if (count < 0) count = 0;
@@ -47,13 +49,15 @@ void AllocateRunTables() {
 // Makes the system definitions: "return" and parm0 ... parm7, the vectors
 // the engine reads at global offsets 1, 4, 7 ... 25. They are the first
 // definitions of the list, so the writer places them in that order from
-// offset 1.
+// offset 1; they stay out of the name table (see g_systemDefs).
 static void MakeSystemDefinitions() {
-  MakeDef(type_vector, "return", nullptr, 0, nullptr, 0, true, kDefUsed);
+  g_systemDefs.returnValue =
+      MakeDef(type_vector, "return", nullptr, 0, nullptr, 0, false, kDefUsed);
   for (int i = 0; i < 8; ++i) {
     char name[16];
     snprintf(name, sizeof name, "parm%i", i);
-    MakeDef(type_vector, name, nullptr, 0, nullptr, 0, true, kDefUsed);
+    g_systemDefs.parms[i] = MakeDef(type_vector, name, nullptr, 0,
+                                    nullptr, 0, false, kDefUsed);
   }
 }
 

@@ -106,6 +106,19 @@ struct CompilerSession {
 
 extern CompilerSession g_session;
 
+struct QccDef;
+
+// The system definitions made at the start of a run: the return value
+// (global offset 1) and the eight parameter slots (offsets 4, 7 ... 25).
+// They lead the definition list but are not entered in the name table, so
+// a program may declare globals of the same names (Quake's defs.qc declares
+// float parm1 ... parm16); code that needs a slot takes it from here.
+struct SystemDefinitions {
+  QccDef *returnValue;
+  QccDef *parms[8];
+};
+extern SystemDefinitions g_systemDefs;
+
 // Thrown by the fatal-error reporter; caught by RunCompile.
 struct FatalCompileError {};
 // Thrown by the parse-error reporter; caught by the innermost recovery point

@@ -93,7 +93,7 @@ TEST_F(CliRun, WindowsNamesInTheProjectFileFindTheFiles) {
 
 TEST_F(CliRun, ParseErrorFailsWithItsLocation) {
   Write("progs.src", "progs.dat\na.qc\n");
-  Write("a.qc", "\n\nentity self;\n");
+  Write("a.qc", "\n\nentity 5;\n");
   CliResult r = Run("-stdout");
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.output.find("a.qc:3: error: "), std::string::npos) << r.output;

@@ -296,7 +296,7 @@ TEST_F(DriverRun, QcSwitchCompilesOneFileAsSource) {
 TEST_F(DriverRun, ParseErrorInAFileEndsTheRunWithItsLocation) {
   SetMemoryFile("progs.src", "progs.dat\na.qc\nb.qc\n");
   SetMemoryFile("a.qc", "// eleven lines of comments\n\n\n\n\n\n\n\n\n\n\n"
-                        "float x;\n");
+                        "float 5;\n");
   SetMemoryFile("b.qc", "");
   EXPECT_EQ(Run({}), 0);
   const std::string &text = Printed();
@@ -312,14 +312,14 @@ TEST_F(DriverRun, ParseErrorInAFileEndsTheRunWithItsLocation) {
 
 TEST_F(DriverRun, FileRecoversAfterEachErrorAndGivesUpPastTen) {
   SetMemoryFile("progs.src", "progs.dat\nfew.qc\n");
-  SetMemoryFile("few.qc", "; a;\n;; b c;\n// fine\nd;");
+  SetMemoryFile("few.qc", "; 1;\n;; 2 3;\nfloat fine;\n4;");
   EXPECT_EQ(Run({}), 0);
   EXPECT_EQ(CountOf(Printed(), ": error: "), 3) << Printed();
   EXPECT_NE(Printed().find("Error in few.qc on line 1\n"), std::string::npos);
 
   ResetMemoryHost();
   std::string many;
-  for (int i = 0; i < 15; ++i) many += "x" + std::to_string(i) + ";\n";
+  for (int i = 0; i < 15; ++i) many += std::to_string(i) + ";\n";
   SetMemoryFile("progs.src", "progs.dat\nmany.qc\n");
   SetMemoryFile("many.qc", many);
   EXPECT_EQ(Run({}), 0);
@@ -327,7 +327,7 @@ TEST_F(DriverRun, FileRecoversAfterEachErrorAndGivesUpPastTen) {
 }
 
 TEST_F(DriverRun, ParseErrorInWholeFileModeIsFatal) {
-  SetMemoryFile("unit.qc", "\n\nvoid() f;\n");
+  SetMemoryFile("unit.qc", "\n\nfloat 5;\n");
   EXPECT_EQ(Run({"-qc", "unit.qc"}), 0);
   EXPECT_NE(Printed().find("unit.qc:3: error: "), std::string::npos)
       << Printed();

@@ -447,6 +447,21 @@ TEST_F(DriverRun, EmptyProjectKeepsTheSystemDefinitions) {
   EXPECT_NE(Printed().find("Done. 0 warnings\n"), std::string::npos);
 }
 
+TEST_F(DriverRun, ProgramsMayDeclareGlobalsNamedLikeTheParameterSlots) {
+  // Quake's defs.qc declares its spawn parameters as float parm1 ... parm16.
+  SetMemoryFile("progs.src", "progs.dat\ndefs.qc\n");
+  SetMemoryFile("defs.qc", "float parm1, parm2;\nvector return;\n");
+  EXPECT_NE(Run({}), 0) << Printed();
+  ASSERT_NE(g_systemDefs.parms[1], nullptr);
+  EXPECT_STREQ(g_systemDefs.parms[1]->name, "parm1");
+  EXPECT_EQ(g_systemDefs.parms[1]->type->kind, kTypeVector);
+  QccDef *user = LookupDef("parm1", nullptr, 0, 0);
+  ASSERT_NE(user, nullptr);
+  EXPECT_NE(user, g_systemDefs.parms[1]);
+  EXPECT_EQ(user->type->kind, kTypeFloat);
+  EXPECT_NE(LookupDef("return", nullptr, 0, 0), g_systemDefs.returnValue);
+}
+
 TEST_F(DriverRun, FinishStatisticsFollowVerbosityAndStyle) {
   struct Case {
     std::vector<std::string> arguments;

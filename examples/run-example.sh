@@ -21,5 +21,5 @@ ls -l "$out"
 if [ -x "$build/progsdump" ]; then
   echo
   echo "== Its header and definitions (progsdump):"
-  "$build/progsdump" "$out/progs.dat" | head -60
+  "$build/progsdump" "$out/progs.dat" | head -100
 fi

@@ -2,11 +2,25 @@
     defs.qc - the definitions the engine and the game code share.
 
     The compiler makes the system globals itself: "return" and the eight
-    parameter slots parm0 ... parm7, at global offsets 1, 4, 7 ... 25.
-    A real game adds its engine-visible globals and entity fields here,
-    ending with the markers end_sys_globals and end_sys_fields.
-
-    The declaration parser is not built yet, so this file holds comments
-    only; the compiler still writes a complete progs file with the system
-    definitions, its banner, its header and every section.
+    parameter slots at global offsets 1, 4, 7 ... 25. The globals and
+    fields the engine reads come next, each list ending with its marker.
 */
+
+// Globals the engine sets or reads.
+entity self;
+entity world;
+float time;
+float frametime;
+void end_sys_globals;
+
+// Entity fields the engine knows.
+.float modelindex;
+.vector origin;
+.vector velocity;
+.float health;
+.string classname;
+void end_sys_fields;
+
+// Engine builtins.
+void(string text) dprint = #25;
+string(float value) ftos = #26;

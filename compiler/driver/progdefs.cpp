@@ -75,17 +75,21 @@ const char *LineFormat(int kind) {
 }
 
 // True for the reserved return and parameter vectors the driver makes at
-// the head of the list (and their components): the engine's structure
-// covers their words with the leading padding, so they are not listed.
+// the head of the list (and their components), also under their upper-case
+// names of the parms flag: the engine's structure covers their words with
+// the leading padding, so they are not listed.
 bool IsReservedSystemDef(const QccDef *def) {
   const QccDef *root = def->root ? def->root : def;
+  if (root == g_systemDefs.returnValue) return true;
+  for (const QccDef *parm : g_systemDefs.parms)
+    if (root == parm) return true;
   if (def->scope || !root->type || root->type->kind != kTypeVector ||
       !root->name)
     return false;
   const char *name = root->name;
-  if (!strcmp(name, "return") || !strcmp(name, "RETURN")) return true;
-  return (!strncmp(name, "parm", 4) || !strncmp(name, "PARM", 4)) &&
-         name[4] >= '0' && name[4] <= '7' && name[5] == '\0';
+  return !strcmp(name, "RETURN") || (!strncmp(name, "PARM", 4) &&
+                                     name[4] >= '0' && name[4] <= '7' &&
+                                     name[5] == '\0');
 }
 
 // The first definition after the head record and the reserved system

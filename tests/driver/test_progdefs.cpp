@@ -265,6 +265,26 @@ TEST_F(ProgdefsTest, WithoutMarkersEveryDefinitionIsListed) {
             std::string::npos);
 }
 
+TEST_F(ProgdefsTest, ReservedSlotsAreNotListedButGlobalsOfTheirNamesAre) {
+  MakeDefinitions("vector parm1\nfloat return\n");
+  Build(TargetId);
+  EXPECT_NE(Canonical().find("{\tint\tpad[28];\n\tvec3_t\tparm1;\n"
+                             "\tfloat\treturn;\n} globalvars_t;"),
+            std::string::npos)
+      << Canonical();
+
+  // The upper-case slots of the parms flag share the reserved words.
+  StartCodegenSession(TargetId);
+  SetFlag(FlagParms, true);
+  MakeParmDefinitions();  // right behind the lower-case slots, as in a run
+  MakeDefinitions("float first\n");
+  SetFlag(FlagParms, false);
+  Build(TargetId);
+  EXPECT_NE(Canonical().find("{\tint\tpad[28];\n\tfloat\tfirst;\n} "),
+            std::string::npos)
+      << Canonical();
+}
+
 TEST_F(ProgdefsTest, PiecesBeyondTheBufferAreLeftOutOfBothTexts) {
   std::string many = "float";
   for (int i = 0; i < 2000; ++i) many += " g" + std::to_string(10000 + i);

@@ -13,59 +13,8 @@
 #include "compiler/driver/driver.h"
 #include "compiler/driver/memory_host.h"
 #include "compiler/driver/progs_reader.h"
-#include "compiler/driver/driver_steps.h"
-#include "compiler/driver/progs_writer.h"
 #include "compiler/driver/session.h"
-#include "compiler/language/diagnostics.h"
-#include "compiler/language/hash.h"
-#include "compiler/language/lexer.h"
-#include "compiler/language/text_loading.h"
 #include "compiler/parser/source_text.h"
-
-// A compile run of the listed files driven step by step: the set-up of a
-// source list, each file through the file compile entry, then the finish.
-inline int RunDirectCompile(const std::vector<std::string> &arguments,
-                            const std::vector<std::string> &files) {
-  std::vector<const char *> argv{"jexqcc"};
-  for (const std::string &a : arguments) argv.push_back(a.c_str());
-  argv.push_back(nullptr);
-  g_session.host = MemoryHost();
-  g_session.argc = int(argv.size() - 1);
-  g_session.argv = argv.data();
-  g_session.compiling = true;
-  g_diag.errorCount = g_diag.warningCount = 0;
-  g_diag.firstErrorFile[0] = 0;
-  g_diag.currentFunction = nullptr;
-  ResetDiagnosticContext();
-  g_loadedFiles = nullptr;  // the previous run's list lived in its hunk
-  if (!ReserveHunk()) return 0;
-  try {
-    ResetLimits(g_session.limits);
-    SelectHashOps(false);
-    FormatDefaultBanner();
-    g_session.prototyping = g_session.parseOnly = g_session.secondPass = false;
-    RunOptionSetup();
-    g_session.optres = OptimisationResults{};
-    g_session.functionsWithoutBodies = false;
-    ResetParserRun();
-    AllocateRunTables();
-    ResetOutputTables();
-    strcpy(g_session.outputFile, "progs.dat");
-    for (const std::string &file : files) {
-      HostPrint("compiling %s\n", file.c_str());
-      char *name = HunkStrdup(file.c_str());
-      g_lexer.fileName = name;
-      g_lexer.line = 0;
-      char *text = LoadSourceFile(name);
-      if (!CompileFileText(text, name)) FatalError(0, "Errors have occured\n");
-    }
-    FinishSourceList();
-  } catch (const FatalCompileError &) {
-    g_session.compiling = false;
-    return 0;
-  }
-  return 1;
-}
 
 class ParserCompile : public ::testing::Test {
  protected:
@@ -85,11 +34,10 @@ class ParserCompile : public ::testing::Test {
       list += file.first + "\n";
     }
     SetMemoryFile("progs.src", list);
-    std::vector<std::string> args = arguments;
-    args.insert(args.begin(), {"-srcfile", "progs.src"});
-    std::vector<std::string> files{"test.qc"};
-    for (const auto &file : more) files.push_back(file.first);
-    int result = RunDirectCompile(arguments, files);
+    std::vector<std::string> args{"-srcfile", "progs.src"};
+    args.insert(args.end(), arguments.begin(), arguments.end());
+    ResetParserRun();
+    int result = RunMemoryCompile(args);
     progs = ProgsFile{};
     written = false;
     if (const std::string *data = FindMemoryFile("progs.dat")) {

@@ -12,7 +12,7 @@ class SourceFilesTest : public ParserCompile {
  protected:
   // Runs the driver on the files already set in the memory host.
   bool Run(const std::vector<std::string> &arguments) {
-    g_loadedFiles = nullptr;  // the previous run's list lived in its hunk
+    ResetParserRun();
     g_memoryHost.printed.clear();
     bool ok = RunMemoryCompile(arguments) != 0;
     progs = ProgsFile{};

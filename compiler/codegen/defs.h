@@ -60,6 +60,7 @@ struct QccFunction {
   QccDef *def;
   QccDef *parameters;      // filled by the locals layout; null at creation
   uint32_t flags;          // written by the parser
+  bool localsApart = false;  // locals keep storage of their own (locals layout)
 };
 
 // Creation flags of FindOrCreateDef / MakeDef.

@@ -230,10 +230,11 @@ bool ReceivedStorage(const QccDef *def) {
 // Forgets the marks.
 void ClearStorageMarks() { g_marks = StorageMarks{}; }
 
-// Whether a function keeps its locals apart. Every function does unless
-// locals may overlap; the code generator's per-function decision is not
-// recorded in the function record yet, so overlapping is not used.
-bool KeepsLocalsApart(const QccFunction *) { return true; }
+// Whether a function keeps its locals apart: every function does unless
+// locals may overlap, and then those the locals layout marked.
+bool KeepsLocalsApart(const QccFunction *f) {
+  return !OptimisationOn(OptLocalsOverlapping) || f->localsApart;
+}
 
 // The function record a function constant names.
 const QccFunction *FunctionOfValue(const QccDef *def) {

@@ -19,7 +19,7 @@ struct CompilerHost {
   // printf-style progress, warning and error text.
   void (*print)(const char *format, va_list args);
   // Unrecoverable condition inside an output routine; must not return.
-  [[noreturn]] void (*fatalError)(const char *format, va_list args);
+  void (*fatalError)(const char *format, va_list args);
   // A data file named by the source could not be found.
   void (*missingFile)(const char *format, const char *fileName);
   void *(*allocate)(size_t size);

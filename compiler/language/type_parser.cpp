@@ -246,8 +246,10 @@ QccType *ParseType(bool copyMode, bool tentative) {
 
   QccType *type = LookupTypeName(name);
   if (!type) {
-    if (!*name || tentative) return nullptr;
-    ParseError(148, "\"%s\" is not a type", name);
+    // Only the end of the text gives no type silently: any other token
+    // left unconsumed here would leave the caller where it started.
+    if (tentative || g_lexer.tokenKind == TokenEof) return nullptr;
+    ParseError(148, "\"%s\" is not a type", *name ? name : g_lexer.tokenText);
   }
   LexNext();
   while (LexCheckPunct("*")) type = PointerTo(type);

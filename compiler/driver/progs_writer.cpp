@@ -197,7 +197,9 @@ bool WriteProgs(uint16_t crc) {
   if (g_session.verbosity >= 1) HostPrint("%6i TOTAL SIZE\n", int(file.size()));
   if (!WriteWholeFile(output, file)) {
     HostPrint("Error while writing output %s\n", output);
-    return false;
+    // The run failed: it must not end as a success.
+    g_session.sourceListCount = 0;
+    throw FatalCompileError{};
   }
   HostPrint("Compile finished: %s (%s format)\n", output,
             TargetName(s.format.target));

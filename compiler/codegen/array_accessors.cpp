@@ -87,6 +87,13 @@ QccValue AddOffset(const QccValue &index, int32_t offset) {
   return EmitOperation(OP_ADD_F, index, FloatImmediate(float(offset)), 0);
 }
 
+// True when one word of a vector array is accessed: the targets without
+// array instructions read and write such arrays a whole element at a time.
+bool IsComponentOfVectorArray(const QccValue &array, const QccType *elementType) {
+  return IsVectorArray(array.def) && elementType && elementType->kind != kTypeVector &&
+         elementType->size == 1;
+}
+
 // Parse error 104 unless the value is an array a getter or setter can
 // serve.
 void CheckAccessorArray(const QccValue &array) {
@@ -104,6 +111,12 @@ QccValue ReadByFetch(const QccValue &array, QccValue index, QccType *elementType
   int indexKind = KindOf(index);
   if (indexKind == kTypeInteger) index = ToFloat(index);
   else if (indexKind != kTypeFloat) ParseError(104, "array index is not a single numeric value");
+  if (IsComponentOfVectorArray(array, elementType)) {
+    QccValue element, word;
+    SplitVectorWordIndex(index, &element, &word);
+    QccValue vector = Retyped(EmitOperation(OP_FETCH_GBL_V, array, element, 0), type_vector);
+    return Retyped(PickVectorComponent(vector, word), elementType);
+  }
   int op;
   switch (elementType ? elementType->kind : kTypeVoid) {
     case kTypeString: op = OP_FETCH_GBL_S; break;
@@ -173,6 +186,12 @@ QccValue ReadByGetter(const QccValue &array, QccValue index, QccType *elementTyp
   QccValue function{getter, 0, getter->type};
   index = AddOffset(ToFloat(index), array.offset);
   ReleaseRef(array);
+  if (IsComponentOfVectorArray(array, elementType)) {
+    QccValue element, word;
+    SplitVectorWordIndex(index, &element, &word);
+    QccValue vector = Retyped(EmitCall1(function, NoValue(), element, type_float), type_vector);
+    return Retyped(PickVectorComponent(vector, word), elementType);
+  }
   bool vectorArray = IsVectorArray(array.def);
   uint32_t words = elementType && elementType->size ? elementType->size : 1;
   if (words > 1 && !(vectorArray && elementType->kind == kTypeVector)) {
@@ -205,6 +224,7 @@ void WriteBySetter(const QccValue &array, QccValue index, QccValue value, QccTyp
   bool vectorArray = IsVectorArray(array.def);
   uint32_t words = elementType && elementType->size ? elementType->size : 1;
   bool wide = words > 1 && !(vectorArray && elementType->kind == kTypeVector);
+  bool component = IsComponentOfVectorArray(array, elementType);
   if (!wide && value.type != elementType && !TypesIdentical(value.type, elementType))
     ParseError(104, "Type Mismatch on array assignment");
   if (value.def) value.def->referenced = true;
@@ -212,9 +232,23 @@ void WriteBySetter(const QccValue &array, QccValue index, QccValue value, QccTyp
                                          type_void, type_float, word);
   QccValue function{setter, 0, setter->type};
   index = AddOffset(ToFloat(index), array.offset);
-  if (vectorArray && !wide) index = EmitOperation(OP_DIV_F, index, FloatImmediate(3), 0);
+  if (vectorArray && !wide && !component)
+    index = EmitOperation(OP_DIV_F, index, FloatImmediate(3), 0);
   NoteSideEffect();
   QccType *types[2] = {type_float, wide ? type_float : word};
+  if (component) {
+    // A word of a vector array: the element read, changed and written back.
+    QccValue element, position;
+    SplitVectorWordIndex(index, &element, &position);
+    QccDef *getter = FindOrDeclareAccessor(array.def, "ArrayGet*", kAccessorGetter, word,
+                                           type_float, nullptr);
+    TakeRef(element);
+    QccValue old = Retyped(EmitCall1(QccValue{getter, 0, getter->type}, NoValue(), element,
+                                     type_float), type_vector);
+    QccValue arguments[2] = {element, ReplaceVectorComponent(old, position, value)};
+    ReleaseRef(EmitCall(function, NoValue(), arguments, types, 2));
+    return;
+  }
   if (!wide) {
     QccValue arguments[2] = {index, value};
     ReleaseRef(EmitCall(function, NoValue(), arguments, types, 2));

@@ -40,3 +40,17 @@ QccDef *FindOrDeclareAccessor(QccDef *array, const char *prefix,
 // of `arrayType`: the type itself for one-word types and vectors, else a
 // float word.
 QccType *AccessorWordType(const QccType *arrayType);
+
+// ---------------------------------------------------------------------------
+// Pieces shared by the array accessor files: one word of a vector array
+// read or written by a variable word index.
+
+struct QccValue;
+// Splits a float word index of a vector array (consumed) into the element
+// index, truncated, and the word 0-2 within the element.
+void SplitVectorWordIndex(const QccValue &index, QccValue *element, QccValue *word);
+// The float at `word` (0-2) of `vector`; both are consumed.
+QccValue PickVectorComponent(const QccValue &vector, const QccValue &word);
+// A copy of `vector` with `value` at `word`; all three are consumed.
+QccValue ReplaceVectorComponent(const QccValue &vector, const QccValue &word,
+                                const QccValue &value);

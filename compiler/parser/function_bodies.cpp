@@ -14,6 +14,7 @@
 #include "compiler/driver/option_tables.h"
 #include "compiler/driver/session.h"
 #include "compiler/language/diagnostics.h"
+#include "compiler/language/hash.h"
 #include "compiler/language/lexer.h"
 #include "compiler/language/types.h"
 #include "compiler/parser/flow_seams.h"
@@ -167,9 +168,22 @@ void EmitClosing(QccFunction *f) {
   EmitStatement(OP_DONE, NoValue(), NoValue(), NoValue());
 }
 
+// Takes the finished function's locals (those made after `mark`) out of
+// the local name table: no later code can name them, and lookups in the
+// functions that follow then only walk their own locals. They stay on the
+// definition list and the function's locals chain.
+void HideFunctionLocals(QccFunction *f, QccDef *mark) {
+  if (!mark || !g_defs.locals) return;
+  for (QccDef *d = mark->next; d; d = d->next) {
+    if (d->scope != f || d->hidden || !d->name || !d->name[0]) continue;
+    g_hashOps.removeData(g_defs.locals, d->name, d);
+    d->hidden = true;
+  }
+}
+
 // The epilogue: gotos, closing, per-function checks and layout, the
 // pending jump checks and the closing "}".
-void FinishBody(QccFunction *f) {
+void FinishBody(QccFunction *f, QccDef *mark) {
   ResolveGotos();
   EmitClosing(f);
   int32_t first = f->firstStatement, end = g_program.numStatements;
@@ -177,6 +191,7 @@ void FinishBody(QccFunction *f) {
   ResolveLockedTemps(first, end);
   LayoutFunctionLocals(f, first, end);
   if (OptimisationOn(OptCompoundJumps)) ShortenFunctionJumps(first, end);
+  HideFunctionLocals(f, mark);
   g_parser.labelCount = 0;
   const char *name = f->name ? f->name : "";
   if (g_parser.pendingContinues) {
@@ -332,6 +347,7 @@ QccFunction *ParseFunctionBody(QccDef *def, QccType *type) {
     return f;
   }
   BodyScope scope;
+  QccDef *mark = g_program.defTail;
   QccFunction *f = NewFunctionForBody(def, type);
   g_defs.currentFunction = f;
   g_diag.currentFunction = def;
@@ -339,7 +355,7 @@ QccFunction *ParseFunctionBody(QccDef *def, QccType *type) {
   g_program.localTail = g_program.defHead;
   EmitPrologue(f, type);
   ParseBodyStatements(f);
-  FinishBody(f);
+  FinishBody(f, mark);
   return f;
 }
 

@@ -201,6 +201,7 @@ QccDef *EmitVectorGroupRead(QccDef *array, const QccValue &index) {
   AppendDirect(OP_DIV_F, index, FloatImmediate(3), div3);
   AppendDirect(OP_BITAND, div3, div3, intdiv3);
   TakeRef(index);
+  TakeRef(group);  // one reference for the call, one for the caller
   QccValue vector = EmitCall1(QccValue{group, 0, group->type}, NoValue(), index, type_float);
   QccValue base = EmitOperation(OP_MUL_F, intdiv3, FloatImmediate(3), kEmitKeepA);
   AppendDirect(OP_SUB_F, index, base, index);

@@ -40,8 +40,11 @@ std::vector<bool> MarkReachedStatements(int32_t first, int32_t end) {
     int32_t target = JumpTarget(i, operand);
     if (target >= first && target <= end) reached[size_t(target - first)] = true;
   }
+  // Bodies nested in this one were made after its record.
   const QccFunction *current = g_defs.currentFunction;
-  for (int32_t k = 1; k < g_program.numFunctions; ++k) {
+  int32_t after = current ? int32_t(current - g_program.functions) + 1 : 1;
+  if (after < 1 || after > g_program.numFunctions) after = 1;
+  for (int32_t k = after; k < g_program.numFunctions; ++k) {
     const QccFunction &f = g_program.functions[k];
     if (&f == current) continue;
     if (f.firstStatement > first && f.firstStatement < end)

@@ -26,6 +26,7 @@ class ArrayAccessorTest : public StatementTest {
           IsArrayAccessorName(d->name))
         GenerateArrayAccessor(d);
     EXPECT_EQ(g_diag.errorCount, 0) << Printed();
+    EXPECT_EQ(CountPrinted("INTERNAL"), 0) << Printed();
   }
   static bool Has(const std::string &text, const std::string &part) {
     return text.find(part) != std::string::npos;

@@ -17,6 +17,7 @@ class FlowTest : public StatementTest {
   // Compiles the declarations and `source`; fails the test on errors.
   void CompileOk(const std::string &source, std::vector<std::string> args = {}) {
     ASSERT_TRUE(Compile(std::string(kDecls) + source, args)) << Printed();
+    EXPECT_EQ(CountPrinted("INTERNAL"), 0) << Printed();
   }
 };
 
@@ -43,6 +44,10 @@ const PrintCase kReturnCases[] = {
     {"return after return", "float() t = { return 1; return 2; };", "", "unreachable code", 0},
     {"jumped-to statement", "void() t = { while (a) { f(); continue; } };", "",
      "unreachable code", 0},
+    {"nested body after its jump", "void() t = { void() inner = { f(); }; f(); };", "",
+     "unreachable code", 0},
+    {"unreachable goto with compound_jumps", "void() t = {\nreturn;\ngoto l;\nl: f();\n};",
+     "-Ocompound_jumps", "t: contains unreachable code (line 6)", 1},
 };
 
 TEST_F(FlowTest, MissingReturnsAndUnreachableCode) {

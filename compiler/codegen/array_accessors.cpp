@@ -225,7 +225,8 @@ void WriteBySetter(const QccValue &array, QccValue index, QccValue value, QccTyp
   uint32_t words = elementType && elementType->size ? elementType->size : 1;
   bool wide = words > 1 && !(vectorArray && elementType->kind == kTypeVector);
   bool component = IsComponentOfVectorArray(array, elementType);
-  if (!wide && value.type != elementType && !TypesIdentical(value.type, elementType))
+  const QccType *valueType = LookThroughAccessor(value.type);
+  if (!wide && (!valueType || !elementType || valueType->kind != elementType->kind))
     ParseError(104, "Type Mismatch on array assignment");
   if (value.def) value.def->referenced = true;
   QccDef *setter = FindOrDeclareAccessor(array.def, "ArraySet*", kAccessorSetter,

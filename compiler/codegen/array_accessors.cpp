@@ -112,10 +112,10 @@ QccValue ReadByFetch(const QccValue &array, QccValue index, QccType *elementType
   if (indexKind == kTypeInteger) index = ToFloat(index);
   else if (indexKind != kTypeFloat) ParseError(104, "array index is not a single numeric value");
   if (IsComponentOfVectorArray(array, elementType)) {
-    QccValue element, word;
-    SplitVectorWordIndex(index, &element, &word);
+    QccValue element, position;
+    SplitVectorWordIndex(index, &element, &position);
     QccValue vector = Retyped(EmitOperation(OP_FETCH_GBL_V, array, element, 0), type_vector);
-    return Retyped(PickVectorComponent(vector, word), elementType);
+    return Retyped(PickVectorComponent(vector, position), elementType);
   }
   int op;
   switch (elementType ? elementType->kind : kTypeVoid) {
@@ -187,10 +187,10 @@ QccValue ReadByGetter(const QccValue &array, QccValue index, QccType *elementTyp
   index = AddOffset(ToFloat(index), array.offset);
   ReleaseRef(array);
   if (IsComponentOfVectorArray(array, elementType)) {
-    QccValue element, word;
-    SplitVectorWordIndex(index, &element, &word);
+    QccValue element, position;
+    SplitVectorWordIndex(index, &element, &position);
     QccValue vector = Retyped(EmitCall1(function, NoValue(), element, type_float), type_vector);
-    return Retyped(PickVectorComponent(vector, word), elementType);
+    return Retyped(PickVectorComponent(vector, position), elementType);
   }
   bool vectorArray = IsVectorArray(array.def);
   uint32_t words = elementType && elementType->size ? elementType->size : 1;

@@ -2,7 +2,8 @@
 # Builds and runs the compiler fuzzer: libFuzzer with AddressSanitizer and UndefinedBehaviorSanitizer
 # over the whole compiler core, run on the in-memory host. It is not part of the CMake build; it needs
 # clang from Debian ("apt-get install clang"), whose package carries the libFuzzer runtime.
-# Usage: fuzz/run-compiler-fuzz.sh [SECONDS] [JOBS]   (default 300 seconds, 1 job)
+# Usage: fuzz/run-compiler-fuzz.sh [SECONDS] [JOBS]   (default 300 seconds, 1 job; 0 seconds only
+# builds the fuzzer and its seeds)
 # FUZZ_OUT overrides the work directory (default /tmp/jexqcc-compiler-fuzz, outside the tree);
 # FUZZ_CORPUS names the directory of QuakeC seed sources (default /work/shared/corpus/quake106).
 # Crashing inputs are left as crash-*, timeout-* and oom-* files in the work directory. A saved input
@@ -54,6 +55,8 @@ printf '\002#output "progs.dat"\n#include "defs.qc"\n#include "a.qc"\n' >"$OUT/s
 [ -f "$SEED_SOURCES/progs.src" ] && seed 002 quake-project "$SEED_SOURCES/progs.src"
 printf '\003MAX_REGS 65536\nMAX_STRINGS 1000000\nMAX_GLOBALS 16384\nMAX_FIELDS 2048\nMAX_STATEMENTS 262144\nMAX_FUNCTIONS 16384\nMAX_TYPES 512\nMAX_TEMPS 2048\nCONSTANTS 1\n' \
   >"$OUT/seeds/config"
+
+[ "$SECONDS_TO_RUN" -eq 0 ] && exit 0
 
 # More than one job forks workers that go on past a crash, each finding saved.
 PARALLEL=""

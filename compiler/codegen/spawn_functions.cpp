@@ -7,13 +7,13 @@
 #include "compiler/codegen/conversions.h"
 #include "compiler/codegen/defs.h"
 #include "compiler/codegen/emit.h"
+#include "compiler/codegen/flow_checks.h"
 #include "compiler/codegen/opcodes.h"
 #include "compiler/codegen/program.h"
 #include "compiler/driver/option_tables.h"
 #include "compiler/driver/session.h"
 #include "compiler/language/diagnostics.h"
 #include "compiler/language/types.h"
-#include "compiler/parser/flow_seams.h"
 
 // Fills the method slots of a new object of `classType` into self. Classes
 // with methods provide this; a plain entity type has none.
@@ -90,6 +90,6 @@ void GenerateSpawnFunction(QccDef *function, QccType *classType) {
   EmitStatement(OP_DONE, NoValue(), NoValue(), NoValue());
   int32_t first = f->firstStatement, end = g_program.numStatements;
   ResolveLockedTemps(first, end);
-  LayoutFunctionLocals(f, first, end);
+  LayoutLocals(f, first, end);
   g_defs.currentFunction = saved;
 }

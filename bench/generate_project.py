@@ -278,13 +278,17 @@ def write_config(outdir, lines):
     """qcc.cfg limits scaled with the project size."""
     def rounded(value, step):
         return max(step, (value + step - 1) // step * step)
+    # About 1.5 statements, 1 global word and 0.6 global definitions per
+    # line, and a function per 30 lines, with room to spare. Every function
+    # declaration leaves a type record behind, even a duplicate one.
     limits = {
-        "MAX_REGS": rounded(lines * 3 + 65536, 32768),
-        "MAX_STRINGS": rounded(lines * 24 + 1000000, 32768),
-        "MAX_GLOBALS": rounded(lines * 2 + 65536, 32768),
+        "MAX_REGS": rounded(lines * 3 // 2 + 65536, 32768),
+        "MAX_STRINGS": rounded(lines * 2 + 1000000, 32768),
+        "MAX_GLOBALS": rounded(lines + 65536, 32768),
         "MAX_FIELDS": rounded(lines // 500 + 4096, 4096),
-        "MAX_STATEMENTS": rounded(lines * 3 + 65536, 32768),
-        "MAX_FUNCTIONS": rounded(lines // 10 + 16384, 4096),
+        "MAX_STATEMENTS": rounded(lines * 8 // 5 + 65536, 32768),
+        "MAX_FUNCTIONS": rounded(lines // 25 + 16384, 4096),
+        "MAX_TYPES": rounded(lines // 15 + 16384, 4096),
     }
     with open(os.path.join(outdir, "qcc.cfg"), "w") as cfg:
         for key, value in limits.items():

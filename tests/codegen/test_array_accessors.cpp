@@ -121,6 +121,18 @@ TEST_F(ArrayAccessorTest, VectorArraysTakeElementIndices) {
   EXPECT_TRUE(Has(setter, "GT_F indexs___, 3f")) << setter;
 }
 
+// A word of a vector element goes through the whole element: the bound of
+// a vector array counts elements, so a word index would fail it.
+TEST_F(ArrayAccessorTest, OneWordOfAVectorArrayReadsTheElement) {
+  CompileOk("void() t = { x = v[i][1]; };", {"-Thexen2"});
+  std::string body = Body("t");
+  EXPECT_TRUE(Has(body, "FETCH_GBL_V v, ")) << body;
+  EXPECT_FALSE(Has(body, "FETCH_GBL_F")) << body;
+  CompileOk("void() t = { v[i][2] = x; };");
+  body = Body("t");
+  EXPECT_LT(body.find("CALL1 ArrayGet*v"), body.find("CALL2 ArraySet*v")) << body;
+}
+
 TEST_F(ArrayAccessorTest, FastArraysSetterStartsWithTheEngineTest) {
   CompileOk("void() t = { a[i] = x; };", {"-Ffastarrays"});
   std::string body = Body("ArraySet*a");

@@ -13,6 +13,7 @@
 #include "compiler/driver/options.h"
 #include "compiler/driver/session.h"
 #include "compiler/language/arguments.h"
+#include "compiler/language/diagnostics.h"
 #include "compiler/language/output_buffer.h"
 #include "compiler/language/preprocessor.h"
 #include "compiler/language/types.h"
@@ -191,7 +192,8 @@ uint16_t GenerateProgdefs(const char *fileName) {
     HostPrint("writing %s\n", fileName);
     int slot = OpenOutputBuffer(fileName, s_headerText.fileLength + 1);
     WriteOutputBuffer(slot, s_headerText.file, s_headerText.fileLength);
-    if (!CloseOutputBuffer(slot)) HostPrint("Error while writing %s\n", fileName);
+    // A header that was asked for and not written fails the run.
+    if (!CloseOutputBuffer(slot)) FatalError(0, "Error while writing %s", fileName);
   }
   uint16_t crc = g_forcedCrc ? uint16_t(g_forcedCrc) : s_headerText.crc;
   ReportProgsRecognition(crc);

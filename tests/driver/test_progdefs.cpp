@@ -321,6 +321,20 @@ TEST_F(ProgdefsTest, ProgdefsSwitchWritesTheFileTextThroughTheHost) {
   EXPECT_EQ(CodegenPrinted(), "writing progdefs.h\n");  // verbosity 0
 }
 
+TEST_F(ProgdefsTest, HeaderTheHostCannotWriteFailsTheRun) {
+  MakeDefinitions("float only\n");
+  Arguments({"-progdefs"});
+  CompilerHost failing = *MemoryHost();
+  failing.writeFile = [](const char *, const void *, int) { return 0; };
+  g_session.host = &failing;
+  EXPECT_THROW(GenerateProgdefs("progdefs.h"), FatalCompileError);
+  g_session.host = MemoryHost();
+  EXPECT_NE(CodegenPrinted().find("writing progdefs.h\n"), std::string::npos);
+  EXPECT_NE(CodegenPrinted().find("Error while writing progdefs.h\n"),
+            std::string::npos)
+      << CodegenPrinted();
+}
+
 TEST_F(ProgdefsTest, ForcedCrcIsReportedAndReturnedButNotDefined) {
   MakeDefinitions("float only\n");
   Arguments({"-progdefs"});

@@ -18,7 +18,22 @@ int32_t (*g_parseArraySizeHook)();
 
 namespace {
 
-enum : int { kAliasBufferSize = 1024, kMaxAliasSteps = 64 };
+enum : int { kAliasBufferSize = 1024, kMaxAliasSteps = 64, kMaxTypeDepth = 100 };
+
+int s_typeDepth;  // nesting of type expressions being parsed
+
+// Counts one more nested type expression (parameter lists, fields, struct
+// members); past kMaxTypeDepth it is a parse error, so that no input can
+// exhaust the stack.
+struct TypeDepthGuard {
+  TypeDepthGuard() {
+    if (++s_typeDepth > kMaxTypeDepth) {
+      --s_typeDepth;
+      ParseError(0, "type is nested too deeply");
+    }
+  }
+  ~TypeDepthGuard() { --s_typeDepth; }
+};
 
 // Hunk copy of "<a><b>".
 char *Concat(const char *a, const char *b) {
@@ -215,6 +230,7 @@ QccType *ParseFieldType(bool copyMode) {
 
 // Parses a type expression at the current token.
 QccType *ParseType(bool copyMode, bool tentative) {
+  TypeDepthGuard depth;
   g_typeParse.typeHadParamList = false;
   if (LexCheckPunct("..")) {
     QccType *target = ParseType(false, false);

@@ -65,6 +65,7 @@ int32_t EmitIfNot(const QccValue &value, bool keep) {
 
 // Parses "? a : b" or "?: b" after the condition.
 QccRef ParseConditional(QccRef condition) {
+  ExpressionDepthGuard depth;  // the branches nest expressions
   LexNext();
   QccValue temp;
   int32_t jump, firstStore;

@@ -56,9 +56,9 @@ QccRef ParseLogicOperator(QccRef left, int row, int flags);
 // The vector constructor; the "[" is the current token.
 QccRef ParseVectorConstructor();
 
-// Counts the nesting of unary operands and assignments while one is
-// parsed; past kMaxExpressionDepth the expression is a parse error, so that
-// no input can exhaust the stack.
+// Counts the nesting of unary operands, assignments, conditionals and call
+// argument lists while one is parsed; past kMaxExpressionDepth the
+// expression is a parse error, so that no input can exhaust the stack.
 enum : int { kMaxExpressionDepth = 400 };
 struct ExpressionDepthGuard {
   ExpressionDepthGuard();

@@ -269,6 +269,7 @@ QccRef ParseBinary(int level, int flags) {
         strcmp(g_lexer.tokenText, "(") == 0) {
       LexNext();
       g_sideEffect = true;
+      ExpressionDepthGuard depth;  // the arguments nest expressions
       left = ParsePostfix(ParseCall(left));
       continue;
     }

@@ -193,10 +193,8 @@ const char *FieldName(const QccValue &value) {
                                                            : "TEMP";
 }
 
-}  // namespace
-
-// Indexing, members and .length, then entity members.
-QccRef ParsePostfix(QccRef ref) {
+// Indexing, struct members and .length: the postfixes within one value.
+QccRef ParseValuePostfix(QccRef ref) {
   int32_t start = g_program.numStatements;
   for (;;) {
     if (TokenIsPunct("[")) {
@@ -228,40 +226,66 @@ QccRef ParsePostfix(QccRef ref) {
     const char *member = LexParseName();
     ref = MemberRef(ref, member);
   }
-  return ParseEntityMember(ref);
+  return ref;
+}
+
+// One . on an entity, the current token; *more is set when the result is a
+// field reference that further postfixes may follow.
+QccRef ParseEntityMemberStep(QccRef ref, bool *more) {
+  *more = false;
+  QccType *cls = ref.type;
+  LexNext();
+  QccValue entity = ReadRef(&ref, true);
+  QccValue field;
+  if (LexCheckPunct("(")) {
+    field = ParseExpressionValue(0);
+    LexExpect(")");
+  } else {
+    QccRef member = ParseTerm(cls, false);
+    field = ReadRef(&member, true);
+  }
+  int fieldKind = KindOf(field.type);
+  if (fieldKind == kTypeField || fieldKind == kTypeVariant) {
+    QccType *valueType = fieldKind == kTypeVariant ? type_variant
+                         : field.type->target      ? field.type->target
+                                                   : field.type;
+    *more = true;
+    return MakeRef(RefField, entity, field, valueType, false);
+  }
+  if (field.def && field.def->name && strstr(field.def->name, "::")) {
+    return MakeRef(RefMethod, entity, field, field.type, false);
+  }
+  if (cls->parent)
+    ParseError(68, "%s is not a field of class %s", FieldName(field),
+               cls->name ? cls->name : "");
+  ParseError(68, "%s is not a field", FieldName(field));
+}
+
+// True when the current token is a . on an entity value.
+bool AtEntityMember(const QccRef &ref) {
+  return KindOf(ref.type) == kTypeEntity && TokenIsPunct(".");
+}
+
+}  // namespace
+
+// Indexing, members and .length, then entity members, as long as they
+// follow one another (a loop, so that no chain can exhaust the stack).
+QccRef ParsePostfix(QccRef ref) {
+  for (;;) {
+    ref = ParseValuePostfix(ref);
+    if (!AtEntityMember(ref)) return ref;
+    bool more = false;
+    ref = ParseEntityMemberStep(ref, &more);
+    if (!more) return ref;
+  }
 }
 
 // . and -> on entities.
 QccRef ParseEntityMember(QccRef ref) {
-  while (KindOf(ref.type) == kTypeEntity && TokenIsPunct(".")) {
-    QccType *cls = ref.type;
-    LexNext();
-    QccValue entity = ReadRef(&ref, true);
-    QccValue field;
-    if (LexCheckPunct("(")) {
-      field = ParseExpressionValue(0);
-      LexExpect(")");
-    } else {
-      QccRef member = ParseTerm(cls, false);
-      field = ReadRef(&member, true);
-    }
-    int fieldKind = KindOf(field.type);
-    if (fieldKind == kTypeField || fieldKind == kTypeVariant) {
-      QccType *valueType = fieldKind == kTypeVariant ? type_variant
-                           : field.type->target      ? field.type->target
-                                                     : field.type;
-      ref = MakeRef(RefField, entity, field, valueType, false);
-      return ParsePostfix(ref);
-    }
-    if (field.def && field.def->name && strstr(field.def->name, "::")) {
-      return MakeRef(RefMethod, entity, field, field.type, false);
-    }
-    if (cls->parent)
-      ParseError(68, "%s is not a field of class %s", FieldName(field),
-                 cls->name ? cls->name : "");
-    ParseError(68, "%s is not a field", FieldName(field));
-  }
-  return ref;
+  if (!AtEntityMember(ref)) return ref;
+  bool more = false;
+  ref = ParseEntityMemberStep(ref, &more);
+  return more ? ParsePostfix(ref) : ref;
 }
 
 // The vector constructor [x, y, z].

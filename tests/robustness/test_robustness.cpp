@@ -190,20 +190,45 @@ struct RegressionCase {
   const char *what;
   std::string source;
   std::vector<std::string> arguments;
+  int result;  // what RunCompile must return
 };
 
+// `piece` written `count` times.
+std::string Repeat(const std::string &piece, int count) {
+  std::string text;
+  for (int i = 0; i < count; ++i) text += piece;
+  return text;
+}
+
 TEST(RobustnessRegression, InputsThatOnceHungOrCrashedFailCleanly) {
+  const int deep = 100000;  // far past what the stack holds
   const RegressionCase cases[] = {
       // A token that names no type and was left unconsumed at file scope.
-      {"empty string where a type belongs", "\"\"", {}},
-      {"empty string after a modifier", "const \"\" x;", {}},
-      {"empty string in a parameter list", "void(\"\") f;", {"-Tjex"}},
+      {"empty string where a type belongs", "\"\"", {}, 0},
+      {"empty string after a modifier", "const \"\" x;", {}, 0},
+      {"empty string in a parameter list", "void(\"\") f;", {"-Tjex"}, 0},
+      // Nesting that once recursed until the stack ran out.
+      {"nested conditionals",
+       "float x; void() main = { x = " + Repeat("x ? ", deep) + "1" +
+           Repeat(" : 1", deep) + "; };",
+       {}, 0},
+      {"nested call arguments",
+       "float(float a) f; void() main = { f(" + Repeat("f(", deep) + "1" +
+           Repeat(")", deep) + "); };",
+       {}, 0},
+      {"nested parameter list types",
+       "void" + Repeat("(void", deep) + Repeat(")", deep) + " x;", {}, 0},
+      // A long chain of entity fields is fine and compiles.
+      {"long entity field chain",
+       "entity e; .entity en; void() main = { e = e" + Repeat(".en", deep) +
+           "; };",
+       {}, 1},
   };
   for (const RegressionCase &c : cases) {
     std::vector<std::string> arguments = {"a.qc"};
     arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
     Outcome out = Compile({{"a.qc", c.source}}, arguments, c.what);
-    EXPECT_EQ(out.result, 0) << c.what << "\n" << out.printed;
+    EXPECT_EQ(out.result, c.result) << c.what << "\n" << out.printed.substr(0, 2000);
     CheckOutcome(out, c.what);
   }
 }

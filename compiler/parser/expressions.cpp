@@ -237,14 +237,13 @@ void CheckOperatorToken(int level) {
   }
 }
 
-// The comma operator: the left value is dropped, the rest is the result.
-QccRef ParseComma(QccRef left, int flags) {
-  bool increments = left.postIncrement != 0;
-  DiscardRef(&left);
+// The comma operator's left value, dropped; what follows is the result.
+void DropCommaOperand(QccRef *left) {
+  bool increments = left->postIncrement != 0;
+  DiscardRef(left);
   if (!g_sideEffect && !increments)
     ReportWarning(14, "Statement does not do anything");
   g_sideEffect = false;
-  return ParseExpression(flags);
 }
 
 // One binary operator of levels 3 to 5 at list position `row`.
@@ -292,7 +291,10 @@ QccRef ParseBinary(int level, int flags) {
     if (level == kLevelLogic && !(flags & kExprNoComma) &&
         g_lexer.tokenKind == TokenPunct && strcmp(g_lexer.tokenText, ",") == 0) {
       LexNext();
-      return ParseComma(left, flags);
+      DropCommaOperand(&left);
+      // The rest is parsed by this loop, so a long list stays flat.
+      left = ParseBinary(level - 1, flags);
+      continue;
     }
     return left;
   }

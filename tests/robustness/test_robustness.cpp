@@ -218,7 +218,9 @@ TEST(RobustnessRegression, InputsThatOnceHungOrCrashedFailCleanly) {
        {}, 0},
       {"nested parameter list types",
        "void" + Repeat("(void", deep) + Repeat(")", deep) + " x;", {}, 0},
-      // A long chain of entity fields is fine and compiles.
+      // Long chains are fine and compile.
+      {"long comma list",
+       "float x; void() main = { x = 1" + Repeat(", x++", deep) + "; };", {}, 1},
       {"long entity field chain",
        "entity e; .entity en; void() main = { e = e" + Repeat(".en", deep) +
            "; };",

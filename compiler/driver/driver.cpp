@@ -63,6 +63,7 @@ static bool SetupSourceList(bool firstList) {
   if (FlagOn(FlagAutoproto)) g_session.prototyping = true;
   if (firstList) {
     g_session.optres = OptimisationResults{};
+    ResetParserRun();
     AllocateRunTables();
   }
   g_session.verbosity = CountVerbosity();

@@ -8,6 +8,7 @@ int PR_CompileFile(const char *text, const char *fileName) {
   return CompileFileText(text, fileName);
 }
 
+// Whole-file mode: starts the text and reads its first token.
 void BeginSourceText(const char *text, const char *fileName) {
   ParserBeginText(text, fileName);
 }

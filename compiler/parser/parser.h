@@ -2,6 +2,10 @@
 // list mode, and one declaration statement at a time in whole-file mode.
 #pragma once
 
+// Forgets the parser state of the previous run (the reacc section, the
+// per-function lists); called once at the start of every run.
+void ResetParserRun();
+
 // Compiles one loaded source text; zero when the run has counted errors
 // (the error count is the run's, so a clean file after a failed one also
 // gives zero). Parse errors are recovered inside; fatal errors propagate.

@@ -7,3 +7,4 @@
 uint32_t ForcedProgsCrc();
 void SetForcedProgsCrc(uint32_t crc);
 void ResetFileFrameMacros();
+void ResetDefaultModifiers();

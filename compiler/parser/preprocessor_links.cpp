@@ -12,6 +12,12 @@ bool DefaultStaticModifier() { return g_defaultStatic; }
 // The noref pragma's value.
 bool DefaultNorefModifier() { return g_defaultNoref; }
 
+// A run starts with the static and noref modifiers off by default.
+void ResetDefaultModifiers() {
+  g_defaultStatic = false;
+  g_defaultNoref = false;
+}
+
 // The forced progs CRC, 0 when none is set.
 uint32_t ForcedProgsCrc() { return g_forcedCrc; }
 

@@ -57,9 +57,10 @@ bool SkipAfterError() {
 
 }  // namespace
 
-// Forgets the state of the previous run: the reacc section and the
-// per-function lists.
+// Forgets the state of the previous run: the reacc section, the
+// per-function lists and the pragma defaults of the modifiers.
 void ResetParserRun() {
+  ResetDefaultModifiers();
   g_parser.reaccSection = ReaccNone;
   g_expr.currentClass = g_expr.assumedType = nullptr;
   g_parser.labelCount = g_parser.gotoCount = 0;

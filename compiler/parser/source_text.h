@@ -1,8 +1,8 @@
 // The source-text entries behind the parser's public header.
 #pragma once
 
-// At the start of every run.
-void ResetParserRun();
+#include "compiler/parser/parser.h"
+
 int CompileFileText(const char *text, const char *fileName);
 void ParserBeginText(const char *text, const char *fileName);
 void ParserRecoverText();

@@ -14,7 +14,6 @@
 #include "compiler/driver/memory_host.h"
 #include "compiler/driver/progs_reader.h"
 #include "compiler/driver/session.h"
-#include "compiler/parser/source_text.h"
 
 class ParserCompile : public ::testing::Test {
  protected:
@@ -36,7 +35,6 @@ class ParserCompile : public ::testing::Test {
     SetMemoryFile("progs.src", list);
     std::vector<std::string> args{"-srcfile", "progs.src"};
     args.insert(args.end(), arguments.begin(), arguments.end());
-    ResetParserRun();
     int result = RunMemoryCompile(args);
     progs = ProgsFile{};
     written = false;

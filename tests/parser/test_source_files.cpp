@@ -12,7 +12,6 @@ class SourceFilesTest : public ParserCompile {
  protected:
   // Runs the driver on the files already set in the memory host.
   bool Run(const std::vector<std::string> &arguments) {
-    ResetParserRun();
     g_memoryHost.printed.clear();
     bool ok = RunMemoryCompile(arguments) != 0;
     progs = ProgsFile{};

@@ -98,36 +98,30 @@ std::string ReadCorpusFile(const std::string &path) {
   return text;
 }
 
-// The Quake 1.06 files that need no frame macros compile into a program
-// with the game's functions, fields and constants.
-TEST_F(SourceFilesTest, Quake106DeclarationsCompile) {
+// The Quake 1.06 game code compiles into a program with the game's
+// functions, builtins, fields and constants.
+TEST_F(SourceFilesTest, Quake106Compiles) {
   const std::string corpus = JEXQCC_SOURCE_DIR "/../shared/corpus/quake106/";
-  const char *files[] = {"defs.qc", "subs.qc", "fight.qc", "ai.qc", "combat.qc",
-                         "items.qc", "weapons.qc", "world.qc", "client.qc"};
+  std::string listed = ReadCorpusFile(corpus + "progs.src");
+  if (listed.empty()) GTEST_SKIP() << "the Quake 1.06 corpus is not at " << corpus;
+  // The corpus list names its output first; the files follow.
+  std::vector<std::string> names;
+  size_t at = 0;
+  while (at < listed.size()) {
+    size_t end = listed.find_first_of("\r\n", at);
+    if (end == std::string::npos) end = listed.size();
+    std::string line = listed.substr(at, end - at);
+    std::string name = line.substr(0, line.find_first_of(" \t"));
+    if (!name.empty() && name.find("//") != 0) names.push_back(name);
+    at = end + 1;
+  }
+  ASSERT_GT(names.size(), 2u);
   std::string list = "progs.dat\n";
-  for (const char *name : files) {
-    std::string text = ReadCorpusFile(corpus + name);
-    if (text.empty()) GTEST_SKIP() << "the Quake 1.06 corpus is not at " << corpus;
-    SetMemoryFile(name, text);
-    list += std::string(name) + "\n";
+  for (size_t i = 1; i < names.size(); ++i) {
+    SetMemoryFile(names[i], ReadCorpusFile(corpus + names[i]));
+    list += names[i] + "\n";
   }
-  // The functions the rest of the game defines get empty bodies of their
-  // own types, taken from the first run's "is defined here" notes.
   SetMemoryFile("progs.src", list);
-  EXPECT_FALSE(Run({"-srcfile", "progs.src"}));
-  EXPECT_EQ(CountText(Printed(), ": error:"), CountText(Printed(), "has no body"))
-      << Printed();
-  std::string rest;
-  const std::string marker = "  is defined here";
-  for (size_t at = Printed().find("has no body\n"); at != std::string::npos;
-       at = Printed().find("has no body\n", at + 1)) {
-    size_t start = Printed().find(":    ", at);
-    size_t end = Printed().find(marker, start);
-    if (start == std::string::npos || end == std::string::npos) break;
-    rest += Printed().substr(start + 5, end - start - 5) + " = {};\n";
-  }
-  SetMemoryFile("rest.qc", rest);
-  SetMemoryFile("progs.src", list + "rest.qc\n");
   ASSERT_TRUE(Run({"-srcfile", "progs.src"})) << Printed();
   ASSERT_TRUE(written);
   EXPECT_EQ(CountText(Printed(), ": error"), 0) << Printed();
@@ -137,6 +131,7 @@ TEST_F(SourceFilesTest, Quake106DeclarationsCompile) {
   EXPECT_EQ(damage->numParms, 4);
   ASSERT_NE(Function("traceline"), nullptr);
   EXPECT_EQ(Function("traceline")->firstStatement, -16);
+  ASSERT_NE(Function("player_run"), nullptr);  // a state-clause function
   ASSERT_NE(Field("health"), nullptr);
   ASSERT_NE(Field("origin"), nullptr);
   EXPECT_EQ(Field("origin_x")->offset, Field("origin")->offset);

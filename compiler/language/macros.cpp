@@ -6,6 +6,7 @@
 #include <string>
 
 #include "compiler/driver/options.h"
+#include "compiler/driver/progs_writer.h"
 #include "compiler/driver/session.h"
 #include "compiler/language/bounded_string.h"
 #include "compiler/language/diagnostics.h"
@@ -220,6 +221,12 @@ void ResetPreprocessor(uint32_t buckets) {
   g_preprocessor.includeDepth = 0;
   g_preprocessor.globalsAtStart = -1;
   g_forcedCrc = 0;
+  // Settings of pragmas and directives last for one compile.
+  g_defaultNoref = false;
+  g_defaultStatic = false;
+  g_compressLevel = 0;
+  g_packId = 0;
+  memset(g_packNames, 0, sizeof g_packNames);
   ResetFrameMacros(false);
   ReleaseExpansionBuffers();
 }

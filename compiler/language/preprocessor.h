@@ -79,7 +79,8 @@ extern bool g_defaultStatic;  // default of the static modifier
 // constants, -D constants); done once at program start.
 void InstallPreprocessorHooks();
 // Makes a fresh, empty macro table (`buckets` buckets), clears the frame
-// macros, the forced CRC and the per-file state. Run at every option set-up.
+// macros, the forced CRC, the settings of pragmas and directives that last
+// for one compile, and the per-file state. Run at every option set-up.
 void ResetPreprocessor(uint32_t buckets);
 // Remakes the tables when they belong to an older compile hunk (a new run);
 // false when no hunk is reserved.

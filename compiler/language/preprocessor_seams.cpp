@@ -1,18 +1,22 @@
-// Preprocessor entry points as the scanner sees them. Until directives and
-// macros are implemented they handle nothing.
+// Preprocessor entry points as the scanner sees them: each hands over to
+// the preprocessor's own function.
 #include "compiler/language/preprocessor_seams.h"
 
-// No directives yet: every line is left to the scanner.
-bool ProcessDirective() { return false; }
+#include "compiler/language/preprocessor.h"
 
-// No macros yet: every name stays a name.
-bool ExpandMacro() { return false; }
+// Directive lines at line starts.
+bool ProcessDirective() { return ProcessDirectiveLine(); }
 
-// No frame macros yet: the scanner treats "$" as unknown punctuation.
-FrameMacroResult HandleFrameMacro() { return FrameMacroNotHandled; }
+// Names that may be macros.
+bool ExpandMacro() { return ExpandMacroAtScanPos(); }
 
-// No macro table yet.
-const char *LookupMacroValue(const char *, int) { return nullptr; }
+// "$" directives and frame numbers.
+FrameMacroResult HandleFrameMacro() { return HandleFrameMacroAtScanPos(); }
 
-// No macro records yet.
-void SetMacroInUse(MacroDef *, bool) {}
+// Macro values for "#name" inside strings.
+const char *LookupMacroValue(const char *name, int length) {
+  return FindMacroValue(name, length);
+}
+
+// The in-use mark while an expansion is scanned.
+void SetMacroInUse(MacroDef *macro, bool inUse) { MarkMacroInUse(macro, inUse); }

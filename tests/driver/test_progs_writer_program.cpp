@@ -498,7 +498,7 @@ TEST_F(ProgsWriterProgram, TableLimits) {
     EXPECT_NE(printed.find(c.message), std::string::npos) << printed;
     EXPECT_TRUE(g_memoryHost.writtenFiles.empty());
   }
-  // Too many fields is an error of the run; the file is still laid out.
+  // Too many fields is an error of the run: it fails and writes nothing.
   SetUp();
   MakeSystemDefs();
   for (const char *name : {"f1", "f2"}) {
@@ -507,10 +507,11 @@ TEST_F(ProgsWriterProgram, TableLimits) {
     field->referenced = true;
   }
   g_session.limits.maxFields = 2;
-  ASSERT_TRUE(WriteProgs(0));
-  EXPECT_TRUE(Printed("Too many fields. Limit is 2\n"));
+  std::string printed = ExpectFatal([] { WriteProgs(0); });
+  EXPECT_NE(printed.find("Too many fields. Limit is 2\n"), std::string::npos)
+      << printed;
   EXPECT_EQ(g_diag.errorCount, 1);
-  EXPECT_EQ(Written().fieldDefs.size(), 2u);
+  EXPECT_TRUE(g_memoryHost.writtenFiles.empty());
 }
 
 

@@ -235,6 +235,19 @@ TEST(RobustnessRegression, InputsThatOnceHungOrCrashedFailCleanly) {
   }
 }
 
+TEST(RobustnessRegression, TooManyFieldsFailsTheRun) {
+  std::string fields;
+  for (int i = 0; i < 20; ++i) fields += ".float f" + std::to_string(i) + ";\n";
+  Outcome out = Compile({{"a.qc", fields + "void() main = {};\n"},
+                         {"qcc.cfg", "MAX_FIELDS 16\n"}},
+                        {"a.qc"}, "too many fields");
+  EXPECT_EQ(out.result, 0) << out.printed;
+  EXPECT_NE(out.printed.find("Too many fields. Limit is 16\n"), std::string::npos)
+      << out.printed;
+  EXPECT_FALSE(out.wroteProgs);
+  CheckOutcome(out, "too many fields");
+}
+
 TEST(RobustnessMutation, TestProgramsTruncatedAndChanged) {
   const char *names[] = {"arithmetic", "calls", "loops", "switch",
                          "integer_switch", "goto", "precedence"};

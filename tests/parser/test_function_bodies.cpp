@@ -176,8 +176,13 @@ TEST_F(BodyTest, StateClauses) {
                       "void() later = [ 6, notyet ] {};\n"
                       "void() notyet = {};\n"
                       "void() direct [ 7, walk ] {}\n"
-                      "void() bare {}\n"))
+                      "void() bare {}\n"
+                      "$frame stand1 stand2\n"
+                      "void() framed = [ $stand2, 0 ] {};\n"))
       << Printed();
+  EXPECT_EQ(Ops("framed"), std::vector<int>({OP_STATE, OP_DONE}));
+  EXPECT_EQ(Word(Statement("framed", 0).a), 0x3F800000u);  // frame 1.0
+  EXPECT_EQ(Word(Statement("framed", 0).b), 0u);          // no think
   EXPECT_EQ(Ops("walk"), std::vector<int>({OP_STATE, OP_DONE}));
   EXPECT_EQ(Ops("direct"), std::vector<int>({OP_STATE, OP_DONE}));
   EXPECT_EQ(Ops("bare"), std::vector<int>({OP_DONE}));

@@ -274,11 +274,29 @@ TEST_F(DeclTest, DefaultStaticPragmaAndNonstatic) {
       "#pragma defaultstatic 1\n"
       "float hidden;\n"
       "nonstatic float visible;\n"
+      "typedef float *floatptr;\n"
+      "#pragma noref 1\n"
+      "float quiet;\n"))
+      << Printed();
+  EXPECT_TRUE(LastRunGlobal("quiet")->referenced);
+  EXPECT_FALSE(LastRunGlobal("visible")->referenced);
+  // The pragma defaults end with the run.
+  ASSERT_TRUE(Compile("float plain;\n")) << Printed();
+  EXPECT_FALSE(LastRunGlobal("plain")->isStatic);
+  EXPECT_FALSE(LastRunGlobal("plain")->referenced);
+  ASSERT_TRUE(Compile(
+      "#pragma defaultstatic 1\n"
+      "float hidden;\n"
+      "nonstatic float visible;\n"
       "typedef float *floatptr;\n"))
       << Printed();
   EXPECT_TRUE(LastRunGlobal("hidden")->isStatic);
   EXPECT_FALSE(LastRunGlobal("visible")->isStatic);
-  QccType *pointer = FindNamedType("floatptr");
+  // Inside a function the word is no modifier.
+  EXPECT_FALSE(Compile("void() f = { nonstatic float x; };"));
+  QccType *pointer = nullptr;
+  ASSERT_TRUE(Compile("typedef float *floatptr;\n")) << Printed();
+  pointer = FindNamedType("floatptr");
   ASSERT_NE(pointer, nullptr);
   EXPECT_EQ(pointer->kind, kTypePointer);
   EXPECT_EQ(pointer->target->kind, kTypeFloat);

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "compiler/driver/options.h"
 #include "compiler/driver/progs_writer.h"
@@ -48,10 +49,30 @@ bool TablesCurrent() {
          *s_stamp == s_stampValue;
 }
 
-// Makes the macro table when no option set-up has made one in this hunk.
-void EnsureMacroTable() {
-  if (!TablesCurrent()) ResetPreprocessor(kDefaultMacroBuckets);
+// The case mode of the table's buckets: the constants of the option
+// set-up ("JEXQCC", -D) are made before the run chooses its mode.
+bool s_tableCaseMode;
+
+// True while the hash operations ignore case.
+bool CurrentCaseMode() { return g_hashOps.get != HashGet; }
+
+// Files every entry again under the current case mode, keeping the order
+// in which same-named entries shadow each other.
+void RehashMacroTable() {
+  HashTable &table = g_preprocessor.macroTable;
+  std::vector<HashEntry *> entries;
+  for (uint32_t b = 0; b < table.bucketCount; ++b) {
+    for (HashEntry *entry = table.buckets[b]; entry; entry = entry->next)
+      entries.push_back(entry);
+    table.buckets[b] = nullptr;
+  }
+  for (size_t i = entries.size(); i-- > 0;)
+    g_hashOps.add(&table, entries[i]->key, entries[i]->data, entries[i]);
+  s_tableCaseMode = CurrentCaseMode();
 }
+
+// Makes the macro table when no option set-up has made one in this hunk.
+void EnsureMacroTable() { PreprocessorTablesReady(); }
 
 // The option set-up's "fresh constants" entry.
 void ResetConstantsHook() {
@@ -204,9 +225,11 @@ void InstallPreprocessorHooks() {
 // Makes the tables afresh when they belong to an older hunk; false when no
 // hunk is reserved.
 bool PreprocessorTablesReady() {
-  if (TablesCurrent()) return true;
-  if (!g_session.hunk) return false;
-  ResetPreprocessor(kDefaultMacroBuckets);
+  if (!TablesCurrent()) {
+    if (!g_session.hunk) return false;
+    ResetPreprocessor(kDefaultMacroBuckets);
+  }
+  if (s_tableCaseMode != CurrentCaseMode()) RehashMacroTable();
   return true;
 }
 
@@ -216,6 +239,7 @@ void ResetPreprocessor(uint32_t buckets) {
   *stamp = ++s_stampValue;
   s_stamp = stamp;
   NewHashTable(&g_preprocessor.macroTable, buckets);
+  s_tableCaseMode = CurrentCaseMode();
   memset(s_macroShapes, 0, sizeof s_macroShapes);
   g_preprocessor.conditionalDepth = 0;
   g_preprocessor.includeDepth = 0;

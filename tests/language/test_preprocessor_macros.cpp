@@ -174,6 +174,13 @@ TEST_F(PreprocessorTest, MacroCaseInsensitiveTable) {
   SelectHashOps(true);
   ResetPreprocessor(4096);
   EXPECT_EQ(Run("#define Big 1\nbig BIG"), Tokens({"f 1", "f 1"}));
+  // the constants of the option set-up come before the mode is chosen
+  SelectHashOps(false);
+  ResetPreprocessor(4096);
+  DefineConstant("JEXQCC");
+  SelectHashOps(true);
+  EXPECT_EQ(Run("#ifdef jexqcc\nyes\n#endif\n#undef JEXQCC\n#ifdef JEXQCC\nno\n#endif"),
+            Tokens({"n yes"}));
   SelectHashOps(false);
 }
 

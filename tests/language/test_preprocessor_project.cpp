@@ -45,6 +45,16 @@ TEST_F(PreprocessorProject, PreprogsProjectWritesBothOutputs) {
   EXPECT_EQ(Printed().find("error"), std::string::npos) << Printed();
 }
 
+// The predefined and -D constants are found in case-insensitive mode too,
+// although they are made before the mode is chosen.
+TEST_F(PreprocessorProject, CaseInsensitiveRunKeepsCommandLineConstants) {
+  SetMemoryFile("progs.src", "out.dat\na.qc\n");
+  SetMemoryFile("a.qc", "#ifndef jexqcc\n#error lost\n#endif\n"
+                        "#if level != 3\n#error lost too\n#endif\n");
+  EXPECT_EQ(RunMemoryCompile({"-Fcaseinsens", "-DLEVEL=3"}), 1) << Printed();
+  EXPECT_NE(FindMemoryFile("out.dat"), nullptr);
+}
+
 // A file that includes itself, directly or through another, ends the run
 // with a clear error instead of exhausting the stack.
 TEST_F(PreprocessorProject, SelfIncludeEndsWithAnError) {

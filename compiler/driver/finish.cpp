@@ -2,6 +2,7 @@
 // progs file, packaging and the statistics.
 #include <cstring>
 
+#include "compiler/codegen/array_accessors.h"
 #include "compiler/codegen/defs.h"
 #include "compiler/codegen/program.h"
 #include "compiler/driver/driver_steps.h"
@@ -11,12 +12,6 @@
 #include "compiler/driver/session.h"
 #include "compiler/language/diagnostics.h"
 #include "compiler/language/types.h"
-
-// Gives a bodiless "ArrayGet*" or "ArraySet*" function its generated body.
-static void GenerateArrayAccessorBody(QccDef *accessor) {
-  // Seam: the array accessor generator is called here once it is built.
-  (void)accessor;
-}
 
 // Gives a bodiless "spawnfunc_" function of an entity type its body.
 static void GenerateSpawnFunctionBody(QccDef *function, QccType *classType) {
@@ -37,18 +32,21 @@ static void CheckBodilessFunctions() {
   bool reported = false;
   for (QccDef *def = g_program.defHead ? g_program.defHead->next : nullptr;
        def; def = def->next) {
-    if (!def->type || def->type->kind != kTypeFunction || def->scope ||
-        !def->constant || !def->name)
+    if (!def->type || def->type->kind != kTypeFunction || !def->constant ||
+        !def->name)
       continue;
+    // Accessors of local arrays belong to the array's function.
+    if (!def->initialised && IsArrayAccessorName(def->name)) {
+      GenerateArrayAccessor(def);
+      continue;
+    }
+    if (def->scope) continue;
     if (def->initialised == 2) {
       g_session.functionsWithoutBodies = true;
       continue;
     }
     if (def->initialised) continue;
-    if (strncmp(def->name, "ArrayGet*", 9) == 0 ||
-        strncmp(def->name, "ArraySet*", 9) == 0) {
-      GenerateArrayAccessorBody(def);
-    } else if (QccType *classType = SpawnFunctionClass(def->name)) {
+    if (QccType *classType = SpawnFunctionClass(def->name)) {
       GenerateSpawnFunctionBody(def, classType);
     } else {
       ReportWarningAt(97, nullptr, 0, "function %s has no body", def->name);

@@ -1,13 +1,18 @@
 // The engine header of the Quake 1.06 game code: its system definitions
-// compiled by the parser give the NetQuake CRC.
+// compiled by the parser give the NetQuake CRC, and a whole compile with
+// -progdefs writes both structures, recognises the program and stores the
+// CRC in the progs header.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 
 #include "compiler/driver/memory_host.h"
 #include "compiler/driver/progdefs.h"
+#include "compiler/driver/progs_reader.h"
+#include "compiler/driver/progs_writer.h"
 
 namespace {
 
@@ -31,6 +36,51 @@ TEST(ProgdefsCorpus, QuakeSystemDefinitionsParsedGiveTheNetQuakeCrc) {
   static HeaderText text;
   BuildHeaderText(0, &text);
   EXPECT_EQ(text.crc, 5927) << text.canonical;
+}
+
+// Loads the corpus project and all its sources into the memory host;
+// false when the corpus is absent.
+bool LoadCorpusProject() {
+  std::error_code failed;
+  std::filesystem::directory_iterator files(kCorpusDir, failed);
+  if (failed) return false;
+  for (const std::filesystem::directory_entry &entry : files) {
+    std::string name = entry.path().filename().string();
+    if (name == "progs.src" || entry.path().extension() == ".qc")
+      SetMemoryFile(name, CorpusText(name));
+  }
+  return FindMemoryFile("progs.src") != nullptr;
+}
+
+TEST(ProgdefsCorpus, WholeGameCodeWritesTheNetQuakeHeader) {
+  ResetMemoryHost();
+  if (!LoadCorpusProject()) GTEST_SKIP() << "corpus not found at " << kCorpusDir;
+  ASSERT_NE(RunMemoryCompile({"-progdefs", "-v"}), 0) << g_memoryHost.printed;
+  g_writerListingHooks = WriterListingHooks{};
+  const std::string &printed = g_memoryHost.printed;
+  EXPECT_NE(printed.find("writing progdefs.h\n"), std::string::npos);
+  EXPECT_NE(printed.find("Recognised progs as NetQuake server gamecode\n"),
+            std::string::npos);
+  EXPECT_EQ(printed.find("progs CRC not recognised"), std::string::npos);
+
+  const std::string *header = FindMemoryFile("progdefs.h");
+  ASSERT_NE(header, nullptr);
+  for (const char *piece :
+       {"typedef struct globalvars_s\n{\tint pad;\n\tint ofs_return[3];\n",
+        "\tint ofs_parm7[3];\n\tint\tself;\n", "\tfloat\tparm16;\n",
+        "\tfunc_t\tSetChangeParms;\n} globalvars_t;\n\n",
+        "typedef struct entvars_s\n{\n\tfloat\tmodelindex;\n",
+        "\tstring_t\tnoise3;\n} entvars_t;\n\n#define PROGHEADER_CRC 5927\n"})
+    EXPECT_NE(header->find(piece), std::string::npos) << piece;
+
+  const std::string *file = FindMemoryFile("../progs.dat");
+  ASSERT_NE(file, nullptr);
+  ProgsFile progs;
+  std::string error;
+  ASSERT_TRUE(ReadProgs(reinterpret_cast<const uint8_t *>(file->data()),
+                        file->size(), &progs, &error))
+      << error;
+  EXPECT_EQ(progs.header[HdrCrc], 5927);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "compiler/language/text_loading.h"
+#include "tests/codegen/codegen_fixture.h"
 #include "tests/language/lexer_test_support.h"
 
 namespace {
@@ -110,6 +111,7 @@ TEST_F(LexerTest, CorpusKnownTokens) {
 // The included file is compiled with its own state; the includer resumes
 // exactly where it was.
 TEST_F(LexerTest, CorpusIncludedFileResumesIncluder) {
+  StartCodegenSession(TargetId);  // the file compiler needs the run tables
   SetMemoryFile("inc.qc", "// nothing but a comment\n\n");
   Start("a\nb c");
   LexNext();
@@ -128,6 +130,7 @@ TEST_F(LexerTest, CorpusIncludedFileResumesIncluder) {
 // Past 10 errors in the run the included file is given up and the
 // including file stops as a parse error would stop it.
 TEST_F(LexerTest, CorpusIncludedFileErrorsStopIncluder) {
+  StartCodegenSession(TargetId);  // the file compiler needs the run tables
   std::string bad;
   for (int i = 0; i < 15; ++i) bad += "1 2 3 4;\n";
   SetMemoryFile("bad.qc", bad);

@@ -127,5 +127,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size) {
   if (!result && printed.find("ERROR") == std::string::npos &&
       printed.find("error") == std::string::npos)
     Fail("the run failed without an error message");
+  // With JEXQCC_FUZZ_INTERNAL set, an internal inconsistency the compiler
+  // noticed (and went past) counts as a finding too.
+  static const bool internalIsFinding = getenv("JEXQCC_FUZZ_INTERNAL") != nullptr;
+  if (internalIsFinding && printed.find("INTERNAL: ") != std::string::npos)
+    Fail("an internal inconsistency was reported");
   return 0;
 }

@@ -6,7 +6,8 @@
 # builds the fuzzer and its seeds)
 # FUZZ_OUT overrides the work directory (default /tmp/jexqcc-compiler-fuzz, outside the tree);
 # FUZZ_CORPUS names the directory of QuakeC seed sources (default /work/shared/corpus/quake106).
-# Crashing inputs are left as crash-*, timeout-* and oom-* files in the work directory. A saved input
+# JEXQCC_FUZZ_INTERNAL=1 also stops at "INTERNAL: " warnings. Crashing inputs are left as crash-*,
+# timeout-* and oom-* files in the work directory. A saved input
 # is replayed with: $FUZZ_OUT/compiler_fuzz FILE
 set -e
 ROOT=$(cd "$(dirname "$0")/.." && pwd)

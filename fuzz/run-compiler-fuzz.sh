@@ -51,6 +51,32 @@ for source in "$SEED_SOURCES"/*.qc "$ROOT"/tests/run/*.qc; do
     seed "$(printf '%o' $(((index * 32) % 256)))" "$base-with-defs" "$SEED_SOURCES/defs.qc" "$source"
   fi
 done
+# Preprocessor forms, after the prelude.
+{ printf '\001'; cat <<'QC'; } >"$OUT/seeds/preprocessor"
+#define ADD(x, y) ((x) + (y))
+#define TEXT "text"
+#define PASTE(a, b) a##b
+#define STR(a) #a
+#ifdef ADD
+float sum = ADD(1, 2);
+#elif defined(OTHER)
+float sum = 0;
+#else
+#endif
+#if 7 == 7 && !defined(MISSING)
+string s = TEXT;
+string t = STR(word);
+float PASTE(fl, oat) = 3;
+#endif
+#undef ADD
+#pragma warning disable Q302
+#pragma keyword enable state
+#pragma flag enable lo
+$frame stand1 stand2 stand3
+void() th = [$stand1, th] { self.frame = $stand3; };
+#include "defs.qc"
+#message __FILE__ __LINE__
+QC
 printf '\002progs.dat\ndefs.qc\na.qc\n' >"$OUT/seeds/project"
 printf '\002#output "progs.dat"\n#include "defs.qc"\n#include "a.qc"\n' >"$OUT/seeds/preprogs"
 [ -f "$SEED_SOURCES/progs.src" ] && seed 002 quake-project "$SEED_SOURCES/progs.src"

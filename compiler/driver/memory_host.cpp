@@ -141,5 +141,9 @@ int RunMemoryCompile(const std::vector<std::string> &arguments) {
   argv.push_back("jexqcc");
   for (const std::string &argument : arguments) argv.push_back(argument.c_str());
   argv.push_back(nullptr);
-  return RunCompile(MemoryHost(), int(argv.size() - 1), argv.data(), nullptr);
+  int result = RunCompile(MemoryHost(), int(argv.size() - 1), argv.data(), nullptr);
+  // The argument vector dies with this frame: leave no pointer to it.
+  g_session.argc = 0;
+  g_session.argv = nullptr;
+  return result;
 }

@@ -36,6 +36,12 @@ inline int CountOf(const std::string &text, const std::string &piece) {
 class DriverRun : public ::testing::Test {
  protected:
   void SetUp() override { ResetMemoryHost(); }
+  // Tests that call RunCompile with an argument array of their own leave
+  // no pointer to it.
+  void TearDown() override {
+    g_session.argc = 0;
+    g_session.argv = nullptr;
+  }
   // Runs a compile with the arguments after the program name.
   int Run(const std::vector<std::string> &arguments) {
     return RunMemoryCompile(arguments);

@@ -41,8 +41,9 @@ const SequenceCase kSequences[] = {
     // does with a constant condition.
     {"while constant true", "while (1) { f(); }", "-Ocompound_jumps",
      "CALL0 f; GOTO -1; DONE", nullptr},
+    // The jump over the body lands on DONE, so the chain pass copies it.
     {"while constant false", "while (0) f();", "-Ocompound_jumps",
-     "GOTO +3; CALL0 f; GOTO -2; DONE", nullptr},
+     "DONE; CALL0 f; DONE; DONE", nullptr},
     {"while constant kept", "while (1) f();", "",
      "IFNOT 1f, +3; CALL0 f; GOTO -2; DONE", "IFNOT_F 1f, +3; CALL0 f; GOTO -2; DONE"},
     {"until", "until (a) f();", "-Kuntil", "IF a, +3; CALL0 f; GOTO -2; DONE",
@@ -95,9 +96,11 @@ const SequenceCase kSequences[] = {
      "IFNOT_F a, +3; RETURN; GOTO +2; CALL0 f; DONE"},
     {"else after return, compound_jumps", "if (a) return; else f();", "-Ocompound_jumps",
      "IFNOT a, +2; RETURN; CALL0 f; DONE", "IFNOT_F a, +2; RETURN; CALL0 f; DONE"},
-    {"else after return reached by a label", "if (a) { return; l: } else f(); goto l;",
-     "-Ocompound_jumps", "IFNOT a, +3; RETURN; GOTO +2; CALL0 f; GOTO -2; DONE",
-     "IFNOT_F a, +3; RETURN; GOTO +2; CALL0 f; GOTO -2; DONE"},
+    // The GOTO over the else stays; the jump back to the label goes on to
+    // where that GOTO lands.
+    {"else after return reached by a label", "if (a) { return; l: } else f(); if (b) goto l;",
+     "-Ocompound_jumps", "IFNOT a, +3; RETURN; GOTO +2; CALL0 f; IFNOT b, +2; GOTO -1; DONE",
+     "IFNOT_F a, +3; RETURN; GOTO +2; CALL0 f; IFNOT_F b, +2; GOTO -1; DONE"},
     // switch: the jump to the dispatch after the body, breaks to the end.
     {"float switch", "switch (a) { case 1: f(); break; case 2: g(); default: x = 3; }", "",
      "GOTO +6; CALL0 f; GOTO +9; CALL0 g; STORE_F 3f, x; GOTO +6; EQ_F a, 1f, t1; IF t1, -6; "

@@ -21,6 +21,7 @@
 #include "compiler/driver/session.h"
 #include "compiler/language/diagnostics.h"
 #include "compiler/language/hash.h"
+#include "compiler/parser/parser.h"
 #include "compiler/parser/source_text.h"
 
 class StatementTest : public ::testing::Test {
@@ -60,6 +61,7 @@ class StatementTest : public ::testing::Test {
       g_session.prototyping = g_session.parseOnly = g_session.secondPass = false;
       RunOptionSetup();
       g_session.optres = OptimisationResults{};
+      ResetParserRun();
       AllocateRunTables();
       ResetOutputTables();
       char *name = HunkStrdup("test.qc");

@@ -316,7 +316,7 @@ TEST_F(RobustnessProcess, FailedCompileWritesNoOutput) {
     ASSERT_EQ(system(command.c_str()), 0);
     Write("a.qc", source);
     std::string output;
-    EXPECT_EQ(Run("a.qc", &output), 1) << output;
+    EXPECT_EQ(Run("a.qc -progdefs", &output), 1) << output;
     EXPECT_FALSE(Exists("progs.dat")) << output;
     EXPECT_FALSE(Exists("progs.lno")) << output;
     EXPECT_FALSE(Exists("progdefs.h")) << output;

@@ -1,6 +1,6 @@
 // The pools of immediates (constants written in the source): float and
 // integer immediates shared by bit pattern, strings by text, translatable
-// strings in a table of their own, vectors found by scanning the
+// strings in a table of their own, vectors found among the constant
 // definitions; and the parsing of the current immediate token.
 #include <cstdio>
 #include <cstring>
@@ -8,6 +8,7 @@
 #include "compiler/codegen/defs.h"
 #include "compiler/codegen/program.h"
 #include "compiler/codegen/values.h"
+#include "compiler/codegen/vector_index.h"
 #include "compiler/driver/session.h"
 #include "compiler/driver/string_table.h"
 #include "compiler/language/diagnostics.h"
@@ -35,6 +36,7 @@ void InitImmediates() {
   g_immediates.numbers = NewPoolTable(half + 1);
   g_immediates.strings = NewPoolTable(half);
   g_immediates.translatable = NewPoolTable(1000);
+  InitVectorIndex(half + 1);
 }
 
 // Appends a definition to the run's definition list.
@@ -97,43 +99,15 @@ QccValue IntegerImmediate(int32_t i) {
   return NumericImmediate(uint32_t(i), type_integer);
 }
 
-// Component equality of the vector scan: equal unless one value is less or
-// greater than the other (so a NaN matches anything).
-static bool ComponentsMatch(float a, float b) { return !(a < b || a > b); }
-
-// The words of a definition inside its root's block.
-static const uint32_t *DefWords(const QccDef *def) {
-  const QccDef *root = def->root ? def->root : def;
-  if (!def->value) return nullptr;
-  int64_t start = int64_t(def->offset) - int64_t(root->offset);
-  if (start < 0 || start + 3 > int64_t(root->storageSize)) return nullptr;
-  return def->value + start;
-}
-
-// True when the initialised constant vector `def` holds (x, y, z).
-static bool VectorMatches(const QccDef *def, const float xyz[3]) {
-  const uint32_t *words = DefWords(def);
-  if (!words) return false;
-  float v[3];
-  memcpy(v, words, sizeof v);
-  return ComponentsMatch(v[0], xyz[0]) && ComponentsMatch(v[1], xyz[1]) &&
-         ComponentsMatch(v[2], xyz[2]);
-}
-
 // The vector immediate of (x, y, z): any initialised constant vector with
-// that value serves, named constants included.
+// that value serves, named constants included, the first of the definition
+// list winning (found through the vector constant index).
 QccValue VectorImmediate(float x, float y, float z) {
   const float xyz[3] = {x, y, z};
-  for (QccDef *def = g_program.defHead; def; def = def->next) {
-    g_immediates.vectorDefsScanned++;
-    if (!def->initialised || !def->constant) continue;
-    g_immediates.vectorConstantsSeen++;
-    if (def->type != type_vector) continue;
-    g_immediates.vectorsCompared++;
-    if (VectorMatches(def, xyz)) return Share(def, type_vector);
-  }
+  if (QccDef *hit = FindVectorConstant(xyz)) return Share(hit, type_vector);
   QccDef *def = NewImmediateDef(type_vector, 3, kImmediateName);
   memcpy(def->value, xyz, sizeof xyz);
+  IndexVectorImmediate(def);
   return QccValue{def, 0, type_vector};
 }
 

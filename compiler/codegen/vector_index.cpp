@@ -1,0 +1,212 @@
+// The vector constant index. Definitions are taken up in list order the
+// next time a search runs; each gets its list position, so the first
+// serving definition is found whichever group holds it.
+#include "compiler/codegen/vector_index.h"
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "compiler/codegen/defs.h"
+#include "compiler/codegen/program.h"
+#include "compiler/codegen/values.h"
+#include "compiler/driver/session.h"
+#include "compiler/language/types.h"
+
+namespace {
+
+// A definition with its position in the definition list.
+struct Placed {
+  QccDef *def;
+  uint64_t position;
+};
+
+// One settled constant in its value bucket.
+struct HashedVector {
+  Placed placed;
+  HashedVector *next;
+};
+
+// The index of the run: settled constants by value, and the definitions
+// whose state may still change, in list order.
+struct VectorIndexState {
+  unsigned bucketCount;
+  HashedVector **buckets;     // settled constants without a NaN, by value
+  std::vector<Placed> nans;   // settled constants holding a NaN
+  std::vector<Placed> globals;  // vector globals, checked at every search
+  std::vector<Placed> locals;   // vector locals of functions not finished
+  QccDef *cursor;             // last definition taken up
+  uint64_t count;             // definitions taken up
+  QccDef *immediate;          // the immediate being recorded, if any
+  const QccFunction *function;  // current function at the last settling
+};
+
+VectorIndexState g_vectorIndex;
+
+// Component equality of the search: equal unless one value is less or
+// greater than the other (so a NaN matches anything).
+bool ComponentsMatch(float a, float b) { return !(a < b || a > b); }
+
+// The three words of a definition inside its root's block, or null.
+const uint32_t *DefWords(const QccDef *def) {
+  const QccDef *root = def->root ? def->root : def;
+  if (!def->value) return nullptr;
+  int64_t start = int64_t(def->offset) - int64_t(root->offset);
+  if (start < 0 || start + 3 > int64_t(root->storageSize)) return nullptr;
+  return def->value + start;
+}
+
+// True when `def` serves as the immediate (x, y, z) now.
+bool Serves(const QccDef *def, const float xyz[3]) {
+  if (!def->initialised || !def->constant) return false;
+  g_immediates.vectorConstantsSeen++;
+  if (def->type != type_vector) return false;
+  const uint32_t *words = DefWords(def);
+  if (!words) return false;
+  float v[3];
+  std::memcpy(v, words, sizeof v);
+  return ComponentsMatch(v[0], xyz[0]) && ComponentsMatch(v[1], xyz[1]) &&
+         ComponentsMatch(v[2], xyz[2]);
+}
+
+// True when a component is a NaN.
+bool HasNan(const float v[3]) {
+  return v[0] != v[0] || v[1] != v[1] || v[2] != v[2];
+}
+
+// Bucket of a value without NaN: equal values (0 and -0 alike) meet.
+unsigned BucketOf(const float v[3]) {
+  uint64_t h = 1469598103934665603ull;
+  for (int i = 0; i < 3; ++i) {
+    float c = v[i] == 0.0f ? 0.0f : v[i];
+    uint32_t bits;
+    std::memcpy(&bits, &c, sizeof bits);
+    h = (h ^ bits) * 1099511628211ull;
+  }
+  return unsigned((h >> 29) % g_vectorIndex.bucketCount);
+}
+
+// Files a settled definition under its current value; one that can no
+// longer serve is dropped.
+void Settle(const Placed &p) {
+  const QccDef *def = p.def;
+  if (!def->initialised || !def->constant || def->type != type_vector) return;
+  const uint32_t *words = DefWords(def);
+  if (!words) return;
+  float v[3];
+  std::memcpy(v, words, sizeof v);
+  if (HasNan(v)) {
+    g_vectorIndex.nans.push_back(p);
+    return;
+  }
+  HashedVector *entry =
+      static_cast<HashedVector *>(HunkAlloc(sizeof(HashedVector)));
+  entry->placed = p;
+  HashedVector **head = &g_vectorIndex.buckets[BucketOf(v)];
+  entry->next = *head;
+  *head = entry;
+}
+
+// Takes up the definitions appended since the last search.
+void CatchUp() {
+  VectorIndexState &x = g_vectorIndex;
+  QccDef *d = x.cursor ? x.cursor->next : g_program.defHead;
+  for (; d; d = d->next) {
+    x.cursor = d;
+    Placed p{d, ++x.count};
+    g_immediates.vectorDefsScanned++;
+    if (d->type != type_vector) continue;
+    if (d == x.immediate) Settle(p);
+    else if (d->scope) x.locals.push_back(p);
+    else x.globals.push_back(p);
+  }
+  x.immediate = nullptr;
+}
+
+// True when `scope` is the current function or encloses it.
+bool StillOpen(const QccFunction *scope) {
+  for (const QccFunction *f = g_defs.currentFunction; f; f = f->enclosing)
+    if (f == scope) return true;
+  return false;
+}
+
+// Settles the locals of functions that are no longer being compiled.
+void SettleFinishedLocals() {
+  VectorIndexState &x = g_vectorIndex;
+  if (x.function == g_defs.currentFunction) return;
+  x.function = g_defs.currentFunction;
+  size_t kept = 0;
+  for (const Placed &p : x.locals) {
+    if (StillOpen(p.def->scope)) x.locals[kept++] = p;
+    else Settle(p);
+  }
+  x.locals.resize(kept);
+}
+
+// Keeps `candidate` when it serves and comes before *best.
+void Consider(const Placed &candidate, const float xyz[3], Placed *best) {
+  if (best->def && candidate.position >= best->position) return;
+  g_immediates.vectorsCompared++;
+  if (Serves(candidate.def, xyz)) *best = candidate;
+}
+
+// The first serving definition of a list kept in list order.
+void ConsiderInOrder(const std::vector<Placed> &list, const float xyz[3],
+                     Placed *best) {
+  for (const Placed &p : list) {
+    if (best->def && p.position >= best->position) return;
+    g_immediates.vectorsCompared++;
+    if (Serves(p.def, xyz)) {
+      *best = p;
+      return;
+    }
+  }
+}
+
+// The plain scan of the whole list, for a value holding a NaN (which
+// every value matches in that component).
+QccDef *ScanAll(const float xyz[3]) {
+  for (QccDef *def = g_program.defHead; def; def = def->next) {
+    g_immediates.vectorDefsScanned++;
+    if (Serves(def, xyz)) return def;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+// Empties the index and takes its buckets from the hunk.
+void InitVectorIndex(unsigned bucketCount) {
+  VectorIndexState &x = g_vectorIndex;
+  x.bucketCount = bucketCount ? bucketCount : 1;
+  x.buckets = static_cast<HashedVector **>(
+      HunkAlloc(sizeof(HashedVector *) * size_t(x.bucketCount)));
+  x.nans.clear();
+  x.globals.clear();
+  x.locals.clear();
+  x.cursor = nullptr;
+  x.count = 0;
+  x.immediate = nullptr;
+  x.function = nullptr;
+}
+
+// The first definition of the list that serves as (x, y, z).
+QccDef *FindVectorConstant(const float xyz[3]) {
+  if (!g_vectorIndex.buckets || HasNan(xyz)) return ScanAll(xyz);
+  CatchUp();
+  SettleFinishedLocals();
+  Placed best{nullptr, 0};
+  for (HashedVector *e = g_vectorIndex.buckets[BucketOf(xyz)]; e; e = e->next)
+    Consider(e->placed, xyz, &best);
+  for (const Placed &p : g_vectorIndex.nans) Consider(p, xyz, &best);
+  ConsiderInOrder(g_vectorIndex.globals, xyz, &best);
+  ConsiderInOrder(g_vectorIndex.locals, xyz, &best);
+  return best.def;
+}
+
+// Takes up the list up to the new immediate, which is filed by value.
+void IndexVectorImmediate(QccDef *def) {
+  if (!g_vectorIndex.buckets) return;
+  g_vectorIndex.immediate = def;
+  CatchUp();
+}

@@ -1,0 +1,77 @@
+// The lookup indexes behind the vector immediate search and type interning:
+// each must give what a walk of the whole list or table gives, also for
+// entries whose state changes after they are made.
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "tests/codegen/opcodes_test_setup.h"
+
+namespace {
+
+class LookupIndexTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    StartOpcodesTestRun();
+    for (QccFunction &f : functions_) f = QccFunction{};
+  }
+  void TearDown() override {
+    g_defs.currentFunction = nullptr;
+    ResetTemps();
+  }
+  // A local of `scope`, as a declaration makes it.
+  static QccDef *Local(const char *name, QccFunction *scope,
+                       QccType *type) {
+    QccDef *d = FindOrCreateDef(type, name, scope, kDefCreateUnique, 0, 0);
+    ReleaseRef(d);
+    return d;
+  }
+  // Gives a vector definition a value and makes it an initialised constant.
+  static void MakeConstant(QccDef *d, float x, float y, float z) {
+    const float v[3] = {x, y, z};
+    std::memcpy(d->value + d->offset, v, sizeof v);
+    d->initialised = 1;
+    d->constant = 1;
+  }
+  static QccDef *Vector(float x, float y, float z) {
+    QccValue v = VectorImmediate(x, y, z);
+    ReleaseRef(v);
+    return v.def;
+  }
+
+  QccFunction functions_[2];
+};
+
+// The first serving definition of the list wins, wherever it is kept: a
+// global made constant after later immediates, the constant local of a
+// finished function, a stored NaN, and 0 against -0.
+TEST_F(LookupIndexTest, VectorSearchKeepsTheFirstServingDefinition) {
+  QccDef *early = MakeDef(type_vector, "early", nullptr, 0, nullptr, 0, true, 0);
+  QccDef *first = Vector(4, 5, 6);
+  EXPECT_NE(first, early);
+  EXPECT_EQ(Vector(4, 5, 6), first);
+  MakeConstant(early, 4, 5, 6);
+  EXPECT_EQ(Vector(4, 5, 6), early);
+
+  QccFunction *f = &functions_[0];
+  g_defs.currentFunction = f;
+  QccDef *local = Local("v", f, type_vector);
+  QccDef *seven = Vector(7, 7, 7);
+  MakeConstant(local, 7, 7, 7);
+  EXPECT_EQ(Vector(7, 7, 7), local);  // made before the immediate
+  g_defs.currentFunction = &functions_[1];
+  EXPECT_EQ(Vector(7, 7, 7), local);
+  g_defs.currentFunction = nullptr;
+  EXPECT_EQ(Vector(7, 7, 7), local);
+  EXPECT_NE(seven, local);
+
+  QccDef *zero = Vector(0, 0, 0);
+  EXPECT_EQ(Vector(-0.0f, 0, -0.0f), zero);
+
+  float nan = std::numeric_limits<float>::quiet_NaN();
+  QccDef *withNan = Vector(nan, 9, 9);  // nothing serves (first nor later)
+  EXPECT_EQ(Vector(1, 9, 9), withNan);
+  EXPECT_EQ(Vector(nan, 5, 6), early);
+}
+
+}  // namespace

@@ -40,7 +40,16 @@ const char *const kKindNames[kTypeKindCount] = {
 const uint32_t kKindSizes[kTypeKindCount] = {1, 1, 1, 3, 1, 1, 1,
                                              1, 1, 3, 0, 0, 0};
 
-enum : uint8_t { kInShapeHash = 1, kInNameHash = 2 };
+// kDuplicate: a candidate InternType found identical to an earlier record
+// (its shapeNext then names that record); it stays out of the shape hash,
+// since the earlier record always comes first. kHasDuplicates: the record
+// such duplicates name; when it changes they return to the hash.
+enum : uint8_t {
+  kInShapeHash = 1,
+  kInNameHash = 2,
+  kDuplicate = 4,
+  kHasDuplicates = 8,
+};
 
 // FNV-1a over a text (null taken as empty).
 uint32_t HashText(const char *text, uint32_t h = 2166136261u) {
@@ -128,6 +137,24 @@ void HashName(QccType *t) {
   *head = t;
 }
 
+// Returns a duplicate to the shape hash as an ordinary record.
+void ReleaseDuplicate(QccType *t) {
+  t->hashState &= static_cast<uint8_t>(~kDuplicate);
+  t->shapeNext = nullptr;
+  HashShape(t);
+}
+
+// Returns every duplicate of `original` to the shape hash: once it has
+// changed they may be the first of their shape.
+void ReleaseDuplicatesOf(QccType *original) {
+  original->hashState &= static_cast<uint8_t>(~kHasDuplicates);
+  for (int32_t i = 0; i < g_types.count; ++i) {
+    QccType *t = &g_types.types[i];
+    if ((t->hashState & kDuplicate) && t->shapeNext == original)
+      ReleaseDuplicate(t);
+  }
+}
+
 // Creates a built-in type with the size of its kind.
 QccType *BuiltIn(const char *name, TypeKind kind, bool named,
                  QccType *target = nullptr) {
@@ -210,7 +237,7 @@ QccType *InternType(QccType *candidate) {
   // Records made since the last call are offered to the hash first, so that
   // every earlier record can be found.
   for (int32_t i = g_types.shapeWatermark; i < candidateIndex; ++i)
-    if (!(g_types.types[i].hashState & kInShapeHash))
+    if (!(g_types.types[i].hashState & (kInShapeHash | kDuplicate)))
       HashShape(&g_types.types[i]);
   if (candidateIndex > g_types.shapeWatermark)
     g_types.shapeWatermark = candidateIndex;
@@ -223,7 +250,14 @@ QccType *InternType(QccType *candidate) {
     if (best && IndexOf(t) > IndexOf(best)) continue;
     if (TypesIdentical(t, candidate)) best = t;
   }
-  if (best) return best;
+  if (best) {
+    if (!(candidate->hashState & kInShapeHash)) {
+      candidate->hashState |= kDuplicate;
+      candidate->shapeNext = best;
+      best->hashState |= kHasDuplicates;
+    }
+    return best;
+  }
   HashShape(candidate);
   return candidate;
 }
@@ -252,6 +286,8 @@ void MarkTypeNamed(QccType *type, const char *name) {
 
 // Re-files a changed type in the lookup hashes.
 void NoteTypeChanged(QccType *type) {
+  if (type->hashState & kDuplicate) ReleaseDuplicate(type);
+  if (type->hashState & kHasDuplicates) ReleaseDuplicatesOf(type);
   if (type->hashState & kInShapeHash) HashShape(type);
   if ((type->hashState & kInNameHash) || (type->flags & kTypeNamed))
     HashName(type);

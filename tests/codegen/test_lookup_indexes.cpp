@@ -74,4 +74,29 @@ TEST_F(LookupIndexTest, VectorSearchKeepsTheFirstServingDefinition) {
   EXPECT_EQ(Vector(nan, 5, 6), early);
 }
 
+// Identical candidates intern to the first record; when that record
+// changes, the earliest of its duplicates is the first of the old shape.
+TEST_F(LookupIndexTest, InterningAfterManyDuplicates) {
+  auto candidate = [](const char *paramName) {
+    QccType *t = NewType("__function", kTypeFunction, false);
+    t->target = type_float;
+    t->paramCount = 1;
+    t->params = static_cast<QccParam *>(HunkAlloc(sizeof(QccParam)));
+    t->params[0].name = paramName;
+    t->params[0].type = type_float;
+    return t;
+  };
+  QccType *original = InternType(candidate("a"));
+  QccType *duplicates[100];
+  for (QccType *&d : duplicates) {
+    d = candidate("a");
+    EXPECT_EQ(InternType(d), original);
+  }
+  EXPECT_NE(InternType(candidate("b")), original);
+  original->params[0].name = "z";
+  NoteTypeChanged(original);
+  EXPECT_EQ(InternType(candidate("a")), duplicates[0]);
+  EXPECT_EQ(InternType(candidate("z")), original);
+}
+
 }  // namespace

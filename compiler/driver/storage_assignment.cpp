@@ -230,6 +230,17 @@ bool ReceivedStorage(const QccDef *def) {
 // Forgets the marks.
 void ClearStorageMarks() { g_marks = StorageMarks{}; }
 
+// Sizes the mark sets for every definition of the list at once, which
+// spares them the rehashing of a large program's growth.
+static void ReserveStorageMarks() {
+  size_t count = 0;
+  for (QccDef *d = g_program.defHead; d; d = d->next) ++count;
+  g_marks.needed.reserve(count);
+  g_marks.placed.reserve(count);
+  g_marks.used.reserve(count);
+  g_marks.previous.reserve(count);
+}
+
 // Whether a function keeps its locals apart: every function does unless
 // locals may overlap, and then those the locals layout marked.
 bool KeepsLocalsApart(const QccFunction *f) {
@@ -252,6 +263,7 @@ const QccFunction *FunctionOfValue(const QccDef *def) {
 // Assigns final storage to every definition.
 void AssignStorage() {
   ClearStorageMarks();
+  ReserveStorageMarks();
   MarkNeededDefinitions();
   int64_t next = g_program.numGlobals;
   if (next < kSystemWords) {

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "compiler/codegen/array_accessors.h"
+#include "compiler/codegen/calls.h"
 #include "compiler/codegen/defs.h"
 #include "compiler/codegen/program.h"
 #include "compiler/driver/driver_steps.h"
@@ -15,9 +16,7 @@
 
 // Gives a bodiless "spawnfunc_" function of an entity type its body.
 static void GenerateSpawnFunctionBody(QccDef *function, QccType *classType) {
-  // Seam: the spawn function generator is called here once it is built.
-  (void)function;
-  (void)classType;
+  GenerateSpawnFunction(function, classType);
 }
 
 // The entity type (class) a "spawnfunc_" name names, or null.

@@ -21,8 +21,5 @@ bool ParseIntrinsic(CallTarget &target, QccRef *result);
 // The ordinary call: the argument list up to ")" and the call itself.
 QccRef ParseOrdinaryCall(CallTarget &target);
 
-// The whole call after "(" (the call parser's entry).
-QccRef ParseFullCall(QccRef function);
-
 // The text of a string constant, or null when the value is none.
 const char *StringConstantText(const QccValue &value);

@@ -1,4 +1,5 @@
-// The call parser: the argument list of a call whose "(" has been consumed.
+// The call parser: the argument list of a call whose "(" has been consumed
+// (its work is in parse_call.cpp and intrinsics.cpp).
 #pragma once
 
 #include "compiler/codegen/values.h"

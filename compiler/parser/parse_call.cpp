@@ -327,7 +327,7 @@ QccRef ParseOrdinaryCall(CallTarget &target) {
 }
 
 // The whole call after "(".
-QccRef ParseFullCall(QccRef function) {
+QccRef ParseCall(QccRef function) {
   CallTarget target = ReadCallee(&function);
   QccRef result;
   if (target.named && target.type->kind == kTypeFunction) {

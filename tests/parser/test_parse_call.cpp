@@ -6,7 +6,7 @@
 
 #include "compiler/codegen/precache_names.h"
 #include "compiler/driver/option_tables.h"
-#include "compiler/parser/call_parts.h"
+#include "compiler/parser/calls.h"
 #include "compiler/parser/parser_state.h"
 #include "tests/parser/test_expressions_fixture.h"
 
@@ -42,7 +42,7 @@ class ParseCallTest : public ExpressionTest {
     try {
       QccRef callee = ParseTerm(nullptr, true);
       LexExpect("(");
-      QccRef result = ParseFullCall(callee);
+      QccRef result = ParseCall(callee);
       DiscardRef(&result);
     } catch (const ParseErrorSignal &) {
       return "error";
@@ -55,7 +55,7 @@ class ParseCallTest : public ExpressionTest {
     Scan(text);
     QccRef callee = ParseTerm(nullptr, true);
     LexExpect("(");
-    QccRef result = ParseFullCall(callee);
+    QccRef result = ParseCall(callee);
     QccValue v = ReadRef(&result, true);
     std::string out = Text(v);
     ReleaseRef(v);
@@ -311,7 +311,7 @@ TEST_F(ParseCallTest, SpawnWithNamedFields) {
   Scan("spawn(monster, health: 5, origin = '1 2 3')");
   QccRef callee = ParseTerm(nullptr, true);
   LexExpect("(");
-  QccRef result = ParseFullCall(callee);
+  QccRef result = ParseCall(callee);
   EXPECT_EQ(result.type, monster);
   DiscardRef(&result);
   EXPECT_EQ(Normalised(StatementsFrom(first_)),

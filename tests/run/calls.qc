@@ -37,6 +37,14 @@ float(float n, ...) pick = {
   return va_arg(1, float) * 10 + va_arg(0, float);
 };
 
+float(float n, ...) sum = {
+  local float i, total;
+  total = 0;
+  for (i = 0; i < n; i++)
+    total = total + va_arg(i, float);
+  return total;
+};
+
 void(inout float x, float by) bump = {
   x = x + by;
 };
@@ -57,6 +65,7 @@ void() main = {
   show("counted", counted(7, 1, 2, 3));
   show("counted none", counted(5));
   show("va_arg", pick(9, 4, 6, 8));
+  show("va_arg loop", sum(4, 1, 2, 3, 4));
   v = 3;
   bump(v, 4);
   show("inout", v);

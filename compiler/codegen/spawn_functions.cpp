@@ -15,8 +15,7 @@
 #include "compiler/language/diagnostics.h"
 #include "compiler/language/types.h"
 
-// Fills the method slots of a new object of `classType` into self. Classes
-// with methods provide this; a plain entity type has none.
+// Set by the class code; see calls.h.
 void (*g_fillMethodSlots)(const QccValue &self, QccType *classType) = nullptr;
 
 namespace {

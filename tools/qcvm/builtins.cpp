@@ -239,7 +239,7 @@ const QcvmBuiltin kBuiltins[] = {
 const QcvmBuiltin* FindBuiltin(int32_t number) {
   for (const QcvmBuiltin& b : kBuiltins)
     if (b.number == number) return &b;
-  return nullptr;
+  return FindEngineBuiltin(number);
 }
 
 // Runs builtin number; an unknown number stops with a message naming it.

@@ -14,3 +14,7 @@ struct QcvmBuiltin {
 
 // The builtin with this number, or nullptr.
 const QcvmBuiltin* FindBuiltin(int32_t number);
+
+// The Quake engine builtin with this number (calls that need a world, answered as if it were empty), or
+// nullptr.
+const QcvmBuiltin* FindEngineBuiltin(int32_t number);

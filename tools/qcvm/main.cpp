@@ -13,6 +13,8 @@ namespace {
 const char kUsage[] =
     "usage: qcvm [options] PROGS.DAT [FUNCTION]\n"
     "Runs FUNCTION (default main) of a compiled QuakeC program.\n"
+    "  --call F          run function F; repeat to run several in order (FUNCTION, if given, runs last)\n"
+    "  --spawn-self      spawn an entity and set self to it for the calls that follow\n"
     "  --hexen2          number calls the Hexen II way (default: from the header CRC)\n"
     "  --quake           number calls the Quake way\n"
     "  --budget N        stop after N instructions (default 100000000)\n"
@@ -34,6 +36,12 @@ bool ReadWholeFile(const char* path, std::vector<uint8_t>* bytes) {
   return ok;
 }
 
+// One step of a run: call a function, or spawn an entity as self.
+struct RunStep {
+  bool spawnSelf;
+  const char* function;
+};
+
 // Parses a non-negative whole number option value.
 bool ParseCount(const char* text, unsigned long long* value) {
   char* end = nullptr;
@@ -48,7 +56,8 @@ int main(int argc, char** argv) {
   QcvmOptions options;
   QcvmCallNumbering numbering = QcvmCallsAuto;
   const char* path = nullptr;
-  const char* function = "main";
+  const char* function = nullptr;
+  std::vector<RunStep> steps;
   bool haveTime = false;
   float timeValue = 0;
   for (int i = 1; i < argc; i++) {
@@ -62,6 +71,10 @@ int main(int argc, char** argv) {
       numbering = QcvmCallsHexen2;
     } else if (!std::strcmp(arg, "--quake")) {
       numbering = QcvmCallsQuake;
+    } else if (!std::strcmp(arg, "--call") && hasValue) {
+      steps.push_back({false, argv[++i]});
+    } else if (!std::strcmp(arg, "--spawn-self")) {
+      steps.push_back({true, nullptr});
     } else if (!std::strcmp(arg, "--time") && hasValue) {
       haveTime = true;
       timeValue = std::strtof(argv[++i], nullptr);
@@ -103,17 +116,34 @@ int main(int argc, char** argv) {
     std::vector<uint8_t> lines;
     if (ReadWholeFile(LineNumberFileName(path).c_str(), &lines)) LoadLineNumbers(lines.data(), lines.size(), &progs);
   }
-  const int32_t entry = FindProgsFunction(progs, function);
-  if (entry < 0) {
-    std::fprintf(stderr, "qcvm: %s: no function named %s\n", path, function);
-    return 2;
-  }
+  if (function || steps.empty()) steps.push_back({false, function ? function : "main"});
+  for (const RunStep& step : steps)
+    if (!step.spawnSelf && FindProgsFunction(progs, step.function) < 0) {
+      std::fprintf(stderr, "qcvm: %s: no function named %s\n", path, step.function);
+      return 2;
+    }
   static QcvmVm vm;
   InitVm(vm, progs, options);
-  if (haveTime && vm.gTime >= 0) SetF(vm, uint32_t(vm.gTime), timeValue);
-  const QcvmResult result = RunVmFunction(vm, entry);
-  std::fflush(stdout);
-  if (result == QcvmFinished) return 0;
-  std::fprintf(stderr, "qcvm: %s\n", vm.message.c_str());
-  return result == QcvmStopped ? 1 : 2;
+  for (const RunStep& step : steps) {
+    if (step.spawnSelf) {
+      if (vm.gSelf < 0) {
+        std::fprintf(stderr, "qcvm: %s: no global named self\n", path);
+        return 2;
+      }
+      try {
+        G(vm, uint32_t(vm.gSelf)) = VmSpawn(vm);
+      } catch (const QcvmFaultSignal& signal) {
+        std::fprintf(stderr, "qcvm: %s\n", signal.message.c_str());
+        return 2;
+      }
+      continue;
+    }
+    if (haveTime && vm.gTime >= 0) SetF(vm, uint32_t(vm.gTime), timeValue);
+    const QcvmResult result = RunVmFunction(vm, FindProgsFunction(progs, step.function));
+    std::fflush(stdout);
+    if (result == QcvmFinished) continue;
+    std::fprintf(stderr, "qcvm: %s\n", vm.message.c_str());
+    return result == QcvmStopped ? 1 : 2;
+  }
+  return 0;
 }

@@ -1,0 +1,317 @@
+// id Software's Quake 1.06 game code, compiled by the command-line program for
+// the default target and for JEX: no error, the NetQuake header CRC and its
+// recognition line, every top-level function, field and global of the source
+// in the output, and a headless run of worldspawn then StartFrame.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "compiler/driver/progs_reader.h"
+
+namespace {
+
+const char kCorpusDir[] = JEXQCC_SOURCE_DIR "/../shared/corpus/quake106";
+
+// The whole text of a file, or "" when it cannot be read.
+std::string ReadText(const std::string &path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  if (in) text << in.rdbuf();
+  return text.str();
+}
+
+// Runs a shell command; its exit status (128 + signal when it died) and its
+// combined output.
+int RunCommand(const std::string &command, std::string *output) {
+  const std::string out = command + " 2>&1";
+  FILE *pipe = popen(out.c_str(), "r");
+  if (!pipe) return -1;
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, pipe)) > 0) output->append(buf, n);
+  const int raw = pclose(pipe);
+  return WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+}
+
+// The tokens of QuakeC text with comments, string contents and "$" directive
+// lines left out: names, numbers, and single punctuation characters (a string
+// is one '"').
+std::vector<std::string> SourceTokens(const std::string &text) {
+  std::vector<std::string> tokens;
+  size_t i = 0;
+  bool lineStart = true;
+  while (i < text.size()) {
+    const char c = text[i];
+    if (c == '\n') lineStart = true;
+    if (std::isspace(static_cast<unsigned char>(c))) {
+      i++;
+      continue;
+    }
+    if (c == '$' && lineStart) {
+      while (i < text.size() && text[i] != '\n') i++;
+      continue;
+    }
+    lineStart = false;
+    if (text.compare(i, 2, "//") == 0) {
+      while (i < text.size() && text[i] != '\n') i++;
+    } else if (text.compare(i, 2, "/*") == 0) {
+      size_t end = text.find("*/", i + 2);
+      i = end == std::string::npos ? text.size() : end + 2;
+    } else if (c == '"') {
+      for (i++; i < text.size() && text[i] != '"'; i++)
+        if (text[i] == '\\') i++;
+      i++;
+      tokens.push_back("\"");
+    } else if (std::isalpha(static_cast<unsigned char>(c)) || c == '_') {
+      size_t start = i;
+      while (i < text.size() && (std::isalnum(static_cast<unsigned char>(text[i])) || text[i] == '_')) i++;
+      tokens.push_back(text.substr(start, i - start));
+    } else if (std::isdigit(static_cast<unsigned char>(c))) {
+      size_t start = i;
+      while (i < text.size() && (std::isalnum(static_cast<unsigned char>(text[i])) || text[i] == '.')) i++;
+      tokens.push_back(text.substr(start, i - start));
+    } else {
+      tokens.push_back(std::string(1, c));
+      i++;
+    }
+  }
+  return tokens;
+}
+
+// The names a source declares at top level. Functions are those of function
+// type given a body, a state clause or a builtin number (each gets a function
+// record); fields are the names of ".type" declarations; globals are every
+// other declared name (function prototypes included, as they are global
+// definitions of function type). A name counts once however often declared.
+struct SourceNames {
+  std::set<std::string> functions, fields, vectorFields, globals;
+  std::set<std::string> zeroConstants;  // initialised to the number 0
+  std::map<std::string, int> declarations;  // declarations of each global name
+  std::map<std::string, int> occurrences;   // every appearance of each name
+};
+
+// Index just past the bracket that closes the one at tokens[i].
+size_t SkipBracketed(const std::vector<std::string> &tokens, size_t i) {
+  const std::string open = tokens[i];
+  const std::string close = open == "(" ? ")" : open == "[" ? "]" : "}";
+  int depth = 0;
+  for (; i < tokens.size(); i++) {
+    if (tokens[i] == open) depth++;
+    else if (tokens[i] == close && --depth == 0) return i + 1;
+  }
+  return i;
+}
+
+// Adds the names of one top-level declaration [begin, end).
+void AddDeclaration(const std::vector<std::string> &t, size_t begin, size_t end,
+                    bool hasBody, SourceNames *names) {
+  if (begin >= end) return;
+  size_t i = begin;
+  const bool field = t[i] == ".";
+  if (field) i++;
+  if (i >= end) return;
+  const std::string type = t[i++];
+  const bool function = i < end && t[i] == "(";
+  if (function) i = SkipBracketed(t, i);
+  // Names: the first token of each comma-separated piece.
+  bool expectName = true;
+  int depth = 0;
+  for (; i < end; i++) {
+    const std::string &tok = t[i];
+    if (tok == "(" || tok == "[") depth++;
+    if (tok == ")" || tok == "]") depth--;
+    if (depth == 0 && tok == ",") {
+      expectName = true;
+      continue;
+    }
+    if (!expectName) continue;
+    expectName = false;
+    if (field) {
+      names->fields.insert(tok);
+      if (type == "vector") names->vectorFields.insert(tok);
+      continue;
+    }
+    names->globals.insert(tok);
+    names->declarations[tok]++;
+    if (i + 2 < end && t[i + 1] == "=" && std::isdigit(static_cast<unsigned char>(t[i + 2][0])) &&
+        std::strtod(t[i + 2].c_str(), nullptr) == 0)
+      names->zeroConstants.insert(tok);
+    const bool builtin = i + 2 < end && t[i + 1] == "=" && t[i + 2] == "#";
+    if (function && (builtin || hasBody)) names->functions.insert(tok);
+  }
+}
+
+// Collects the top-level names of one source text.
+void CollectNames(const std::string &text, SourceNames *names) {
+  const std::vector<std::string> t = SourceTokens(text);
+  for (const std::string &tok : t) names->occurrences[tok]++;
+  size_t begin = 0;
+  int parens = 0;
+  for (size_t i = 0; i < t.size();) {
+    if (t[i] == "(") parens++;
+    if (t[i] == ")") parens--;
+    if (t[i] == ";" && parens == 0) {
+      AddDeclaration(t, begin, i, false, names);
+      begin = ++i;
+    } else if ((t[i] == "{" || t[i] == "[") && parens == 0 && i > begin &&
+               t[i - 1] == "=") {
+      // A body or a state clause: the declaration ends before its "=".
+      size_t name = i - 1;
+      AddDeclaration(t, begin, name, true, names);
+      if (t[i] == "[") i = SkipBracketed(t, i);
+      if (i < t.size() && t[i] == "{") i = SkipBracketed(t, i);
+      begin = i;
+    } else {
+      i++;
+    }
+  }
+}
+
+// The source files a progs.src lists after its output name.
+std::vector<std::string> ProjectSources(const std::string &project) {
+  std::istringstream words(project);
+  std::vector<std::string> files;
+  std::string word;
+  bool output = true;
+  while (words >> word) {
+    if (word.rfind("//", 0) == 0) {
+      std::getline(words, word);
+      continue;
+    }
+    if (output) output = false;
+    else files.push_back(word);
+  }
+  return files;
+}
+
+// The set of names (the nameless null record left out) of a list of definitions in a progs file.
+std::set<std::string> DefNames(const ProgsFile &file, const std::vector<ProgsDef> &defs) {
+  std::set<std::string> names;
+  for (const ProgsDef &d : defs)
+    if (*ProgsString(file, d.name)) names.insert(ProgsString(file, d.name));
+  return names;
+}
+
+// Names of `want` not among `have`, as one line for a failure message.
+std::string Missing(const std::set<std::string> &want, const std::set<std::string> &have) {
+  std::string text;
+  for (const std::string &n : want)
+    if (!have.count(n)) text += n + " ";
+  return text;
+}
+
+class CorpusQuake106 : public ::testing::TestWithParam<const char *> {
+ protected:
+  void SetUp() override {
+    if (!std::filesystem::exists(std::string(kCorpusDir) + "/progs.src"))
+      GTEST_SKIP() << "Quake 1.06 game code not found at " << kCorpusDir;
+    char pattern[] = "/tmp/jexqcc-corpus-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override {
+    if (!dir_.empty()) std::filesystem::remove_all(dir_);
+  }
+  // Compiles the corpus with -v and the arguments into the test directory;
+  // false (with a failure) when no readable progs file came out.
+  bool Compile(const std::string &arguments, std::string *printed, ProgsFile *file) {
+    const std::string progs = dir_ + "/progs.dat";
+    std::filesystem::remove(progs);
+    const int status = RunCommand("'" JEXQCC_BINARY_DIR "/jexqcc' -stdout -v " + arguments + " -srcfile '" +
+                                      kCorpusDir + "/progs.src' -o '" + progs + "'",
+                                  printed);
+    EXPECT_EQ(status, 0) << *printed;
+    EXPECT_EQ(printed->find("error"), std::string::npos) << *printed;
+    const std::string bytes = ReadText(progs);
+    std::string error;
+    const bool read = ReadProgs(reinterpret_cast<const uint8_t *>(bytes.data()), bytes.size(), file, &error);
+    EXPECT_TRUE(read) << error;
+    return read;
+  }
+  // The top-level names of the corpus sources in the order progs.src lists them.
+  SourceNames CorpusNames() {
+    SourceNames source;
+    for (const std::string &name : ProjectSources(ReadText(std::string(kCorpusDir) + "/progs.src")))
+      CollectNames(ReadText(std::string(kCorpusDir) + "/" + name), &source);
+    return source;
+  }
+  std::string dir_;
+};
+
+// The whole game code: compiled with -v at the default optimisation level,
+// read back and run in the executor.
+TEST_P(CorpusQuake106, CompilesIsRecognisedHasEveryFunctionAndFieldAndRuns) {
+  std::string printed;
+  ProgsFile file;
+  ASSERT_TRUE(Compile(GetParam(), &printed, &file));
+  EXPECT_NE(printed.find("Recognised progs as NetQuake server gamecode\n"), std::string::npos) << printed;
+  EXPECT_EQ(file.header[HdrCrc], 5927);
+  EXPECT_FALSE(std::filesystem::exists(std::string(kCorpusDir) + "/../progs.dat"));
+
+  const SourceNames source = CorpusNames();
+  ASSERT_GT(source.functions.size(), 1000u);  // the scan found the game code
+
+  // Functions: one record per function of the source after the null record 0.
+  std::set<std::string> functions;
+  for (size_t i = 1; i < file.functions.size(); i++) functions.insert(ProgsString(file, file.functions[i].name));
+  EXPECT_EQ(Missing(source.functions, functions), "");
+  EXPECT_EQ(file.functions.size() - 1, source.functions.size());
+  EXPECT_EQ(functions.size(), source.functions.size());
+
+  // Fields are never dropped: every field, plus the _x, _y, _z component of
+  // each vector field, and nothing else.
+  const std::set<std::string> fields = DefNames(file, file.fieldDefs);
+  EXPECT_EQ(Missing(source.fields, fields), "");
+  EXPECT_EQ(fields.size(), source.fields.size() + 3 * source.vectorFields.size());
+
+  std::string run;
+  const int ran = RunCommand("'" JEXQCC_BINARY_DIR "/qcvm' '" + dir_ +
+                                 "/progs.dat' --call worldspawn --spawn-self --call StartFrame",
+                             &run);
+  EXPECT_EQ(ran, 0) << run;
+}
+
+// Globals: only definitions that get storage are written, and a definition
+// gets storage when a statement uses it or it is one of the system
+// definitions up to end_sys_fields. So every top-level name the source uses
+// anywhere beyond its own declarations must have its global definition, as
+// must every field (its global is named like the field); an unused constant,
+// variable or uncalled function (say worldspawn, which only the engine calls
+// through its function record) is left out. A constant of value 0 is read as
+// the always-zero word, so it too may have no storage.
+TEST_P(CorpusQuake106, EveryUsedGlobalIsWritten) {
+  std::string printed;
+  ProgsFile file;
+  ASSERT_TRUE(Compile(GetParam(), &printed, &file));
+  const SourceNames source = CorpusNames();
+  std::set<std::string> used;
+  for (const std::string &name : source.globals)
+    if (source.occurrences.at(name) > source.declarations.at(name) && !source.zeroConstants.count(name))
+      used.insert(name);
+  ASSERT_GT(used.size(), 1000u);
+  const std::set<std::string> globals = DefNames(file, file.globalDefs);
+  EXPECT_EQ(Missing(used, globals), "");
+  EXPECT_EQ(Missing(source.fields, globals), "");
+  for (const char *system : {"self", "parm16", "end_sys_globals", "end_sys_fields", "SetChangeParms"})
+    EXPECT_TRUE(globals.count(system)) << system;
+  size_t written = 0;
+  for (const std::string &name : source.globals) written += globals.count(name);
+  EXPECT_GE(written, used.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, CorpusQuake106, ::testing::Values("", "-Tjex"),
+                         [](const ::testing::TestParamInfo<const char *> &info) {
+                           return std::string(*info.param ? "Jex" : "Default");
+                         });
+
+}  // namespace

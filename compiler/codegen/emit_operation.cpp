@@ -202,6 +202,7 @@ QccValue EmitOperation(int op, const QccValue &operandA,
   if ((op == OP_STORE_V || op == OP_STOREP_V) && IsConstantZero(a)) {
     ReleaseRef(a);
     a = VectorImmediate(0, 0, 0);
+    MarkOperand(a, false);
   }
   CheckOperands(op, a, b);
   if (g_program.numStatements > 1 &&

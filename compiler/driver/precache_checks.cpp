@@ -25,6 +25,8 @@ void ReportTable(PrecacheReport &report, const PrecacheUse *entries, int count,
   for (int i = 0; i < count; ++i) {
     const PrecacheUse &e = entries[i];
     if (e.precached == e.used) continue;
+    // A warning that is off neither shows nor counts towards the limit.
+    if (g_diag.warningState[e.used ? 41 : 40] == 0) continue;
     bool first = report.count == 0;
     if (++report.count > kPrecacheWarningsShown && g_session.verbosity < 1)
       continue;

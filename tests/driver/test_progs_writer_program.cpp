@@ -470,6 +470,13 @@ TEST_F(ProgsWriterProgram, PrecacheWarnings) {
     ++shown;
   EXPECT_EQ(shown, 10u);
   EXPECT_TRUE(Printed("suppressed 2 more warnings about precaches."));
+
+  // With the warning off (its default) nothing shows and nothing is said
+  // to have been suppressed.
+  g_memoryHost.printed.clear();
+  g_diag.warningState[40] = 0;
+  ReportPrecacheWarnings(nullptr, 0, sounds, 12);
+  EXPECT_EQ(out, "");
 }
 
 

@@ -2,14 +2,13 @@
 // global storage (globals, then private and shared locals, then the
 // temporaries), and the copying of their initial values.
 #include <cstring>
-#include <unordered_map>
-#include <unordered_set>
 
 #include "compiler/codegen/defs.h"
 #include "compiler/codegen/opcodes.h"
 #include "compiler/codegen/program.h"
 #include "compiler/codegen/values.h"
 #include "compiler/driver/option_tables.h"
+#include "compiler/driver/pointer_set.h"
 #include "compiler/driver/progs_writer_internal.h"
 #include "compiler/driver/session.h"
 #include "compiler/language/diagnostics.h"
@@ -21,13 +20,13 @@ namespace {
 enum : int32_t { kSystemWords = 28, kSystemDefs = 9 };
 
 struct StorageMarks {
-  std::unordered_set<const QccDef *> needed;  // roots of needed groups
-  std::unordered_set<const QccDef *> placed;  // roots given storage
-  std::unordered_set<const QccDef *> used;    // roots of groups in use
+  PointerTable<bool> needed;  // roots of needed groups
+  PointerTable<bool> placed;  // roots given storage
+  PointerTable<bool> used;    // roots of groups in use
   // Offsets the placed roots had before placement, which their members'
   // offsets are relative to (a later source list of the same run places
   // earlier definitions again).
-  std::unordered_map<const QccDef *, uint32_t> previous;
+  PointerTable<uint32_t> previous;
 };
 
 StorageMarks g_marks;
@@ -39,7 +38,7 @@ const QccDef *RootOf(const QccDef *def) {
 
 // Marks the storage group of `def` needed.
 void MarkNeeded(const QccDef *def) {
-  if (def) g_marks.needed.insert(RootOf(def));
+  if (def) g_marks.needed.Insert(RootOf(def));
 }
 
 // Whether `name` is the k-th system definition ("return", "parm0"...).
@@ -75,9 +74,9 @@ void PlaceRoot(QccDef *def, int64_t base) {
   uint32_t *globals = g_program.globals + base;
   if (def->value) memcpy(globals, def->value, size_t(size) * 4);
   else memset(globals, 0, size_t(size) * 4);
-  g_marks.previous.emplace(def, def->offset);
+  g_marks.previous.Insert(def, def->offset);
   def->offset = uint32_t(base);
-  g_marks.placed.insert(def);
+  g_marks.placed.Insert(def);
 }
 
 // Step 1: the system definitions, field and builtin constants, every
@@ -100,7 +99,7 @@ void MarkNeededDefinitions() {
   for (QccDef *d = g_program.defHead ? g_program.defHead->next : nullptr; d;
        d = d->next) {
     if (d->used) MarkNeeded(d);
-    if (d->used || d->referenced) g_marks.used.insert(RootOf(d));
+    if (d->used || d->referenced) g_marks.used.Insert(RootOf(d));
     if (!d->type || !d->constant) continue;
     if (d->type->kind == kTypeField) MarkNeeded(d);
     const QccFunction *f = FunctionOfValue(d);
@@ -119,14 +118,14 @@ int64_t PlaceGlobals(int64_t next) {
   int systemCount = FindSystemDefs(system);
   for (int k = 0; k < systemCount; ++k) {
     system[k]->used = true;
-    g_marks.needed.insert(system[k]);
+    g_marks.needed.Insert(system[k]);
     PlaceRoot(system[k], 1 + 3 * (k % kSystemDefs));
   }
   for (QccDef *d = g_program.defHead ? g_program.defHead->next : nullptr; d;
        d = d->next) {
     if (RootOf(d) != d || d->local || d->tempSlot || !d->type) continue;
-    if (g_marks.placed.count(d)) continue;
-    if (!g_marks.needed.count(d)) {
+    if (g_marks.placed.Contains(d)) continue;
+    if (!g_marks.needed.Contains(d)) {
       if (g_session.verbosity > 2) HostPrint("not needed: %s\n", d->name);
       continue;
     }
@@ -147,8 +146,8 @@ int64_t PlaceGlobals(int64_t next) {
 // Places the needed locals of one function from `next`; returns the end.
 int64_t PlaceFunctionLocals(const QccFunction *f, int64_t next) {
   for (QccDef *d = f->parameters; d; d = d->nextLocal) {
-    if (RootOf(d) != d || d->tempSlot || g_marks.placed.count(d)) continue;
-    if (!g_marks.needed.count(d)) continue;
+    if (RootOf(d) != d || d->tempSlot || g_marks.placed.Contains(d)) continue;
+    if (!g_marks.needed.Contains(d)) continue;
     PlaceRoot(d, next);
     next += d->storageSize;
   }
@@ -177,7 +176,7 @@ int64_t PlaceLocals(int64_t next) {
   for (QccDef *d = g_program.defHead ? g_program.defHead->next : nullptr; d;
        d = d->next) {
     if (RootOf(d) != d || !d->local || d->tempSlot || !d->type) continue;
-    if (g_marks.placed.count(d) || !g_marks.needed.count(d)) continue;
+    if (g_marks.placed.Contains(d) || !g_marks.needed.Contains(d)) continue;
     PlaceRoot(d, end);
     end += d->storageSize;
     privateWords += d->storageSize;
@@ -195,9 +194,8 @@ void RelocateMembers() {
        d = d->next) {
     const QccDef *root = RootOf(d);
     if (root == d) continue;
-    auto old = g_marks.previous.find(root);
-    if (old != g_marks.previous.end())
-      d->offset = d->offset - old->second + root->offset;
+    if (const uint32_t *old = g_marks.previous.Find(root))
+      d->offset = d->offset - *old + root->offset;
   }
 }
 
@@ -214,31 +212,31 @@ void ReportGlobalsExceeded() {
 
 // Whether a group is needed.
 bool GroupNeeded(const QccDef *def) {
-  return def && g_marks.needed.count(RootOf(def)) != 0;
+  return def && g_marks.needed.Contains(RootOf(def));
 }
 
 // Whether any definition of the group is used or referenced.
 bool GroupUsed(const QccDef *def) {
-  return def && g_marks.used.count(RootOf(def)) != 0;
+  return def && g_marks.used.Contains(RootOf(def));
 }
 
 // Whether a group received storage.
 bool ReceivedStorage(const QccDef *def) {
-  return def && g_marks.placed.count(RootOf(def)) != 0;
+  return def && g_marks.placed.Contains(RootOf(def));
 }
 
 // Forgets the marks.
 void ClearStorageMarks() { g_marks = StorageMarks{}; }
 
-// Sizes the mark sets for every definition of the list at once, which
-// spares them the rehashing of a large program's growth.
+// Sizes the mark tables for every definition of the list at once, which
+// spares them the regrowth of a large program.
 static void ReserveStorageMarks() {
   size_t count = 0;
   for (QccDef *d = g_program.defHead; d; d = d->next) ++count;
-  g_marks.needed.reserve(count);
-  g_marks.placed.reserve(count);
-  g_marks.used.reserve(count);
-  g_marks.previous.reserve(count);
+  g_marks.needed.Reserve(count);
+  g_marks.placed.Reserve(count);
+  g_marks.used.Reserve(count);
+  g_marks.previous.Reserve(count);
 }
 
 // Whether a function keeps its locals apart: every function does unless

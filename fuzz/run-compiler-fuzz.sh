@@ -21,6 +21,11 @@ mkdir -p "$OUT/obj" "$OUT/corpus" "$OUT/seeds"
 # Compiles every core source (in parallel, only when the object is older than the source or any
 # header of the core), then links the fuzzer.
 NEWEST_HEADER=$(ls -t $(find "$ROOT/compiler" -name '*.h') | head -n 1)
+# Objects of sources that are gone are dropped first.
+find "$ROOT/compiler" -name '*.cpp' | sed "s|^$ROOT/||; s|/|_|g; s|\$|.o|" >"$OUT/objects.txt"
+for object in "$OUT"/obj/*.o; do
+  [ -f "$object" ] && ! grep -qxF "$(basename "$object")" "$OUT/objects.txt" && rm -f "$object"
+done
 find "$ROOT/compiler" -name '*.cpp' | while read -r source; do
   object="$OUT/obj/$(echo "${source#$ROOT/}" | tr '/' '_').o"
   if [ ! -f "$object" ] || [ "$source" -nt "$object" ] || [ "$NEWEST_HEADER" -nt "$object" ]; then

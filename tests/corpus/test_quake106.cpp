@@ -274,10 +274,19 @@ TEST_P(CorpusQuake106, CompilesIsRecognisedHasEveryFunctionAndFieldAndRuns) {
   EXPECT_EQ(Missing(source.fields, fields), "");
   EXPECT_EQ(fields.size(), source.fields.size() + 3 * source.vectorFields.size());
 
+  // The engine's first calls, then spawn functions of monsters, items, doors,
+  // lights and triggers, each with a fresh entity as self.
+  std::string calls = " --call worldspawn --spawn-self --call StartFrame";
   std::string run;
-  const int ran = RunCommand("'" JEXQCC_BINARY_DIR "/qcvm' '" + dir_ +
-                                 "/progs.dat' --call worldspawn --spawn-self --call StartFrame",
-                             &run);
+  int ran = RunCommand("'" JEXQCC_BINARY_DIR "/qcvm' '" + dir_ + "/progs.dat'" + calls, &run);
+  EXPECT_EQ(ran, 0) << run;
+  for (const char *spawn : {"info_player_start", "monster_army", "monster_ogre", "monster_shambler", "monster_zombie",
+                            "monster_fish", "item_health", "item_armor1", "weapon_supershotgun", "func_door",
+                            "func_plat", "func_button", "trigger_once", "light_torch_small_walltorch",
+                            "misc_explobox"})
+    calls += std::string(" --spawn-self --call ") + spawn;
+  run.clear();
+  ran = RunCommand("'" JEXQCC_BINARY_DIR "/qcvm' '" + dir_ + "/progs.dat'" + calls, &run);
   EXPECT_EQ(ran, 0) << run;
 }
 

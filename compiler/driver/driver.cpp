@@ -174,6 +174,8 @@ static void StartRun(const CompilerHost *host, int argc,
   g_diag.currentFunction = nullptr;
   g_lexer.fileName = nullptr;
   g_lexer.line = 0;
+  // Each file keeps its caller's brace depth; the run starts at file scope.
+  g_lexer.braceDepth = 0;
   // The previous run's loaded-file list lived in the hunk about to go.
   g_loadedFiles = nullptr;
   ResetDiagnosticContext();

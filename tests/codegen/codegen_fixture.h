@@ -48,6 +48,9 @@ inline void StartCodegenSession(TargetFormat target = TargetId) {
   g_lexer.fileNameOffset = 0;
   g_lexer.line = 1;
   g_lexer.previousTokenLine = 1;
+  g_lexer.braceDepth = 0;
+  // A parse-only run before leaves its pass flags behind.
+  g_session.prototyping = g_session.parseOnly = g_session.secondPass = false;
   AllocateRunTables();
   ResetOutputTables();
   g_defs.currentFunction = nullptr;

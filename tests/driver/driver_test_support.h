@@ -41,6 +41,8 @@ class DriverRun : public ::testing::Test {
   void TearDown() override {
     g_session.argc = 0;
     g_session.argv = nullptr;
+    // A parse-only or prototyping run leaves its pass flags set.
+    g_session.prototyping = g_session.parseOnly = g_session.secondPass = false;
   }
   // Runs a compile with the arguments after the program name.
   int Run(const std::vector<std::string> &arguments) {

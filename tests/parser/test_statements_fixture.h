@@ -21,6 +21,7 @@
 #include "compiler/driver/session.h"
 #include "compiler/language/diagnostics.h"
 #include "compiler/language/hash.h"
+#include "compiler/language/lexer.h"
 #include "compiler/parser/parser.h"
 #include "compiler/parser/source_text.h"
 
@@ -52,6 +53,7 @@ class StatementTest : public ::testing::Test {
     g_diag.errorCount = g_diag.warningCount = 0;
     g_diag.firstErrorFile[0] = 0;
     g_diag.currentFunction = nullptr;
+    g_lexer.braceDepth = 0;
     ResetDiagnosticContext();
     if (!ReserveHunk()) return false;
     int ok = 0;

@@ -8,6 +8,7 @@
 #include "compiler/codegen/program.h"
 #include "compiler/driver/driver_steps.h"
 #include "compiler/driver/option_tables.h"
+#include "compiler/driver/packager.h"
 #include "compiler/driver/progdefs.h"
 #include "compiler/driver/progs_writer.h"
 #include "compiler/driver/session.h"
@@ -57,10 +58,6 @@ static void CheckBodilessFunctions() {
   if (reported) FatalError(0, "compilation errors");
 }
 
-// Packs the precached files.
-static void PackagePrecachedFiles() {
-  // Seam: the packager runs here once it is built.
-}
 
 // Prints one optimisation counter when it is not zero.
 static void PrintCounter(const char *format, int value) {
@@ -101,8 +98,9 @@ static bool WriteOutputs() {
   CheckBodilessFunctions();
   uint16_t crc = GenerateProgdefs("progdefs.h");
   if (g_diag.errorCount != 0) FatalError(0, "compilation errors");
+  g_precacheTableSource = FillPrecacheTableViews;  // the verbose file lists
   bool written = WriteProgs(crc);
-  PackagePrecachedFiles();
+  Package();
   return written;
 }
 

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -210,6 +211,25 @@ std::string Missing(const std::set<std::string> &want, const std::set<std::strin
   return text;
 }
 
+// The distinct names the listed sources pass as string constants to
+// precache_<kind> and precache_<kind>2.
+size_t PrecachedNames(const std::string &kind) {
+  const std::regex call("precache_" + kind + "2?\\s*\\(\\s*\"([^\"]*)\"");
+  std::set<std::string> names;
+  for (const std::string &name : ProjectSources(ReadText(std::string(kCorpusDir) + "/progs.src"))) {
+    const std::string text = ReadText(std::string(kCorpusDir) + "/" + name);
+    for (std::sregex_iterator m(text.begin(), text.end(), call), end; m != end; ++m) names.insert((*m)[1]);
+  }
+  return names.size();
+}
+
+// "%3i unique precache_<kind>s\n" as the packager prints it.
+std::string UniqueLine(size_t count, const std::string &kind) {
+  char line[64];
+  std::snprintf(line, sizeof line, "%3i unique precache_%ss\n", int(count), kind.c_str());
+  return line;
+}
+
 class CorpusQuake106 : public ::testing::TestWithParam<const char *> {
  protected:
   void SetUp() override {
@@ -257,6 +277,10 @@ TEST_P(CorpusQuake106, CompilesIsRecognisedHasEveryFunctionAndFieldAndRuns) {
   EXPECT_NE(printed.find("Recognised progs as NetQuake server gamecode\n"), std::string::npos) << printed;
   EXPECT_EQ(file.header[HdrCrc], 5927);
   EXPECT_FALSE(std::filesystem::exists(std::string(kCorpusDir) + "/../progs.dat"));
+  const std::string precaches = UniqueLine(PrecachedNames("sound"), "sound") +
+                                UniqueLine(PrecachedNames("model"), "model") +
+                                UniqueLine(PrecachedNames("file"), "file");
+  EXPECT_NE(printed.find(precaches), std::string::npos) << precaches << printed;
 
   const SourceNames source = CorpusNames();
   ASSERT_GT(source.functions.size(), 1000u);  // the scan found the game code

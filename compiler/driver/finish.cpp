@@ -58,7 +58,6 @@ static void CheckBodilessFunctions() {
   if (reported) FatalError(0, "compilation errors");
 }
 
-
 // Prints one optimisation counter when it is not zero.
 static void PrintCounter(const char *format, int value) {
   if (value) HostPrint(format, value);

@@ -4,6 +4,7 @@
 #include <dirent.h>
 #include <strings.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -93,16 +94,43 @@ static void *FileHostRead(const char *name, void *buffer, int length) {
   return count == size_t(length) ? buffer : nullptr;
 }
 
+// Writes `length` bytes to `path`, replacing it; true when all were written.
+static bool WriteWhole(const char *path, const void *data, int length) {
+  FILE *file = fopen(path, "wb");
+  if (!file) return false;
+  size_t count = length ? fwrite(data, 1, size_t(length), file) : 0;
+  bool closed = fclose(file) == 0;
+  return closed && count == size_t(length);
+}
+
+// The process's file-creation mask (mkstemp makes files private).
+static mode_t CurrentUmask() {
+  mode_t mask = umask(0);
+  umask(mask);
+  return mask;
+}
+
 // Writes a whole file, matching existing directories ignoring case.
 static int FileHostWrite(const char *name, const void *data, int length) {
   char path[4096];
   if (length < 0) return 0;
   MapHostPath(name, path, sizeof path);
-  FILE *file = fopen(path, "wb");
-  if (!file) return 0;
-  size_t count = length ? fwrite(data, 1, size_t(length), file) : 0;
-  bool closed = fclose(file) == 0;
-  return closed && count == size_t(length);
+  struct stat info;
+  bool regular = stat(path, &info) != 0 || S_ISREG(info.st_mode);
+  if (!regular) return WriteWhole(path, data, length);  // a device: in place
+  // A regular file is written beside its name and renamed over it only once
+  // every byte is out, so a failed write never leaves a half-written file.
+  char temporary[4096 + 16];
+  snprintf(temporary, sizeof temporary, "%s.XXXXXX", path);
+  int fd = mkstemp(temporary);
+  if (fd < 0) return WriteWhole(path, data, length);  // no room beside it
+  close(fd);
+  if (!WriteWhole(temporary, data, length) || rename(temporary, path) != 0) {
+    unlink(temporary);
+    return 0;
+  }
+  chmod(path, 0666 & ~CurrentUmask());
+  return 1;
 }
 
 // Prints to standard output.

@@ -41,6 +41,7 @@ class HostsFileSystem : public ::testing::Test {
     std::ifstream in(root_ + name, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
+  std::string defsPath() const { return root_ + "/Src/Common/Defs.qc"; }
   std::string root_;
   const CompilerHost *host_ = nullptr;
 };
@@ -90,6 +91,27 @@ TEST_F(HostsFileSystem, ReadsSizesWritesAndTimesFiles) {
 
   EXPECT_GE(host_->fileTime(defs.c_str()), 0);
   EXPECT_LT(host_->fileTime((root_ + "/absent").c_str()), 0);
+}
+
+// Replacing a file goes through a temporary beside it that is renamed over
+// the name, so nothing but the finished file is ever left; a failed write
+// leaves the old file as it was.
+TEST_F(HostsFileSystem, WritesReplaceWholeFilesOnly) {
+  Write("/Src/progs.dat", "old contents");
+  std::string out = root_ + "/Src/progs.dat";
+  EXPECT_NE(host_->writeFile(out.c_str(), "new", 3), 0);
+  EXPECT_EQ(Read("/Src/progs.dat"), "new");
+  struct stat info;
+  ASSERT_EQ(stat(out.c_str(), &info), 0);
+  EXPECT_NE(info.st_mode & 0044, 0u);  // readable by others, as fopen makes it
+
+  std::string listing = "ls -A '" + root_ + "/Src' > '" + root_ + "/ls.txt'";
+  ASSERT_EQ(system(listing.c_str()), 0);
+  EXPECT_EQ(Read("/ls.txt"), "Common\nprogs.dat\n");
+
+  // A directory in the way cannot be written, and stays a directory.
+  EXPECT_EQ(host_->writeFile((root_ + "/Src/Common").c_str(), "x", 1), 0);
+  EXPECT_EQ(host_->fileSize(defsPath().c_str()), 8);
 }
 
 // Collects names handed out by the file listing.

@@ -32,8 +32,8 @@ std::vector<std::string> CorpusFiles() {
 }
 
 // Frame macros belong to the preprocessor, which this scanner hands "$"
-// to. Until it handles them, the text is edited in place, keeping every
-// line: a line that starts with "$" (a frame directive such as
+// to; its own tests scan the corpus with them. To test the scanner alone,
+// the text is edited in place, keeping every line: a line that starts with "$" (a frame directive such as
 // "$frame stand1 stand2") is blanked, and each other "$name" (a frame
 // number) becomes "0" padded with blanks.
 void BlankFrameMacros(char *text) {

@@ -27,8 +27,8 @@ struct SourceText {
   size_t bytes;
 };
 
-// Frame macros are the preprocessor's: until it handles "$", lines that
-// start with "$" are blanked and "$name" uses become "0" and blanks.
+// Frame macros are the preprocessor's; to time the scanner alone, lines
+// that start with "$" are blanked and "$name" uses become "0" and blanks.
 void BlankFrameMacros(char *text) {
   bool lineStart = true;
   for (char *p = text; *p; ++p) {

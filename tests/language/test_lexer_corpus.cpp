@@ -11,6 +11,7 @@
 #include "compiler/language/text_loading.h"
 #include "tests/codegen/codegen_fixture.h"
 #include "tests/language/lexer_test_support.h"
+#include "tools/scanbench/frame_blanking.h"
 
 namespace {
 
@@ -31,32 +32,8 @@ std::vector<std::string> CorpusFiles() {
   return names;
 }
 
-// Frame macros belong to the preprocessor, which this scanner hands "$"
-// to; its own tests scan the corpus with them. To test the scanner alone,
-// the text is edited in place, keeping every line: a line that starts with "$" (a frame directive such as
-// "$frame stand1 stand2") is blanked, and each other "$name" (a frame
-// number) becomes "0" padded with blanks.
-void BlankFrameMacros(char *text) {
-  bool lineStart = true;
-  for (char *p = text; *p; ++p) {
-    if (*p == '\n') {
-      lineStart = true;
-      continue;
-    }
-    if (lineStart && (*p == ' ' || *p == '\t')) continue;
-    bool directive = lineStart && *p == '$';
-    lineStart = false;
-    if (directive) {
-      for (; *p && *p != '\n'; ++p) *p = ' ';
-      --p;
-    } else if (*p == '$') {
-      *p = '0';
-      while (isalnum(static_cast<unsigned char>(p[1])) || p[1] == '_')
-        *++p = ' ';
-    }
-  }
-}
-
+// The scanner alone: frame macros, which it hands to the preprocessor (whose
+// own tests scan the corpus with them), are blanked first.
 TEST_F(LexerTest, CorpusScansWithoutDiagnostics) {
   std::vector<std::string> files = CorpusFiles();
   if (files.empty()) GTEST_SKIP() << "corpus not found at " << kCorpusDir;

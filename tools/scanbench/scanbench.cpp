@@ -18,6 +18,7 @@
 #include "compiler/language/diagnostics.h"
 #include "compiler/language/lexer.h"
 #include "compiler/language/text_loading.h"
+#include "tools/scanbench/frame_blanking.h"
 
 namespace {
 
@@ -26,29 +27,6 @@ struct SourceText {
   char *text;  // loaded into the hunk
   size_t bytes;
 };
-
-// Frame macros are the preprocessor's; to time the scanner alone, lines
-// that start with "$" are blanked and "$name" uses become "0" and blanks.
-void BlankFrameMacros(char *text) {
-  bool lineStart = true;
-  for (char *p = text; *p; ++p) {
-    if (*p == '\n') {
-      lineStart = true;
-      continue;
-    }
-    if (lineStart && (*p == ' ' || *p == '\t')) continue;
-    bool directive = lineStart && *p == '$';
-    lineStart = false;
-    if (directive) {
-      for (; *p && *p != '\n'; ++p) *p = ' ';
-      --p;
-    } else if (*p == '$') {
-      *p = '0';
-      while (isalnum(static_cast<unsigned char>(p[1])) || p[1] == '_')
-        *++p = ' ';
-    }
-  }
-}
 
 // Loads every .qc file of `directory` through the memory host.
 std::vector<SourceText> LoadCorpus(const std::string &directory) {

@@ -9,6 +9,8 @@
 #include <random>
 #include <string>
 
+#include "tests/support/scratch_directory.h"
+
 namespace {
 
 struct CliResult {
@@ -16,37 +18,14 @@ struct CliResult {
   int status;  // exit status, or 128 + signal when it died
 };
 
-class CliRun : public ::testing::Test {
+class CliRun : public ScratchDirectoryTest {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/jexqcc-cli-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    std::string command = "rm -rf '" + dir_ + "'";
-    ASSERT_EQ(system(command.c_str()), 0);
-  }
-  void Write(const std::string &name, const std::string &data) {
-    std::ofstream(dir_ + "/" + name, std::ios::binary) << data;
-  }
-  bool Exists(const std::string &name) {
-    struct stat info;
-    return stat((dir_ + "/" + name).c_str(), &info) == 0;
-  }
   // Runs the program in the test directory with `arguments` (shell words).
   CliResult Run(const std::string &arguments) {
-    std::string out = dir_ + "/.output";
-    std::string command = "cd '" + dir_ + "' && '" JEXQCC_BINARY_DIR
-                          "/jexqcc' " + arguments + " >'" + out + "' 2>&1";
-    int raw = system(command.c_str());
     CliResult result;
-    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
-    std::ifstream in(out, std::ios::binary);
-    result.output.assign(std::istreambuf_iterator<char>(in), {});
+    result.status = RunJexqcc(arguments, &result.output);
     return result;
   }
-  std::string dir_;
 };
 
 TEST_F(CliRun, HelpSwitchPrintsTheHelpText) {

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "compiler/driver/memory_host.h"
+#include "tests/support/scratch_directory.h"
 #include "compiler/language/diagnostics.h"
 
 namespace {
@@ -272,35 +273,13 @@ TEST(RobustnessMutation, GameCodeTruncatedAndChanged) {
 }
 
 // The command-line program in a scratch directory.
-class RobustnessProcess : public ::testing::Test {
+class RobustnessProcess : public ScratchDirectoryTest {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/jexqcc-robust-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    std::string command = "rm -rf '" + dir_ + "'";
-    ASSERT_EQ(system(command.c_str()), 0);
-  }
-  void Write(const std::string &name, const std::string &data) {
-    std::ofstream(dir_ + "/" + name, std::ios::binary) << data;
-  }
-  bool Exists(const std::string &name) {
-    struct stat info;
-    return stat((dir_ + "/" + name).c_str(), &info) == 0;
-  }
-  // Runs jexqcc with `arguments` (shell words); the exit status, and its
-  // output in *output.
+  // Runs jexqcc -stdout with `arguments` (shell words); the exit status, and
+  // its output in *output.
   int Run(const std::string &arguments, std::string *output) {
-    std::string file = dir_ + "/.output";
-    std::string command = "cd '" + dir_ + "' && '" JEXQCC_BINARY_DIR
-                          "/jexqcc' -stdout " + arguments + " >'" + file + "' 2>&1";
-    int raw = system(command.c_str());
-    *output = ReadFile(file);
-    return WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+    return RunJexqcc("-stdout " + arguments, output);
   }
-  std::string dir_;
 };
 
 TEST_F(RobustnessProcess, FailedCompileWritesNoOutput) {

@@ -1,0 +1,47 @@
+// A test that runs the built jexqcc program in a scratch directory of its
+// own, removed afterwards.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+
+class ScratchDirectoryTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/jexqcc-test-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override {
+    std::string command = "rm -rf '" + dir_ + "'";
+    ASSERT_EQ(system(command.c_str()), 0);
+  }
+  // Writes a file of the scratch directory.
+  void Write(const std::string &name, const std::string &data) {
+    std::ofstream(dir_ + "/" + name, std::ios::binary) << data;
+  }
+  // True when the scratch directory holds `name`.
+  bool Exists(const std::string &name) {
+    struct stat info;
+    return stat((dir_ + "/" + name).c_str(), &info) == 0;
+  }
+  // Runs jexqcc in the scratch directory with `arguments` (shell words);
+  // returns its exit status (128 + signal when it died), its output in
+  // *output.
+  int RunJexqcc(const std::string &arguments, std::string *output) {
+    std::string file = dir_ + "/.output";
+    std::string command = "cd '" + dir_ + "' && '" JEXQCC_BINARY_DIR
+                          "/jexqcc' " + arguments + " >'" + file + "' 2>&1";
+    int raw = system(command.c_str());
+    std::ifstream in(file, std::ios::binary);
+    output->assign(std::istreambuf_iterator<char>(in), {});
+    return WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+  }
+  std::string dir_;
+};

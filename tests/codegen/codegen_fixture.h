@@ -6,10 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "compiler/codegen/defs.h"
 #include "compiler/codegen/emit.h"
@@ -191,6 +193,30 @@ inline std::string StatementsFrom(int32_t first) {
     text += StatementText(g_program.statements[i]);
   }
   return text;
+}
+
+// Renames the temporaries of a listing t1, t2, ... in order of first
+// appearance, so that expectations do not depend on slot numbers.
+inline std::string NormaliseTemps(const std::string &text) {
+  std::string out;
+  std::vector<std::string> seen;
+  for (size_t i = 0; i < text.size();) {
+    if (text.compare(i, 5, "temp_") != 0) {
+      out += text[i++];
+      continue;
+    }
+    size_t end = i + 5;
+    while (end < text.size() && isdigit(static_cast<unsigned char>(text[end])))
+      end++;
+    std::string name = text.substr(i, end - i);
+    size_t k = 0;
+    while (k < seen.size() && seen[k] != name) k++;
+    if (k == seen.size()) seen.push_back(name);
+    out += "t" + std::to_string(k + 1);
+    if (text.compare(end, 2, "+0") == 0) end += 2;
+    i = end;
+  }
+  return out;
 }
 
 // Everything printed since the session started.

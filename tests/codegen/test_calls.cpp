@@ -46,29 +46,6 @@ QccValue Builtin(const char *name, QccType *type, int builtin = 1,
   return QccValue{def, 0, type};
 }
 
-// Renames temporaries t1, t2 ... in order of first appearance.
-std::string Normalise(const std::string &text) {
-  std::string out;
-  std::vector<std::string> seen;
-  for (size_t i = 0; i < text.size();) {
-    if (text.compare(i, 5, "temp_") != 0) {
-      out += text[i++];
-      continue;
-    }
-    size_t end = i + 5;
-    while (end < text.size() && isdigit(static_cast<unsigned char>(text[end])))
-      end++;
-    std::string name = text.substr(i, end - i);
-    size_t k = 0;
-    while (k < seen.size() && seen[k] != name) k++;
-    if (k == seen.size()) seen.push_back(name);
-    out += "t" + std::to_string(k + 1);
-    if (text.compare(end, 2, "+0") == 0) end += 2;
-    i = end;
-  }
-  return out;
-}
-
 class CallsTest : public CodegenTest {
  protected:
   // Restarts inside function "caller" for `target`.
@@ -156,7 +133,7 @@ TEST_F(CallsTest, MethodCallsSwapSelf) {
   TakeRef(self);
   TakeRef(m);
   ReleaseRef(EmitCall1(m, ent, self, type_entity));
-  EXPECT_EQ(Normalise(Emitted()),
+  EXPECT_EQ(NormaliseTemps(Emitted()),
             "STORE_ENT self, t1, -; STORE_ENT ent, self, -; "
             "STORE_V t1, parm0, -; CALL1 m, -, -; STORE_ENT t1, self, -");
   Mark();
@@ -187,7 +164,7 @@ TEST_F(CallsTest, EarlierResultsAreSavedOrPassedOn) {
   QccValue r1 = EmitCall(f, NoValue(), nullptr, nullptr, 0);
   QccValue r2 = EmitCall(g, NoValue(), nullptr, nullptr, 0);
   ReleaseRef(EmitOperation(OP_ADD_F, r1, r2, 0));
-  EXPECT_EQ(Normalise(Emitted()),
+  EXPECT_EQ(NormaliseTemps(Emitted()),
             "CALL0 f, -, -; STORE_F return+0, t1, -; CALL0 g, -, -; "
             "ADD_F t1, return, t2");
 
@@ -295,7 +272,7 @@ TEST_F(CallsTest, SpawnFunctionBody) {
   EXPECT_EQ(spawn->initialised, 1);
   const QccFunction &f = g_program.functions[spawn->value[0]];
   EXPECT_EQ(f.firstStatement, first_);
-  EXPECT_EQ(Normalise(Emitted()),
+  EXPECT_EQ(NormaliseTemps(Emitted()),
             "FLDADDRESS self, classname, t1; STOREP_S \"monster\", t1, -; "
             "CALL0 monster::monster, -, -; DONE -, -, -");
 }

@@ -77,28 +77,9 @@ class ExpressionTest : public ::testing::Test {
     return Normalised(StatementsFrom(first_));
   }
 
-  // Renames the temporaries of a listing t1, t2, ... in order of first
-  // appearance, so that expectations do not depend on slot numbers.
+  // The listing with its temporaries renamed t1, t2, ...
   static std::string Normalised(const std::string &text) {
-    std::string out;
-    std::vector<std::string> seen;
-    for (size_t i = 0; i < text.size();) {
-      if (text.compare(i, 5, "temp_") == 0) {
-        size_t end = i + 5;
-        while (end < text.size() && isdigit(static_cast<unsigned char>(text[end])))
-          end++;
-        std::string name = text.substr(i, end - i);
-        size_t k = 0;
-        while (k < seen.size() && seen[k] != name) k++;
-        if (k == seen.size()) seen.push_back(name);
-        out += "t" + std::to_string(k + 1);
-        if (text.compare(end, 2, "+0") == 0) end += 2;
-        i = end;
-      } else {
-        out += text[i++];
-      }
-    }
-    return out;
+    return NormaliseTemps(text);
   }
 
   // Parses `text` as an expression read into a value.

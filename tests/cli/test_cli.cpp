@@ -39,7 +39,7 @@ TEST_F(CliRun, HelpSwitchPrintsTheHelpText) {
 }
 
 TEST_F(CliRun, MissingProjectFileFailsWithTheErrorBlock) {
-  for (const char *arguments : {"-stdout", ""}) {
+  for (const char *arguments : {"-stdout", "-STDOUT"}) {
     SCOPED_TRACE(arguments);
     CliResult r = Run(arguments);
     EXPECT_EQ(r.status, 1);

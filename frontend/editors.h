@@ -1,0 +1,40 @@
+// Editor windows as the rest of the front end sees them: opening files,
+// the list of open editors, their unsaved text and their share of the
+// frame's commands.
+#pragma once
+
+#include <string>
+
+struct EditorWindow;
+
+// Activates the editor of a path or opens a new one, then selects a 0-based
+// line (-1: none); markExecution sets the execution-line markers there.
+EditorWindow *OpenFile(const std::string &path, int line, bool markExecution);
+
+// Returns the open editor of exactly this name, or null.
+EditorWindow *FindEditor(const std::string &path);
+
+// Calls visit for every open editor, newest first.
+void ForEachEditor(void (*visit)(EditorWindow *editor, void *context), void *context);
+
+// Returns the number of open editors.
+int OpenEditorCount();
+
+// Runs an editor's share of the frame's commands (identifiers 32-71);
+// returns false when the command is not the editor's.
+bool HandleEditorCommand(EditorWindow *editor, int command);
+
+// Returns the active editor (the active window of the frame), or null.
+EditorWindow *ActiveEditor();
+
+// Clears the execution-line markers in every editor.
+void ClearExecutionMarkers();
+
+// Sets margin 0 and margin 2 of every editor for the extramargins setting.
+void ApplyLineNumberMargins(bool on);
+
+// Looks a name up among the last compile's definitions and opens it.
+void GoToDefinition(const std::string &name);
+
+// Searches every source for a text and prints the hits into the output.
+void Grep(const std::string &text);

@@ -30,3 +30,12 @@ void GoToDefinition(const std::string &) {}
 
 // Finds nothing yet.
 void Grep(const std::string &) {}
+
+// No editor holds a file yet.
+std::string EditorPath(EditorWindow *) { return std::string(); }
+
+// No editor has breakpoints yet.
+std::vector<int> BreakpointLines(EditorWindow *) { return {}; }
+
+// Shows no tip yet.
+void ShowCallTip(EditorWindow *, int, const std::string &) {}

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 struct EditorWindow;
 
@@ -38,3 +39,13 @@ void GoToDefinition(const std::string &name);
 
 // Searches every source for a text and prints the hits into the output.
 void Grep(const std::string &text);
+
+// Returns the file name an editor holds (as its "qcbreakpoint" lines name it).
+std::string EditorPath(EditorWindow *editor);
+
+// Returns the 0-based lines of an editor that carry the breakpoint marker.
+std::vector<int> BreakpointLines(EditorWindow *editor);
+
+// Shows text as the call tip of an editor at a text position (the engine
+// link replaces a value tip with the engine's answer this way).
+void ShowCallTip(EditorWindow *editor, int position, const std::string &text);

@@ -31,9 +31,6 @@ void GoToDefinition(const std::string &) {}
 // Finds nothing yet.
 void Grep(const std::string &) {}
 
-// No editor has a name yet.
-std::string EditorFileName(const EditorWindow *) { return std::string(); }
-
 // No editor is modified yet.
 bool EditorModified(const EditorWindow *) { return false; }
 
@@ -63,3 +60,12 @@ void AnnotateEditorLine(const std::string &, int, const std::string &) {}
 
 // No annotations to clear yet.
 void ClearEditorAnnotations() {}
+
+// No editor holds a file yet.
+std::string EditorPath(EditorWindow *) { return std::string(); }
+
+// No editor has breakpoints yet.
+std::vector<int> BreakpointLines(EditorWindow *) { return {}; }
+
+// Shows no tip yet.
+void ShowCallTip(EditorWindow *, int, const std::string &) {}

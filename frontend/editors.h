@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 struct EditorWindow;
 
@@ -39,10 +40,8 @@ void GoToDefinition(const std::string &name);
 // Searches every source for a text and prints the hits into the output.
 void Grep(const std::string &text);
 
-// ---- What the compile runner and its host need ----
-
-// Returns the editor's file name as it was opened.
-std::string EditorFileName(const EditorWindow *editor);
+// ---- What the compile runner and its host need (EditorPath above gives
+// the file name) ----
 
 // Tells whether the editor's text differs from its file.
 bool EditorModified(const EditorWindow *editor);
@@ -82,3 +81,13 @@ void AnnotateEditorLine(const std::string &file, int line, const std::string &te
 
 // Removes the annotations of every Scintilla editor.
 void ClearEditorAnnotations();
+
+// Returns the file name an editor holds (as its "qcbreakpoint" lines name it).
+std::string EditorPath(EditorWindow *editor);
+
+// Returns the 0-based lines of an editor that carry the breakpoint marker.
+std::vector<int> BreakpointLines(EditorWindow *editor);
+
+// Shows text as the call tip of an editor at a text position (the engine
+// link replaces a value tip with the engine's answer this way).
+void ShowCallTip(EditorWindow *editor, int position, const std::string &text);

@@ -192,6 +192,34 @@ bool ChooseLayout(const int32_t* h, QcvmProgs* p, std::string* error) {
   return true;
 }
 
+// Refuses tables that share bytes with each other or with the header (an empty table shares none); a table that
+// does not fit the file is left to its reader, which says so.
+bool CheckNoOverlap(const int32_t* h, QcvmLayout layout, size_t size, std::string* error) {
+  struct Extent {
+    int64_t begin, end;
+    const char* what;
+  };
+  const int64_t statementSize = layout == QcvmLayout16 ? 8 : layout == QcvmLayoutQtest ? 12 : 16;
+  const int64_t functionSize = layout == QcvmLayoutQtest ? 64 : 36;
+  const int64_t defSize = layout == QcvmLayout16 || layout == QcvmLayoutKk7 ? 8 : 12;
+  auto table = [h](int field, int countField, int64_t size, const char* what) {
+    return Extent{h[field], h[field] + int64_t(h[countField]) * size, what};
+  };
+  const Extent extents[] = {{0, kQcvmHeaderBytes, "header"},
+                            table(HdrStatements, HdrNumStatements, statementSize, "statements"),
+                            table(HdrFunctions, HdrNumFunctions, functionSize, "functions"),
+                            table(HdrGlobalDefs, HdrNumGlobalDefs, defSize, "global definitions"),
+                            table(HdrFieldDefs, HdrNumFieldDefs, defSize, "field definitions"),
+                            table(HdrStrings, HdrNumStrings, 1, "strings"),
+                            table(HdrGlobals, HdrNumGlobals, 4, "globals")};
+  auto inside = [size](const Extent& e) { return e.begin >= 0 && e.begin < e.end && e.end <= int64_t(size); };
+  for (const Extent& a : extents)
+    for (const Extent& b : extents)
+      if (&a < &b && inside(a) && inside(b) && a.begin < b.end && b.begin < a.end)
+        return Fail(error, "the %s and the %s overlap", a.what, b.what);
+  return true;
+}
+
 }  // namespace
 
 // Loads a progs image from memory; on failure returns false with a message in *error.
@@ -203,6 +231,7 @@ bool LoadProgs(const uint8_t* data, size_t size, QcvmCallNumbering numbering, Qc
   int32_t h[HdrFieldCount];
   for (int i = 0; i < HdrFieldCount; i++) h[i] = int32_t(ReadU32(r, size_t(i) * 4));
   if (!ChooseLayout(h, progs, error)) return false;
+  if (!CheckNoOverlap(h, progs->layout, size, error)) return false;
   if (h[HdrCompressed] != 0) return Fail(error, "compressed lumps (0x%x) are not supported", unsigned(h[HdrCompressed]));
   progs->crc = h[HdrCrc];
   const int crc = h[HdrCrc] & 0xffff;

@@ -101,6 +101,16 @@ bool IsReaccWord(const char *word) {
                                 : !std::strcmp(g_lexer.tokenText, word);
 }
 
+// A parameter of type void: alone before ")" it means the list is empty,
+// as in C (true; the ")" is consumed); beside other parameters it is an
+// error.
+bool CheckVoidList(const ParamCollector &c, const QccParam &param) {
+  if (param.type->kind != kTypeVoid || param.optional || param.out)
+    return false;
+  if (c.count == 0 && LexCheckPunct(")")) return true;
+  ParseError(0, "void must be the only parameter");
+}
+
 }  // namespace
 
 // A C-style parameter list after "(": the function type returning
@@ -129,6 +139,7 @@ QccType *ParseParamList(bool copyMode, QccType *returnType) {
     }
     param.type = ParseType(false, false);
     if (!param.type) ParseError(0, "unexpected EOF");
+    if (CheckVoidList(*c, param)) break;
     if (param.type->kind != kTypeVoid && std::strcmp(g_lexer.tokenText, ",") &&
         std::strcmp(g_lexer.tokenText, ")")) {
       if (LexCheckPunct("...")) {

@@ -189,6 +189,23 @@ bool SplitNegativeImmediate() {
   return true;
 }
 
+namespace {
+
+// Turns "secs %60" into "secs % 60": a "%" integer where an operator
+// belongs is the modulo operator before a number.
+bool SplitPercentImmediate() {
+  if (g_lexer.tokenKind != TokenImmediate || g_lexer.tokenText[0] != '%')
+    return false;
+  LexPushText(g_lexer.tokenText + 1, true, nullptr);
+  g_lexer.percentAfterOperand = false;
+  g_lexer.tokenText[1] = 0;
+  g_lexer.tokenLength = 1;
+  g_lexer.tokenKind = TokenPunct;
+  return true;
+}
+
+}  // namespace
+
 // Sets the distance of a jump so that it lands on `target`.
 void PatchJump(int32_t statement, int32_t target) {
   QccStatement &s = g_program.statements[statement];
@@ -229,7 +246,7 @@ QccRef ParseUnaryLevel(int flags) {
 // Handles an immediate or name token standing where an operator belongs.
 void CheckOperatorToken(int level) {
   if (g_lexer.tokenKind == TokenImmediate) {
-    if (SplitNegativeImmediate()) return;
+    if (SplitNegativeImmediate() || SplitPercentImmediate()) return;
     if (level == kLevelLogic) ReportWarning(7, "Expected punctuation");
   } else if (level == kLevelLogic && g_lexer.tokenKind != TokenPunct &&
              g_lexer.tokenKind != TokenEof) {

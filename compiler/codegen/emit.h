@@ -96,6 +96,11 @@ bool TryMergeWithLast(int *op, QccValue *a, QccValue *b, int flags,
 QccValue EmitReplacement(int op, const QccValue &a, const QccValue &b,
                          int flags, QccStatement **statementOut);
 
+// Float << or >> (OP_LSHIFT_F, OP_RSHIFT_F) for a target that has no
+// such row: integer instructions where it has them, else float ones.
+QccValue EmitFloatShift(int op, const QccValue &a, const QccValue &b,
+                        int flags, QccStatement **statementOut);
+
 // The && and || of any operand types.
 QccValue EmitLogicalOperation(int op, const QccValue &a, const QccValue &b,
                               int flags, QccStatement **statementOut);

@@ -101,6 +101,10 @@ QccValue EmitReplacement(int op, const QccValue &a, const QccValue &b,
 QccValue EmitFloatShift(int op, const QccValue &a, const QccValue &b,
                         int flags, QccStatement **statementOut);
 
+// a ^ b on two vectors: a vector of the components' exclusive or (taken
+// as integers); the references of a and b are consumed.
+QccValue EmitVectorXor(const QccValue &a, const QccValue &b);
+
 // The && and || of any operand types.
 QccValue EmitLogicalOperation(int op, const QccValue &a, const QccValue &b,
                               int flags, QccStatement **statementOut);

@@ -45,6 +45,10 @@ void PatchJump(int32_t statement, int32_t target);
 QccValue EmitChosenOperator(const int32_t *candidates, const QccValue &left,
                             const QccValue &right);
 
+// True when row `op` is "^" and both operands are vectors, which no row
+// takes: EmitVectorXor builds that operation.
+bool IsVectorXor(int op, const QccValue &left, const QccValue &right);
+
 // Level 6: the assignment operator of the current token; false when the
 // token is none. On true, *target becomes the result.
 bool ParseAssignmentOperator(QccRef *target, int flags);

@@ -226,6 +226,12 @@ QccValue EmitChosenOperator(const int32_t *candidates, const QccValue &left,
   return EmitOperation(row, left, right, 0, nullptr);
 }
 
+// True when row `op` is "^" and both operands are vectors.
+bool IsVectorXor(int op, const QccValue &left, const QccValue &right) {
+  return op >= 0 && strcmp(g_opcodes[op].text, "^") == 0 &&
+         KindOf(left.type) == kTypeVector && KindOf(right.type) == kTypeVector;
+}
+
 namespace {
 
 // Level 0: a unary expression and an optional postfix ++ or --.
@@ -268,7 +274,9 @@ QccRef ParseArithmetic(QccRef left, int level, int row, int flags) {
   LexNext();
   QccValue a = ReadRef(&left, true);
   QccValue b = ParseLevelValue(level - 1, flags);
-  QccValue result = EmitChosenOperator(LevelRows(level) + row, a, b);
+  QccValue result = IsVectorXor(LevelRows(level)[row], a, b)
+                        ? EmitVectorXor(a, b)
+                        : EmitChosenOperator(LevelRows(level) + row, a, b);
   if (flags & kExprUnaryNot)
     ReportWarning(62, "unary-not applies to non-unary expression");
   return RefFromValue(result);

@@ -7,6 +7,7 @@
 #include "compiler/codegen/defs.h"
 #include "compiler/codegen/values.h"
 #include "compiler/language/types.h"
+#include "compiler/parser/expression_parts.h"
 #include "compiler/parser/expressions.h"
 #include "compiler/parser/value_seams.h"
 
@@ -46,6 +47,12 @@ QccValue ParseInitializerValue(QccType *expected) {
       !TypesIdentical(value.type, expected))
     value = Cast(value, expected, false);
   return value;
+}
+
+// A vector brace initializer, read.
+QccValue ParseVectorBraceValue() {
+  QccRef ref = ParseVectorComponents("}");
+  return ReadRef(&ref, true);
 }
 
 // An array size value as written.

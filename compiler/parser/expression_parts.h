@@ -59,6 +59,8 @@ QccRef ParseConditional(QccRef condition);
 QccRef ParseLogicOperator(QccRef left, int row, int flags);
 // The vector constructor; the "[" is the current token.
 QccRef ParseVectorConstructor();
+// The components after the current "[" or "{" up to `close`, as a vector.
+QccRef ParseVectorComponents(const char *close);
 
 // Counts the nesting of unary operands, assignments, conditionals and call
 // argument lists while one is parsed; past kMaxExpressionDepth the

@@ -151,6 +151,8 @@ void ParseInitializer(int32_t arraySize, QccDef *def, uint32_t offset,
     QccFunction *f = ParseFunctionValue(def, type);
     value = IntegerImmediate(FunctionIndex(f));
     value.type = type;
+  } else if (type->kind == kTypeVector && TokenIsPunct("{")) {
+    value = ParseVectorBraceValue();
   } else {
     value = ParseInitializerValue(type);
   }

@@ -327,7 +327,11 @@ QccRef ParseEntityMember(QccRef ref) {
 }
 
 // The vector constructor [x, y, z].
-QccRef ParseVectorConstructor() {
+QccRef ParseVectorConstructor() { return ParseVectorComponents("]"); }
+
+// The three components of a vector after its opening "[" or "{" (the
+// current token) up to `close`; missing components are 0.
+QccRef ParseVectorComponents(const char *close) {
   LexNext();
   QccValue parts[3];
   if (FlagOn(FlagAcc)) {
@@ -342,7 +346,7 @@ QccRef ParseVectorConstructor() {
       parts[i] = LexCheckPunct(",") ? ParseExpressionValue(kExprNoComma)
                                     : FloatImmediate(0);
   }
-  LexExpect("]");
+  LexExpect(close);
   int constants = 0, zeros = 0;
   for (const QccValue &part : parts) {
     int kind = KindOf(part.type);

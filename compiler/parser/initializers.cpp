@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "compiler/codegen/defs.h"
+#include "compiler/codegen/emit.h"
 #include "compiler/codegen/opcodes.h"
 #include "compiler/codegen/program.h"
 #include "compiler/language/diagnostics.h"
@@ -39,19 +40,27 @@ int WordStoreOp(const QccType *type) {
   }
 }
 
+// One store of the initializer through the emitter, so that a target
+// without the row gets its replacement sequence.
+void EmitInitializerStore(int op, const QccValue &from, const QccValue &to) {
+  EmitOperation(op, from, to, kEmitKeepA | kEmitKeepB | kEmitNoResult);
+}
+
 // Stores emitted for a local initialised at run time.
 void EmitRuntimeStores(QccDef *def, uint32_t offset, QccType *type,
                        const QccValue &value) {
   uint32_t size = type->size, w = 0;
   for (; size - w >= 3; w += 3)
-    EmitStatement(OP_STORE_V, QccValue{value.def, value.offset + int32_t(w), type_vector},
-                  QccValue{def, int32_t(offset + w), type_vector}, NoValue());
+    EmitInitializerStore(
+        OP_STORE_V, QccValue{value.def, value.offset + int32_t(w), type_vector},
+        QccValue{def, int32_t(offset + w), type_vector});
   int op = WordStoreOp(type);
   QccType *wordType = (type->size == 1) ? type : type_float;
   if (type->size != 1) op = OP_STORE_F;
   for (; w < size; ++w)
-    EmitStatement(op, QccValue{value.def, value.offset + int32_t(w), wordType},
-                  QccValue{def, int32_t(offset + w), wordType}, NoValue());
+    EmitInitializerStore(op,
+                         QccValue{value.def, value.offset + int32_t(w), wordType},
+                         QccValue{def, int32_t(offset + w), wordType});
 }
 
 // The builtin renumbering allowed for parseentitydata (#608 to #613).

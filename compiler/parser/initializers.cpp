@@ -14,9 +14,6 @@
 #include "compiler/parser/initializer_seams.h"
 #include "compiler/parser/parser_state.h"
 
-bool (*g_parseDataInitializer)(int32_t arraySize, QccDef *def, uint32_t offset,
-                               QccType *type);
-
 namespace {
 
 // True when the current token is the punctuation `text`.
@@ -80,6 +77,8 @@ bool RenumberParseEntityData(QccDef *def, uint32_t word) {
   return true;
 }
 
+}  // namespace
+
 // Puts a value into the definition: at run time for an ordinary local,
 // else into its storage (first value) or compared (a redeclaration).
 void StoreInitializerValue(QccDef *def, uint32_t offset, QccType *type,
@@ -115,6 +114,8 @@ void StoreInitializerValue(QccDef *def, uint32_t offset, QccType *type,
   ReleaseRef(value);
 }
 
+namespace {
+
 // The function record a body or builtin initializer makes.
 QccFunction *ParseFunctionValue(QccDef *def, QccType *type) {
   if (LexCheckPunct("#") || LexCheckPunct(":"))
@@ -135,12 +136,12 @@ QccFunction *ParseFunctionValue(QccDef *def, QccType *type) {
   return ParseFunctionBody(def, type);
 }
 
+}  // namespace
+
 // The recursive worker: one value (or list) for `type` at `offset`.
 void ParseInitializer(int32_t arraySize, QccDef *def, uint32_t offset,
                       QccType *type) {
-  if (g_parseDataInitializer &&
-      g_parseDataInitializer(arraySize, def, offset, type))
-    return;
+  if (ParseDataInitializer(arraySize, def, offset, type)) return;
   if (arraySize > 0) {
     LexExpect("{");
     for (int32_t n = 0; !LexCheckPunct("}") && n < arraySize; ++n) {
@@ -152,9 +153,6 @@ void ParseInitializer(int32_t arraySize, QccDef *def, uint32_t offset,
     }
     return;
   }
-  if ((type->kind == kTypeStruct || type->kind == kTypeUnion) &&
-      TokenIsPunct("{"))
-    ParseError(0, "brace initializers of structs and unions are not supported yet");
   QccValue value;
   if (type->kind == kTypeFunction && g_lexer.tokenKind == TokenPunct) {
     QccFunction *f = ParseFunctionValue(def, type);
@@ -165,6 +163,8 @@ void ParseInitializer(int32_t arraySize, QccDef *def, uint32_t offset,
   }
   StoreInitializerValue(def, offset, type, value);
 }
+
+namespace {
 
 // Skips tokens up to the "}" closing the group opened by the current "{".
 void SkipBalanced(const char *open, const char *close) {

@@ -111,6 +111,22 @@ bool CheckVoidList(const ParamCollector &c, const QccParam &param) {
   ParseError(0, "void must be the only parameter");
 }
 
+// "= value" after a parameter: its default. After a parameter with a
+// default, every later one needs a default too (optional ones may be left
+// out anyway).
+void ParseParamDefault(QccParam *param, bool *defaultSeen) {
+  if (LexCheckPunct("=")) {
+    if (!g_parseParamDefaultHook)
+      ParseError(0, "default parameter values are not supported here");
+    g_parseParamDefaultHook(param);
+    *defaultSeen = true;
+    return;
+  }
+  if (*defaultSeen && !param->optional)
+    ParseError(0, "parameter %s has no default value but follows one that has",
+               param->name && *param->name ? param->name : "(unnamed)");
+}
+
 }  // namespace
 
 // A C-style parameter list after "(": the function type returning
@@ -120,7 +136,7 @@ QccType *ParseParamList(bool copyMode, QccType *returnType) {
   std::unique_ptr<ParamCollector> c(new ParamCollector);
   QccType *type = BeginList(*c, depth.depth, returnType);
   if (LexCheckPunct(")")) return FinishList(*c, type, copyMode);
-  bool optionalSeen = false;
+  bool optionalSeen = false, defaultSeen = false;
   for (;;) {
     if (LexCheckPunct("...")) {
       FinishVariadic(*c, type);
@@ -148,6 +164,7 @@ QccType *ParseParamList(bool copyMode, QccType *returnType) {
       }
       param.name = LexParseName();
     }
+    ParseParamDefault(&param, &defaultSeen);
     AddParam(*c, param);
     if (LexCheckPunct(",")) continue;
     LexExpect(")");

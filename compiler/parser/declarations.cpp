@@ -162,10 +162,10 @@ void SettleUninitialised(QccDef *def, const DeclModifiers &m,
 // Restores the current class when an initializer ends, also on errors.
 struct ClassScope {
   QccType *saved;
-  explicit ClassScope(QccType *c) : saved(g_expr.currentClass) {
-    if (c) g_expr.currentClass = c;
+  explicit ClassScope(QccType *c) : saved(g_defs.currentClass) {
+    if (c) g_defs.currentClass = c;
   }
-  ~ClassScope() { g_expr.currentClass = saved; }
+  ~ClassScope() { g_defs.currentClass = saved; }
 };
 
 // True when the declarator's value follows: "=", or for a function a

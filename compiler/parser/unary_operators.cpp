@@ -164,7 +164,7 @@ QccRef ParseUnary(int flags) {
   (void)flags;
   ExpressionDepthGuard depth;
   if (g_lexer.tokenKind != TokenPunct)
-    return ParseTerm(g_expr.currentClass, true);
+    return ParseTerm(g_defs.currentClass, true);
   const char *t = g_lexer.tokenText;
   if (strcmp(t, "++") == 0 || strcmp(t, "--") == 0) {
     int step = t[0] == '+' ? 1 : -1;
@@ -187,5 +187,5 @@ QccRef ParseUnary(int flags) {
       default: break;
     }
   }
-  return ParseTerm(g_expr.currentClass, true);
+  return ParseTerm(g_defs.currentClass, true);
 }

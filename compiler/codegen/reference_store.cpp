@@ -43,6 +43,9 @@ QccValue PrepareStoredValue(QccRef *target, QccValue value) {
     ReleaseRef(value);
     value = VectorImmediate(0, 0, 0);
   }
+  if (ref.type && value.type && ref.type->kind == kTypeEntity &&
+      value.type->kind == kTypeEntity && ClassDerivesFrom(value.type, ref.type))
+    return value;  // an object of a class stored as one of its ancestors
   if (ref.type && !TypesMatch(value.type, ref.type)) {
     value = ConvertForAssignment(target, value, ref.type, false);
     if (!TypesMatch(value.type, ref.type)) WarnStoreMismatch(ref, value);

@@ -50,8 +50,12 @@ QccValue CallProperty(const QccValue &function, QccValue *arguments, int count) 
                                                     : arguments[i].type;
     types[i] = LookThroughAccessor(t);
   }
-  TakeRef(function);
-  if (function.def) function.def->referenced = true;
+  // The property keeps its function without a reference, as a name
+  // looked up again would: the call is handed a fresh one.
+  if (function.def) {
+    function.def->root->refCount++;
+    function.def->referenced = true;
+  }
   return EmitCall(function, NoValue(), arguments, types, count);
 }
 

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstring>
 
+#include "compiler/codegen/conversions.h"
 #include "compiler/codegen/defs.h"
 #include "compiler/codegen/emit.h"
 #include "compiler/driver/option_tables.h"
@@ -31,7 +32,7 @@ bool VectorForFloat(const QccType *operand, const QccType *wanted) {
 // How one operand fits a row's operand type (the lowest class that
 // applies), or kUnfit.
 int OperandFit(const QccValue &operand, const QccType *wanted) {
-  const QccType *type = operand.type;
+  const QccType *type = LookThroughAccessor(operand.type);
   if (!wanted) return type ? kUnfit : kFitExact;
   if (type && type->kind == wanted->kind) return kFitExact;
   if (g_defs.currentClass && type && type->kind == kTypeField &&

@@ -208,7 +208,10 @@ void ParseMember(ClassBody &body, SectionDefault *section) {
   LexExpect(";");
   if (marks.ignored) return;
   if (marks.isStatic || (isMethod && !isVirtual)) {
-    FindOrCreateClassGlobal(cls, name, type, int32_t(arraySize), kDefConstant);
+    // A static data member is a variable: made constant, its stores would
+    // warn and its reads could be folded to its initial value.
+    uint32_t flags = isMethod ? uint32_t(kDefConstant) : 0u;
+    FindOrCreateClassGlobal(cls, name, type, int32_t(arraySize), flags);
     return;
   }
   if (isMethod && !arraySize)

@@ -274,8 +274,11 @@ void ParseDeclarator(DeclStatement &s) {
     s.last = DeclareVariableLengthArray(s.type, defName, variableCount, flags);
     return;
   }
+  // A class member must have been declared in its class: the class
+  // definition made "<class>::<member>" for every method and static member.
   QccDef *def = FindOrCreateDef(s.type, defName, g_defs.currentFunction,
-                                kDefCreate, arraySize, flags);
+                                classType ? kDefLookup : kDefCreate, arraySize,
+                                flags);
   if (!def)
     ParseError(95, "%s is not part of class %s", name,
                s.className ? s.className : "");

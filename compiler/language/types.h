@@ -149,9 +149,14 @@ QccType *FieldOf(QccType *type);
 bool TypesIdentical(const QccType *a, const QccType *b);
 bool TypesMatch(const QccType *a, const QccType *b);
 bool TypesCompatible(const QccType *a, const QccType *b);
+// True when `cls` is `ancestor` or derives from it.
+bool ClassDerivesFrom(const QccType *cls, const QccType *ancestor);
 
 // Writes the printable name of `type`, cut to `size` bytes; returns buffer.
 char *TypeName(const QccType *type, char *buffer, size_t size);
+
+// A fresh unnamed copy of a type record with its own parameter array.
+QccType *CopyType(const QccType *type);
 
 // Type expression parser: at the current token.
 QccType *ParseType(bool copyMode, bool tentative);
@@ -170,6 +175,3 @@ extern int32_t (*g_parseArraySizeHook)();
 // when empty, a default is an error).
 extern void (*g_parseParamDefaultHook)(QccParam *param);
 
-// Hand-over to the class and accessor parser (the keyword has been seen and
-// is the current token). Null until that parser is linked in.
-extern QccType *(*g_parseClassType)(bool isAccessor, bool copyMode);

@@ -53,16 +53,18 @@ bool SameNamedCandidate(const QccParam &member, const QccParam &candidate,
   return true;
 }
 
-// Raises *slot past a candidate of the member's kind, or takes the
-// candidate's slot when it has the member's name; true in that case.
+// Takes the candidate's slot when it has the member's name (true), else
+// raises *slot past it when it is of the member's kind.
 bool ConsiderCandidate(const QccParam &member, const QccParam &candidate,
                        const QccType *cls, const QccType *owner,
                        uint32_t *slot) {
-  if (candidate.type->kind != member.type->kind) return false;
+  // A name is checked against members of every kind: one of another kind
+  // would otherwise leave the earlier member unreachable without a word.
   if (SameNamedCandidate(member, candidate, cls, owner)) {
     *slot = candidate.offset;
     return true;
   }
+  if (candidate.type->kind != member.type->kind) return false;
   uint32_t end = candidate.offset + SlotWidth(candidate);
   if (end > *slot) *slot = end;
   return false;

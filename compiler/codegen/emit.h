@@ -21,16 +21,6 @@ enum : int {
   kEmitNoResult = 16,  // the result is released and an empty value returned
 };
 
-// Emitter state read while rows are chosen.
-struct EmitState {
-  // The class whose members are being compiled (set by the declaration
-  // parser while a "Class::member" initializer or body is parsed), or null.
-  // While it is set, a field operand counts for its value type.
-  QccType *currentClass;
-};
-
-extern EmitState g_emit;
-
 // The row to emit for an operator: `candidates` is a list of row numbers
 // ended by -1, starting with the first row of the operator's text; the rows
 // of the same text that follow are scored against the operands' types.
@@ -97,6 +87,15 @@ bool TryMergeWithLast(int *op, QccValue *a, QccValue *b, int flags,
 // Replacement of a row the target does not accept.
 QccValue EmitReplacement(int op, const QccValue &a, const QccValue &b,
                          int flags, QccStatement **statementOut);
+
+// Float << or >> (OP_LSHIFT_F, OP_RSHIFT_F) for a target that has no
+// such row: integer instructions where it has them, else float ones.
+QccValue EmitFloatShift(int op, const QccValue &a, const QccValue &b,
+                        int flags, QccStatement **statementOut);
+
+// a ^ b on two vectors: a vector of the components' exclusive or (taken
+// as integers); the references of a and b are consumed.
+QccValue EmitVectorXor(const QccValue &a, const QccValue &b);
 
 // The && and || of any operand types.
 QccValue EmitLogicalOperation(int op, const QccValue &a, const QccValue &b,

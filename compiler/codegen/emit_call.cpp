@@ -92,7 +92,7 @@ struct SelfSwap {
 SelfSwap BeginSelfSwap(const QccValue &object, QccValue *arguments, int count) {
   SelfSwap swap{SelfDef(), NoValue()};
   if (IsSelf(object, swap.self)) return swap;
-  QccType *selfType = g_emit.currentClass ? g_emit.currentClass : type_entity;
+  QccType *selfType = g_defs.currentClass ? g_defs.currentClass : type_entity;
   swap.saved = NewTemp(selfType);
   QccValue self{swap.self, 0, swap.self->type};
   AppendDirect(OP_STORE_ENT, self, swap.saved, NoValue());
@@ -248,8 +248,9 @@ QccValue EmitCall(const QccValue &function, const QccValue &object,
     for (int i = 0; i < count && i < 2; i++) {
       if (!IsFreshHolder(arguments[i])) continue;
       QccType *type = arguments[i].type;
+      int32_t offset = arguments[i].offset;  // a component of the result
       ReleaseRef(arguments[i]);
-      arguments[i] = QccValue{ReturnGlobalDef(), 0, type};
+      arguments[i] = QccValue{ReturnGlobalDef(), offset, type};
       fromReturn[i] = true;
     }
   }

@@ -32,10 +32,12 @@ bool Identical(const QccType *a, const QccType *b, int depth) {
   for (uint32_t i = a->paramCount; i-- > 0;) {
     const QccParam &pa = a->params[i];
     const QccParam &pb = b->params[i];
-    // The optional and inout marks are part of a parameter list's identity:
-    // sharing one record between lists that differ in them would lose a mark.
+    // The optional and inout marks and the defaults are part of a parameter
+    // list's identity: sharing one record between lists that differ in them
+    // would lose a mark or a default.
     if (!SameText(pa.name, pb.name) || (pa.optional != 0) != (pb.optional != 0) ||
-        (pa.out != 0) != (pb.out != 0))
+        (pa.out != 0) != (pb.out != 0) || pa.defaultDef != pb.defaultDef ||
+        pa.defaultOffset != pb.defaultOffset)
       return false;
     if (!Identical(pa.type, pb.type, depth + 1)) return false;
   }
@@ -98,9 +100,9 @@ bool Compatible(const QccType *a, const QccType *b, int depth) {
     }
   }
   for (uint32_t i = common; i < a->paramCount; ++i)
-    if (!a->params[i].optional) return false;
+    if (!a->params[i].optional && !a->params[i].defaultDef) return false;
   for (uint32_t i = common; i < b->paramCount; ++i)
-    if (!b->params[i].optional) return false;
+    if (!b->params[i].optional && !b->params[i].defaultDef) return false;
   return true;
 }
 
@@ -188,4 +190,15 @@ char *TypeName(const QccType *type, char *buffer, size_t size) {
   if (size) buffer[0] = '\0';
   PutTypeName(w, type, 0);
   return buffer;
+}
+
+// True when `cls` is `ancestor` or derives from it (a class of the same
+// name counts as the same class).
+bool ClassDerivesFrom(const QccType *cls, const QccType *ancestor) {
+  for (int depth = 0; cls && depth < 256; cls = cls->parent, depth++)
+    if (cls == ancestor || (cls->name && ancestor->name &&
+                            strcmp(cls->name, ancestor->name) == 0 &&
+                            cls->kind == ancestor->kind))
+      return true;
+  return false;
 }

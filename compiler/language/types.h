@@ -41,6 +41,9 @@ struct QccParam {
   uint32_t offset;     // member offset in words
   uint32_t arraySize;  // element count of an array member, 0 for none
   const char *name;    // "" when it has none
+  // The constant a call passes when the argument is left out, or null.
+  struct QccDef *defaultDef = nullptr;
+  int32_t defaultOffset = 0;  // word of defaultDef holding the value
 };
 
 struct QccType {
@@ -146,9 +149,14 @@ QccType *FieldOf(QccType *type);
 bool TypesIdentical(const QccType *a, const QccType *b);
 bool TypesMatch(const QccType *a, const QccType *b);
 bool TypesCompatible(const QccType *a, const QccType *b);
+// True when `cls` is `ancestor` or derives from it.
+bool ClassDerivesFrom(const QccType *cls, const QccType *ancestor);
 
 // Writes the printable name of `type`, cut to `size` bytes; returns buffer.
 char *TypeName(const QccType *type, char *buffer, size_t size);
+
+// A fresh unnamed copy of a type record with its own parameter array.
+QccType *CopyType(const QccType *type);
 
 // Type expression parser: at the current token.
 QccType *ParseType(bool copyMode, bool tentative);
@@ -162,6 +170,8 @@ QccType *ParseReaccParamList(bool copyMode, QccType *returnType);
 // accepted.
 extern int32_t (*g_parseArraySizeHook)();
 
-// Hand-over to the class and accessor parser (the keyword has been seen and
-// is the current token). Null until that parser is linked in.
-extern QccType *(*g_parseClassType)(bool isAccessor, bool copyMode);
+// Reads the default value of a parameter after its "=" into
+// param->defaultDef and defaultOffset (the expression parser installs it;
+// when empty, a default is an error).
+extern void (*g_parseParamDefaultHook)(QccParam *param);
+

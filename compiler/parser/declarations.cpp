@@ -71,6 +71,8 @@ bool ParseOneModifier(DeclModifiers &m) {
     m.strip = true;
   } else if (LexCheckKeyword(KeywordOn(KeywordInline), "inline")) {
     m.isInline = true;
+  } else if (!inFunction && LexCheckKeyword(false, "wrap")) {
+    m.wrap = true;
   } else {
     return false;
   }
@@ -162,10 +164,10 @@ void SettleUninitialised(QccDef *def, const DeclModifiers &m,
 // Restores the current class when an initializer ends, also on errors.
 struct ClassScope {
   QccType *saved;
-  explicit ClassScope(QccType *c) : saved(g_expr.currentClass) {
-    if (c) g_expr.currentClass = c;
+  explicit ClassScope(QccType *c) : saved(g_defs.currentClass) {
+    if (c) g_defs.currentClass = c;
   }
-  ~ClassScope() { g_expr.currentClass = saved; }
+  ~ClassScope() { g_defs.currentClass = saved; }
 };
 
 // True when the declarator's value follows: "=", or for a function a
@@ -177,6 +179,17 @@ bool ValueFollows(const QccType *type) {
   char c = g_lexer.tokenText[0];
   return c == '[' || c == '{' || c == ':';
 }
+
+// Marks the value being parsed as the body of a "__wrap" declarator.
+struct WrappingScope {
+  bool saved;
+  explicit WrappingScope(bool wrap) : saved(g_parser.wrapping) {
+    g_parser.wrapping = wrap;
+  }
+  ~WrappingScope() { g_parser.wrapping = saved; }
+  WrappingScope(const WrappingScope &) = delete;
+  WrappingScope &operator=(const WrappingScope &) = delete;
+};
 
 // The initializer path of a declarator.
 void ParseDeclaratorValue(QccDef *def, const DeclModifiers &m,
@@ -193,6 +206,7 @@ void ParseDeclaratorValue(QccDef *def, const DeclModifiers &m,
   }
   def->constant = (m.isConst || (!m.isVar && !g_defs.currentFunction)) ? 1 : 0;
   ClassScope scope(classType);
+  WrappingScope wrapping(m.wrap);
   ParseDefinitionInitializer(def);
 }
 
@@ -220,7 +234,10 @@ void ApplyModifiers(QccDef *def, const DeclModifiers &m, QccType *type,
                "JEXQCC does not support this variant of decompiled hexenc\n"
                "Please obtain the original version released by Raven "
                "Software instead.");
-  if (ValueFollows(type))
+  bool hasValue = ValueFollows(type);
+  if (m.wrap && (!isFunction || !hasValue))
+    ParseError(0, "__wrap needs a function body");
+  if (hasValue)
     ParseDeclaratorValue(def, m, classType);
   else
     SettleUninitialised(def, m, type);
@@ -274,8 +291,11 @@ void ParseDeclarator(DeclStatement &s) {
     s.last = DeclareVariableLengthArray(s.type, defName, variableCount, flags);
     return;
   }
+  // A class member must have been declared in its class: the class
+  // definition made "<class>::<member>" for every method and static member.
   QccDef *def = FindOrCreateDef(s.type, defName, g_defs.currentFunction,
-                                kDefCreate, arraySize, flags);
+                                classType ? kDefLookup : kDefCreate, arraySize,
+                                flags);
   if (!def)
     ParseError(95, "%s is not part of class %s", name,
                s.className ? s.className : "");

@@ -169,6 +169,21 @@ QccValue ParseRandom(CallTarget &target) {
   return EmitOperation(OP_ADD_F, scaled, args[0], 0);
 }
 
+// The `random` builtin, called for each component of randomv where the
+// target has no RANDV rows.
+CallTarget RandomBuiltin() {
+  QccDef *def = LookupDef("random", nullptr, -1, kDefSilent);
+  if (!def || !def->type || def->type->kind != kTypeFunction)
+    ParseError(0, "the random builtin is not defined");
+  CallTarget random{};
+  random.function = QccValue{def, 0, def->type};
+  random.type = def->type;
+  random.name = def->name;
+  def->referenced = true;
+  TakeRef(random.function);
+  return random;
+}
+
 // randomv(), randomv(max), randomv(min, max).
 QccValue ParseRandomVector(CallTarget &target) {
   QccValue args[2];
@@ -187,9 +202,10 @@ QccValue ParseRandomVector(CallTarget &target) {
     TakeRef(args[0]);
     scale = EmitOperation(OP_SUB_V, args[1], args[0], 0);
   }
+  CallTarget random = RandomBuiltin();
   QccValue result = NewTemp(type_vector);
   for (int i = 0; i < 3; i++) {
-    QccValue part = CallRandom(target);
+    QccValue part = CallRandom(random);
     if (scale.def) {
       TakeRef(scale);
       part = EmitOperation(OP_MUL_F, part,
@@ -200,6 +216,7 @@ QccValue ParseRandomVector(CallTarget &target) {
                   QccValue{result.def, result.offset + i, type_float},
                   kEmitNoResult | kEmitKeepB);
   }
+  ReleaseRef(random.function);
   ReleaseRef(target.function);
   if (scale.def) ReleaseRef(scale);
   if (count == 2) return EmitOperation(OP_ADD_V, result, args[0], 0);

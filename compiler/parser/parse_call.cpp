@@ -52,16 +52,6 @@ const char *CalleeName(const QccValue &function) {
 // True when the value is a float or integer constant 0.
 bool IsZeroConstant(const QccValue &value) { return IsConstantZero(value); }
 
-// True when `cls` is `ancestor` or derives from it.
-bool DerivesFrom(const QccType *cls, const QccType *ancestor) {
-  for (int depth = 0; cls && depth < 256; cls = cls->parent, depth++)
-    if (cls == ancestor || (cls->name && ancestor->name &&
-                            strcmp(cls->name, ancestor->name) == 0 &&
-                            cls->kind == ancestor->kind))
-      return true;
-  return false;
-}
-
 // True when a pointer or field target is void or variant.
 bool IsLooseTarget(const QccType *type) {
   return !type || type->kind == kTypeVoid || type->kind == kTypeVariant;
@@ -101,7 +91,7 @@ QccType *CheckArgument(QccValue *arg, QccType *param, int j) {
     return param;
   }
   if (pk == kTypeVariant || ak == kTypeVariant) return param;
-  if (pk == kTypeEntity && ak == kTypeEntity && DerivesFrom(argType, param))
+  if (pk == kTypeEntity && ak == kTypeEntity && ClassDerivesFrom(argType, param))
     return param;
   char argText[kTypeTextSize], paramText[kTypeTextSize];
   TypeName(argType, argText, sizeof argText);
@@ -178,11 +168,28 @@ void ParseArguments(CallTarget &target, ArgumentList &list) {
   LexExpect(")");
 }
 
+// The defaults of the parameters left out, as far as each has one.
+void PassDefaults(const QccType *type, ArgumentList &list) {
+  for (uint32_t i = uint32_t(list.count);
+       i < type->paramCount && list.count < kMaxCallArguments; i++) {
+    const QccParam &param = type->params[i];
+    if (!param.defaultDef) return;
+    TakeRef(param.defaultDef);
+    list.values[list.count] =
+        QccValue{param.defaultDef, param.defaultOffset, param.type};
+    list.types[list.count] = param.type;
+    list.wholeVector[list.count] = false;
+    list.count++;
+  }
+}
+
 // Too few arguments: optional parameters may be left out; makestatic and
 // ai_charge get their one missing argument supplied.
 void CheckMissingArguments(CallTarget &target, ArgumentList &list) {
   QccType *type = target.type;
   if (!type || type->kind != kTypeFunction) return;
+  if (uint32_t(list.count) >= type->paramCount) return;
+  PassDefaults(type, list);
   if (uint32_t(list.count) >= type->paramCount) return;
   int missing = 0;
   for (uint32_t i = uint32_t(list.count); i < type->paramCount; i++)

@@ -1,4 +1,4 @@
-// The table of the compiler's and qcvm's fuzz targets.
+// The table of the fuzz targets.
 #include <cstring>
 
 #include "fuzz/fuzz_targets.h"
@@ -8,6 +8,7 @@ const FuzzTargetRow kCoreFuzzTargets[] = {
     {"preprocess", FuzzPreprocess},
     {"progs_reader", FuzzProgsReader},
     {"qcvm", FuzzQcvm},
+    {"settings", FuzzSettings},
     {nullptr, nullptr},
 };
 

@@ -26,8 +26,11 @@ std::string FuzzPreprocess(const uint8_t *data, size_t size);
 std::string FuzzProgsReader(const uint8_t *data, size_t size);
 // qcvm: a progs file loaded and run, or assembled statements run.
 std::string FuzzQcvm(const uint8_t *data, size_t size);
+// The front end's settings file reader (jexqcc.ini).
+std::string FuzzSettings(const uint8_t *data, size_t size);
 
-// The targets of the compiler and qcvm, ended by a null row.
+// The targets of the compiler, qcvm and the front end's Qt-free readers,
+// ended by a null row.
 extern const FuzzTargetRow kCoreFuzzTargets[];
 // The target named `name` in a null-ended table, or null.
 const FuzzTargetRow *FindFuzzTarget(const FuzzTargetRow *table,

@@ -1,6 +1,6 @@
 #!/bin/sh
 # Writes the seed inputs of every fuzz target, one directory each under OUT
-# (OUT/compile, OUT/preprocess, OUT/progs_reader, OUT/qcvm), and the
+# (OUT/compile, OUT/preprocess, OUT/progs_reader, OUT/qcvm, OUT/settings), and the
 # mutation dictionary OUT/quakec.dict. Seeds come from the checkout's
 # tests/run programs and example project, and from the QuakeC game code
 # under ../shared/corpus beside the checkout when it is there; progs seeds
@@ -12,7 +12,7 @@ BUILD=$(cd "$1" && pwd)
 OUT=$2
 CORPUS_ROOT="$ROOT/../shared/corpus"
 rm -rf "$OUT"
-mkdir -p "$OUT/compile" "$OUT/preprocess" "$OUT/progs_reader" "$OUT/qcvm" "$OUT/scratch"
+mkdir -p "$OUT/compile" "$OUT/preprocess" "$OUT/progs_reader" "$OUT/qcvm" "$OUT/settings" "$OUT/scratch"
 
 # The QuakeC sources: every game code directory of the corpus, the test
 # programs and the example project.
@@ -104,6 +104,31 @@ done
 rm -rf "$OUT/scratch"
 "$BUILD/make_qcvm_seeds" "$OUT/qcvm"
 cp "$OUT"/qcvm/seed*.dat "$OUT/progs_reader/"
+
+# Settings files: every kind of line the front end writes and reads.
+cat >"$OUT/settings/jexqcc.ini" <<'INI'
+showall on # Show all keyword options in the gui
+compileonstart off
+log yes
+enginebinary "fteqw.exe" # Location of the engine binary to run
+basedir "../"
+engineargs "-window -nohome -game \"my mod\"\t-tab\n"
+srcfile "progs.src"
+src ""
+extramargins true
+hexen2 no
+extendedopcodes default
+parameters "-DFOO -Wall"
+optimisation shortenifnots on
+opt overlaptemps default
+flag autoproto 1
+fl caseinsens off
+keyword state default
+unknownkey value
+INI
+printf 'parameters "%s"\nenginebinary %s\n' "$(printf 'x%.0s' $(seq 1 300))" "$(printf 'y%.0s' $(seq 1 300))" \
+  >"$OUT/settings/long-values.ini"
+printf '"unterminated\n#comment only\n\n   \t\nflag\nopt\nkeyword x 99999999999\n' >"$OUT/settings/odd-lines.ini"
 
 # A dictionary of the language's words, directives and punctuation for the
 # mutator.

@@ -16,7 +16,6 @@ FrameWindow::FrameWindow() {
                  Qt::CustomizeWindowHint);
   setWindowTitle(QString::fromUtf8(kProgramTitle));
   setProperty("windowClass", QString::fromUtf8(kFrameClass));
-  setAttribute(Qt::WA_OpaquePaintEvent);
   setGeometry(0, 0, 0, 0);
 }
 

@@ -29,7 +29,7 @@ static QRect ScreenGeometryOf(QWidget *widget) {
 void PlaceFrameAroundDialog(QWidget *frame, QWidget *dialog) {
   int width = dialog->width();
   int height = dialog->height();
-  frame->resize(width, height);
+  frame->setFixedSize(width, height);
   QStyle *style = frame->style();
   int outerHeight = height + style->pixelMetric(QStyle::PM_TitleBarHeight) +
                     style->pixelMetric(QStyle::PM_DefaultFrameWidth);

@@ -48,15 +48,15 @@ static const ControlTemplate kCongratulationsControls[] = {
      "best icons available.",
      7, 38, 193, 20},
     {ControlText, IdStatic,
-     "Pixelwright helps you find, copy, create and edit icons.", 7, 64, 193, 20},
+     "Pixelwright helps you find, copy, create and edit icons.", 7, 62, 193, 12},
     {ControlText, IdStatic,
      "Pixelwright displays and accesses more icons than any other utility, in sizes up to "
      "64x64 pixels and in up to 256 colors.",
-     7, 90, 193, 28},
+     7, 80, 193, 20},
     {ControlText, IdStatic,
      "Pixelwright can be downloaded from the major online networks and evaluated free for up "
      "to 30 days.",
-     7, 124, 193, 20},
+     7, 106, 193, 20},
     {ControlCentredText, IdStatic,
      "Questions? Contact Pixelwright support on your online network.", 7, 156, 193, 10},
 };

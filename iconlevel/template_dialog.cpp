@@ -55,6 +55,7 @@ QDialog *CreateTemplateDialog(const DialogTemplate &templ, QWidget *parent,
     dialog->setModal(true);
   } else {
     dialog->setWindowFlags(Qt::Widget);
+    dialog->move(0, 0);
   }
   dialog->setProperty("templateId", templ.id);
   QFont font(QString::fromUtf8(templ.fontFamily), templ.pointSize);

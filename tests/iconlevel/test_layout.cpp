@@ -78,7 +78,7 @@ TEST_F(LayoutTest, MainDialogFillsTheCentredFrame) {
   EXPECT_FALSE(dialog->isWindow());
   DialogBaseUnits base = MeasureDialogBaseUnits(QFont("MS Sans Serif", 8));
   QSize size(DialogUnitsToPixelsX(206, base), DialogUnitsToPixelsY(48, base));
-  EXPECT_EQ(dialog->size(), size);
+  EXPECT_EQ(dialog->geometry(), QRect(QPoint(0, 0), size));
   EXPECT_EQ(frame->size(), size);
   int outer = size.height() + frame->style()->pixelMetric(QStyle::PM_TitleBarHeight) +
               frame->style()->pixelMetric(QStyle::PM_DefaultFrameWidth);

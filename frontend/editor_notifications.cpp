@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
+#include <QTimer>
 #include <QToolTip>
 #include <Qsci/qsciscintillabase.h>
 
@@ -65,9 +66,11 @@ void NoteTextModified(EditorWindow *editor) {
   editor->modified = true;
   RefreshEditorTitle(editor);
   if (!EditorFileChangedOnDisk(editor)) return;
-  if (AskUser("warning: file was modified externally. reload?", "Modified!", kButtonsYesNo) ==
+  if (AskUser("warning: file was modified externally. reload?", "Modified!", kButtonsYesNo) !=
       kAnswerYes)
-    ReloadEditor(editor);
+    return;
+  // Scintilla refuses changes while it reports one: reload right after.
+  QTimer::singleShot(0, editor->window, [editor] { ReloadEditor(editor); });
 }
 
 // Keeps the caret line and the title up to date.

@@ -13,7 +13,8 @@
 
 // Selects the requested line and sets the execution markers when asked.
 static void ShowLine(EditorWindow *editor, int line, bool markExecution) {
-  SelectEditorLine(editor, line < 0 ? 0 : line);
+  if (line >= 0) SelectEditorLine(editor, line);
+  else PlaceCaretAtStart(editor);
   if (markExecution && line >= 0) MarkExecutionLine(editor, line);
   RefreshEditorTitle(editor);
 }

@@ -135,3 +135,10 @@ std::string EditorSelection(const EditorWindow *editor) {
   if (!editor->plain) return std::string();
   return editor->plain->textCursor().selectedText().replace(QChar(0x2029), '\n').toStdString();
 }
+
+// Puts the caret at the start of the text without a selection.
+void PlaceCaretAtStart(EditorWindow *editor) {
+  if (editor->scintilla) SendToScintilla(editor, Sci::SCI_GOTOPOS, 0);
+  else if (editor->plain) editor->plain->moveCursor(QTextCursor::Start);
+  editor->currentLine = 0;
+}

@@ -42,3 +42,6 @@ std::string EditorSelection(const EditorWindow *editor);
 
 // Returns the 0-based line of the caret.
 int EditorCaretLine(const EditorWindow *editor);
+
+// Puts the caret at the start of the text without a selection.
+void PlaceCaretAtStart(EditorWindow *editor);

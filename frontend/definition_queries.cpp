@@ -58,14 +58,32 @@ static bool SameFile(const char *compiled, const std::string &file) {
   return compiled && (file == compiled || strcasecmp(compiled, file.c_str()) == 0);
 }
 
+// Returns the file of a function record.
+static const char *FunctionFile(const QccFunction *f) {
+  const char *name = StringAt(f->fileOffset);
+  return name[0] ? name : f->fileName;
+}
+
+// Returns the line a function starts at in its own file: its definition's
+// line when the definition was made there, else (a body for a prototype of
+// another file) the line of its first statement.
+static int FunctionStartLine(const QccFunction *f) {
+  if (!f->def || SameFile(StringAt(f->def->file), FunctionFile(f))) return f->line;
+  if (f->firstStatement > 0 && f->firstStatement < g_program.numStatements)
+    return g_program.statements[f->firstStatement].line;
+  return f->line;
+}
+
 // Returns the function of a file with the greatest start line not past line.
 const QccFunction *EnclosingFunction(const std::string &file, int line) {
   if (!DefinitionsAvailable()) return nullptr;
   const QccFunction *best = nullptr;
+  int bestLine = 0;
   for (int32_t i = 1; i < g_program.numFunctions; ++i) {
     const QccFunction *f = &g_program.functions[i];
-    if (f->line > line || !SameFile(f->fileName, file)) continue;
-    if (!best || f->line > best->line) best = f;
+    int start = FunctionStartLine(f);
+    if (start > line || !SameFile(FunctionFile(f), file)) continue;
+    if (!best || start > bestLine) best = f, bestLine = start;
   }
   return best;
 }
@@ -100,12 +118,12 @@ static std::string ConstantValueText(const QccDef *d) {
   return text;
 }
 
-// Returns the local definition of a name in a function, or null.
+// Returns the local definition of a name in a function, or null (the name
+// tables forget locals when their function ends; the list keeps them).
 static const QccDef *FindLocal(const std::string &name, const QccFunction *f) {
-  if (!f || !g_defs.locals || !g_defs.locals->buckets || !g_hashOps.getNext) return nullptr;
-  const void *d = g_hashOps.get(g_defs.locals, name.c_str());
-  for (; d; d = g_hashOps.getNext(g_defs.locals, name.c_str(), d))
-    if (static_cast<const QccDef *>(d)->scope == f) return static_cast<const QccDef *>(d);
+  if (!f) return nullptr;
+  for (const QccDef *d = g_program.defHead->next; d; d = d->next)
+    if (d->scope == f && d->name && name == d->name) return d;
   return nullptr;
 }
 
@@ -183,8 +201,8 @@ DefinitionLookup LocateDefinition(const std::string &name, std::string *file,
   const QccDef *d = FindGlobalDefinition(Trimmed(name));
   if (!d) return kLookupNotFound;
   if (const QccFunction *f = FunctionWithBody(d)) {
-    if (f->fileName && f->fileName[0]) {
-      *file = f->fileName;
+    if (FunctionFile(f) && FunctionFile(f)[0]) {
+      *file = FunctionFile(f);
       *line = g_program.statements[f->firstStatement].line;
       return kLookupFound;
     }

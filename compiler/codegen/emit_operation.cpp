@@ -12,7 +12,6 @@
 #include "compiler/language/diagnostics.h"
 #include "compiler/language/types.h"
 
-EmitState g_emit;
 
 namespace {
 
@@ -141,6 +140,13 @@ bool IsConstantZero(const QccValue &value) {
   float f;
   memcpy(&f, word, sizeof f);
   return f == 0.0f;
+}
+
+// True for a float constant that is -0 (a zero that keeps its sign).
+bool IsConstantNegativeZero(const QccValue &value) {
+  if (!value.type || value.type->kind != kTypeFloat) return false;
+  const uint32_t *word = ConstantWords(value, 1);
+  return word && *word == 0x80000000u;
 }
 
 // True for a temporary whose root holds exactly one reference.

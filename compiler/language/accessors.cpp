@@ -148,7 +148,10 @@ QccDef *ParsePropertyFunction(QccType *accessor, const PropertyText &p,
     def = FindOrCreateDef(type, name, nullptr, kDefCreate, 0, flags);
     if (!def)
       FatalError(97, "%s::%s_%s function invalid", accessor->name, verb, p.name);
-    CompilePropertyBody(def, type);
+    // The prototyping pass only declares; the body is compiled in the
+    // pass that follows it.
+    if (g_session.prototyping) SkipInitializer(type);
+    else CompilePropertyBody(def, type);
   }
   if (def->tempSlot)
     FatalError(97, "%s::%s_%s function invalid", accessor->name, verb, p.name);
@@ -178,7 +181,9 @@ bool ParseProperty(QccType *accessor) {
   QccDef *def = ParsePropertyFunction(accessor, p, type);
   AccessorProperty *property = PropertyFor(accessor, p);
   QccValue &slot = p.isSet ? property->setFunction : property->getFunction;
-  if (slot.type)
+  // The pass after prototyping meets each property a second time.
+  bool again = g_session.secondPass && slot.def == def;
+  if (slot.type && !again)
     FatalError(115, "%s::%s_%s already declared", accessor->name,
                p.isSet ? "set" : "get", p.name);
   slot = QccValue{def, 0, def->type};

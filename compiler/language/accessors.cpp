@@ -37,6 +37,9 @@ bool AtPunct(const char *text) {
 
 // The first named accessor type called `name`, or null.
 QccType *FindNamedAccessor(const char *name) {
+  QccType *named = FindNamedType(name);
+  if (!named || named->kind == kTypeAccessor) return named;
+  // Another kind of type took the name first: look further down the table.
   for (int32_t i = 0; i < g_types.count; ++i) {
     QccType *t = &g_types.types[i];
     if ((t->flags & kTypeNamed) && t->kind == kTypeAccessor && t->name &&

@@ -139,6 +139,29 @@ const ClassCase kCases[] = {
      false, {"acc::get_x already declared"}},
     {"PropertyOfAnUnknownType", "accessor acc : float { get nosuch x = f };\n",
      false, {"Invalid type: nosuch"}},
+    {"AccessorWithoutGetFunction",
+     "accessor ro : float { set float y = { } };\n"
+     "void() g = { local ro r; local float v; v = r.y; };\n",
+     false, {"Accessor y has no get function"}},
+    {"AccessorWithoutSetFunction",
+     "accessor ro : float { get float y = { return 1; } };\n"
+     "void() g = { local ro r; r.y = 2; };\n",
+     false, {"Accessor has no set function"}},
+    {"ByReferenceOnATemporary",
+     "accessor acc : float { get *float n = { return 0; } };\n"
+     "float() h = { return 1; };\n"
+     "void() g = { local float v; v = ((acc)h()).n; };\n",
+     false, {"Accessor n(get) cannot be used on a temporary accessor reference"},
+     {}, {}, {}, {"-Tjex"}},
+    {"PrototypingPassSkipsBodiesAndMeetsThemAgain",
+     ".float frame;\n.float nextthink;\nfloat time;\n"
+     "class A { virtual void() run = [1, run] { later(); }; };\n"
+     "accessor acc : float { get float x = { return later2(); } };\n"
+     "void() later = {};\nfloat() later2 = { return 1; };\n",
+     true, {}, {"A::__mrun"}, {"A::run", "acc::get_x"}, {}, {"-Fautoproto"}},
+    {"QualifiersIgnoreCaseWhenNamesDo",
+     "class A { VIRTUAL void() m = {}; __NonVirtual void() n = {}; };\n", true, {},
+     {"A::__mm"}, {"A::n"}, {"A::__mn"}, {"-Fcaseinsens"}},
     {"IndexedSetBody",
      "accessor acc : float { set float [float slot] = { } };\n", true, {}, {},
      {"acc::set_"}},

@@ -118,8 +118,17 @@ bool ReadFunctions(const Reader& r, const int32_t* h, QcvmProgs* p, std::string*
     QcvmFunction fn{};
     fn.firstStatement = int32_t(ReadU32(r, at));
     if (qtest) {
+      // The classic words with the parameter sizes widened to words.
+      fn.parmStart = int32_t(ReadU32(r, at + 4));
+      fn.locals = int32_t(ReadU32(r, at + 8));
       fn.name = int32_t(ReadU32(r, at + 16));
       fn.file = int32_t(ReadU32(r, at + 20));
+      fn.numParms = int32_t(ReadU32(r, at + 24));
+      for (int k = 0; k < 8; k++) {
+        const uint32_t words = ReadU32(r, at + 28 + size_t(k) * 4);
+        if (words > 255) return Fail(error, "function %d: bad parameter size %u", i, words);
+        fn.parmSize[k] = uint8_t(words);
+      }
     } else {
       fn.parmStart = int32_t(ReadU32(r, at + 4));
       fn.locals = int32_t(ReadU32(r, at + 8));

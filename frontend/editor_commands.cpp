@@ -18,7 +18,7 @@ enum : size_t { kLongestSelectedPath = 1023 };
 // Returns the selection, or says there is none and returns empty.
 static std::string SelectionOrComplain(EditorWindow *editor, const char *complaint) {
   std::string selected = EditorSelection(editor);
-  if (selected.empty()) AskUser(complaint, "Whoops", kButtonsOk);
+  if (selected.empty()) AskUser(complaint, "Whoops", DialogOk);
   return selected;
 }
 

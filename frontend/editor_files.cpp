@@ -75,11 +75,11 @@ bool SaveEditor(EditorWindow *editor) {
   try {
     written = WriteEditorFile(editor);
   } catch (const std::bad_alloc &) {
-    AskUser("Save failed - not enough mem", "Error", kButtonsOk);
+    AskUser("Save failed - not enough mem", "Error", DialogOk);
     return false;
   }
   if (!written) {
-    AskUser("Save failed\nCheck path and ReadOnly flags", "Failure", kButtonsOk);
+    AskUser("Save failed\nCheck path and ReadOnly flags", "Failure", DialogOk);
     return false;
   }
   editor->modified = false;
@@ -120,8 +120,8 @@ long EditorHostSize(const EditorWindow *editor) {
 // reads the modified editor's text.
 void OfferOverwriteBeforeRead(EditorWindow *editor) {
   if (!editor || !editor->modified || !EditorFileChangedOnDisk(editor)) return;
-  if (AskUser("File was modified on disk. Overwrite?", editor->fileName, kButtonsYesNo) ==
-      kAnswerYes)
+  if (AskUser("File was modified on disk. Overwrite?", editor->fileName, DialogYesNo) ==
+      AnswerYes)
     SaveEditor(editor);
 }
 
@@ -134,9 +134,9 @@ static void ReconcileEditor(EditorWindow *editor, void *) {
     std::string question = std::string(editor->fileName) +
                            " is modified in both memory and on disk. Overwrite external "
                            "modification? (saying no will reload from disk)";
-    DialogAnswer answer = AskUser(question, "Modification conflict", kButtonsYesNoCancel);
-    if (answer == kAnswerYes) SaveEditor(editor);
-    else if (answer == kAnswerNo) ReloadEditor(editor);
+    EditorAnswer answer = AskUser(question, "Modification conflict", DialogYesNoCancel);
+    if (answer == AnswerYes) SaveEditor(editor);
+    else if (answer == AnswerNo) ReloadEditor(editor);
   } else if (changed) {
     ReloadEditor(editor);
   }

@@ -66,8 +66,8 @@ void NoteTextModified(EditorWindow *editor) {
   editor->modified = true;
   RefreshEditorTitle(editor);
   if (!EditorFileChangedOnDisk(editor)) return;
-  if (AskUser("warning: file was modified externally. reload?", "Modified!", kButtonsYesNo) !=
-      kAnswerYes)
+  if (AskUser("warning: file was modified externally. reload?", "Modified!", DialogYesNo) !=
+      AnswerYes)
     return;
   // Scintilla refuses changes while it reports one: reload right after.
   QTimer::singleShot(0, editor->window, [editor] { ReloadEditor(editor); });

@@ -37,12 +37,12 @@ EditorWindow *OpenFile(const std::string &path, int line, bool markExecution) {
     return open;
   }
   if (!CanRead(path) &&
-      AskUser("File not found:\n" + path + "\nCreate it?", "Error", kButtonsYesNoDefaultNo) !=
-          kAnswerYes)
+      AskUser("File not found:\n" + path + "\nCreate it?", "Error", DialogYesNo, DialogWarningIcon) !=
+          AnswerYes)
     return nullptr;
   EditorWindow *editor = LinkNewEditor(path);
   if (!CreateEditorWindow(editor)) {
-    AskUser("Failed to create editor window", "Error", kButtonsOk);
+    AskUser("Failed to create editor window", "Error", DialogOk);
     delete editor->window;  // unlinks the record
     return nullptr;
   }

@@ -15,6 +15,7 @@
 #include "frontend/editor_services.h"
 #include "frontend/editors.h"
 #include "frontend/frontend_state.h"
+#include "frontend/gui/frame.h"
 #include "frontend/scintilla_setup.h"
 
 namespace {
@@ -33,7 +34,7 @@ class EditorFrame : public QWidget {
     delete EditorControl(editor_);
     ForgetEditorHover(editor_);
     if (!UnlinkEditor(editor_))
-      AskUser("Couldn't destroy file reference", "WARNING", kButtonsOk);
+      AskUser("Couldn't destroy file reference", "WARNING", DialogOk);
   }
 
  protected:
@@ -69,7 +70,9 @@ void AddTopLevelMenu(EditorWindow *editor, QVBoxLayout *layout) {
     if (std::string(current) != item.menu) menu = bar->addMenu(item.menu), current = item.menu;
     int command = item.command;
     QObject::connect(menu->addAction(item.text), &QAction::triggered,
-                     [editor, command] { HandleEditorCommand(editor, command); });
+                     [editor, command] {
+                       if (!HandleEditorCommand(editor, command)) RunGlobalCommand(command);
+                     });
   }
   layout->setMenuBar(bar);
 }
@@ -134,8 +137,8 @@ void ActivateEditor(EditorWindow *editor) {
 // Asks whether to save a modified editor before it closes.
 bool AllowEditorClose(EditorWindow *editor) {
   if (!editor->modified) return true;
-  DialogAnswer answer = AskUser("Would you like to save?", editor->fileName, kButtonsYesNoCancel);
-  if (answer == kAnswerCancel) return false;
-  if (answer == kAnswerYes) return SaveEditor(editor);
+  EditorAnswer answer = AskUser("Would you like to save?", editor->fileName, DialogYesNoCancel);
+  if (answer == AnswerCancel) return false;
+  if (answer == AnswerYes) return SaveEditor(editor);
   return true;
 }

@@ -11,19 +11,21 @@
 #include "compiler/driver/driver.h"
 #include "compiler/driver/file_host.h"
 #include "frontend/frontend_state.h"
+#include "frontend/gui/compile_session.h"
 
 std::vector<std::string> EditorTest::messages_;
-std::deque<DialogAnswer> EditorTest::answers_;
+std::deque<EditorAnswer> EditorTest::answers_;
 std::string EditorTest::output_;
 std::vector<std::string> EditorTest::engineLines_;
 
 namespace {
 
 // Records a message box and gives the next queued answer.
-DialogAnswer RecordMessage(const std::string &text, const std::string &caption, DialogButtons) {
+EditorAnswer RecordMessage(const std::string &caption, const std::string &text, EditorButtons,
+                           DialogIcon) {
   EditorTest::messages_.push_back(caption + "|" + text);
-  if (EditorTest::answers_.empty()) return kAnswerNo;
-  DialogAnswer answer = EditorTest::answers_.front();
+  if (EditorTest::answers_.empty()) return AnswerNo;
+  EditorAnswer answer = EditorTest::answers_.front();
   EditorTest::answers_.pop_front();
   return answer;
 }
@@ -62,7 +64,9 @@ void EditorTest::SetUp() {
   answers_.clear();
   output_.clear();
   engineLines_.clear();
-  g_editorServices = EditorServices{RecordMessage, IgnoreShowOutput, RecordPrint, RecordEngineLine};
+  InstallCompileLinks();
+  g_dialogs.messageBox = RecordMessage;
+  g_editorServices = EditorServices{IgnoreShowOutput, RecordPrint, RecordEngineLine};
   g_frontend.plainTextEditors = false;
   g_frontend.mdi = nullptr;
 }
@@ -79,6 +83,8 @@ void EditorTest::TearDown() {
   mdi_ = nullptr;
   g_frontend.mdi = nullptr;
   g_frontend.plainTextEditors = false;
+  g_dialogs = StandardDialogs();
+  g_editorServices = StandardEditorServices();
   if (chdir(previousDirectory_.c_str()) != 0) return;
   std::string command = "rm -rf '" + directory_ + "'";
   if (system(command.c_str()) != 0) ADD_FAILURE() << "could not remove " << directory_;

@@ -132,7 +132,7 @@ TEST_F(EditorTest, ReopeningActivatesTheOpenEditorAtTheLine) {
 TEST_F(EditorTest, MissingFileIsCreatedOnlyWhenTheUserSaysYes) {
   EXPECT_EQ(OpenFile("new.qc", -1, false), nullptr);
   EXPECT_TRUE(SawMessage("Error", "File not found:\nnew.qc\nCreate it?"));
-  answers_.push_back(kAnswerYes);
+  answers_.push_back(AnswerYes);
   EditorWindow *e = OpenFile("new.qc", -1, false);
   ASSERT_NE(e, nullptr);
   EXPECT_EQ(EditorText(e), "");
@@ -153,7 +153,7 @@ TEST_F(EditorTest, TitleStarsWhileModifiedAndExternalChangesOfferAReload) {
   // Another program rewrites the file; the next edit offers to reload it.
   WriteFile("a.qc", "changed\n");
   e->fileTime -= 1;
-  answers_.push_back(kAnswerYes);
+  answers_.push_back(AnswerYes);
   QTest::keyClicks(e->scintilla, "y");
   EXPECT_TRUE(SawMessage("Modified!", "warning: file was modified externally. reload?"));
   QCoreApplication::processEvents();
@@ -166,11 +166,11 @@ TEST_F(EditorTest, ClosingAModifiedEditorAsksToSave) {
   EditorWindow *e = OpenFile("a.qc", -1, false);
   ASSERT_NE(e, nullptr);
   QTest::keyClicks(e->scintilla, "x");
-  answers_.push_back(kAnswerCancel);
+  answers_.push_back(AnswerCancel);
   EXPECT_FALSE(e->window->close());
   EXPECT_TRUE(SawMessage("a.qc", "Would you like to save?"));
   EXPECT_EQ(OpenEditorCount(), 1);
-  answers_.push_back(kAnswerYes);
+  answers_.push_back(AnswerYes);
   EXPECT_TRUE(e->window->close());
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_EQ(OpenEditorCount(), 0);
@@ -190,7 +190,7 @@ TEST_F(EditorTest, ReconcilingSavesReloadsOrAsks) {
   reloaded->fileTime -= 1;
   WriteFile("both.qc", "B\n");
   both->fileTime -= 1;
-  answers_.push_back(kAnswerNo);  // the file wins
+  answers_.push_back(AnswerNo);  // the file wins
   ReconcileEditors();
   EXPECT_EQ(ReadFile("saved.qc"), "1s\n");
   EXPECT_EQ(EditorText(reloaded), "R\n");

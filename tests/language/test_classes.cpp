@@ -228,6 +228,26 @@ TEST_F(ClassLayoutTest, SiblingClassesShareTheirParentsNextSlot) {
   EXPECT_STREQ(outside->name, "think");
 }
 
+// A class defined again, as in the pass after prototyping, gives no second
+// alias or field.
+TEST_F(ClassLayoutTest, RedeclarationMakesNoSecondStorage) {
+  for (const char *flags : {"-Fno-autoproto", "-Fautoproto"}) {
+    ASSERT_TRUE(Compile(std::string(kPrelude) +
+                        "class A { float x; virtual void() m = {}; };\n"
+                        "class A { float x; virtual void() m; };\n",
+                        {flags}))
+        << Printed();
+    int aliases = 0, fields = 0;
+    for (const ProgsDef &d : progs.fieldDefs) {
+      std::string name = ProgsString(progs, d.name);
+      aliases += name == "A::__mx" || name == "A::__mm";
+      fields += name == "::float1" || name == "::function1";
+    }
+    EXPECT_EQ(aliases, 2) << flags;
+    EXPECT_EQ(fields, 2) << flags;
+  }
+}
+
 TEST_F(ClassLayoutTest, SpawnFunctionFillsSlotsThenCallsConstructors) {
   ASSERT_TRUE(Compile(std::string(kPrelude) +
                       "class A { virtual void() m = {}; void() A = {}; };\n"

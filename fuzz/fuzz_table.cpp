@@ -9,6 +9,7 @@ const FuzzTargetRow kCoreFuzzTargets[] = {
     {"progs_reader", FuzzProgsReader},
     {"qcvm", FuzzQcvm},
     {"settings", FuzzSettings},
+    {"scintilla_cfg", FuzzScintillaCfg},
     {nullptr, nullptr},
 };
 

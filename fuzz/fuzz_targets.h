@@ -28,6 +28,8 @@ std::string FuzzProgsReader(const uint8_t *data, size_t size);
 std::string FuzzQcvm(const uint8_t *data, size_t size);
 // The front end's settings file reader (jexqcc.ini).
 std::string FuzzSettings(const uint8_t *data, size_t size);
+// The scintilla.cfg reader, sending to a stand-in control.
+std::string FuzzScintillaCfg(const uint8_t *data, size_t size);
 
 // The targets of the compiler, qcvm and the front end's Qt-free readers,
 // ended by a null row.

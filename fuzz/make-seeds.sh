@@ -1,6 +1,7 @@
 #!/bin/sh
 # Writes the seed inputs of every fuzz target, one directory each under OUT
-# (OUT/compile, OUT/preprocess, OUT/progs_reader, OUT/qcvm, OUT/settings), and the
+# (OUT/compile, OUT/preprocess, OUT/progs_reader, OUT/qcvm, OUT/settings,
+# OUT/scintilla_cfg), and the
 # mutation dictionary OUT/quakec.dict. Seeds come from the checkout's
 # tests/run programs and example project, and from the QuakeC game code
 # under ../shared/corpus beside the checkout when it is there; progs seeds
@@ -12,7 +13,7 @@ BUILD=$(cd "$1" && pwd)
 OUT=$2
 CORPUS_ROOT="$ROOT/../shared/corpus"
 rm -rf "$OUT"
-mkdir -p "$OUT/compile" "$OUT/preprocess" "$OUT/progs_reader" "$OUT/qcvm" "$OUT/settings" "$OUT/scratch"
+mkdir -p "$OUT/compile" "$OUT/preprocess" "$OUT/progs_reader" "$OUT/qcvm" "$OUT/settings" "$OUT/scintilla_cfg" "$OUT/scratch"
 
 # The QuakeC sources: every game code directory of the corpus, the test
 # programs and the example project.
@@ -129,6 +130,12 @@ INI
 printf 'parameters "%s"\nenginebinary %s\n' "$(printf 'x%.0s' $(seq 1 300))" "$(printf 'y%.0s' $(seq 1 300))" \
   >"$OUT/settings/long-values.ini"
 printf '"unterminated\n#comment only\n\n   \t\nflag\nopt\nkeyword x 99999999999\n' >"$OUT/settings/odd-lines.ini"
+
+# scintilla.cfg: style lines as the front end dumps them, and the other forms.
+printf '2051\t0\t0x7f007f\n2052\t0\t0xffffff\n2059\t0\t0\n2054\t0\t0x1\n2053\t0\t0\n2055\t0\t0xa\n2060\t0\t0\n2056\t0\t"Courier New"\n' \
+  >"$OUT/scintilla_cfg/styles.cfg"
+printf '# comment\n// comment\n\n   2051 011 0x10\n2056\t1\t"a "quoted" name"\n2056 2 "unterminated\n2050 -1 -99999999999999999999\nxyz\n7\n' \
+  >"$OUT/scintilla_cfg/forms.cfg"
 
 # A dictionary of the language's words, directives and punctuation for the
 # mutator.

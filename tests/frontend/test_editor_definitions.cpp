@@ -13,6 +13,7 @@
 #include "frontend/editors.h"
 #include "frontend/frontend_state.h"
 #include "frontend/gui/compile_session.h"
+#include "frontend/runner/output_printer.h"
 
 using Sci = QsciScintillaBase;
 
@@ -165,4 +166,21 @@ TEST_F(EditorDefinitionsTest, ACompileReadsTheUnsavedText) {
   EXPECT_EQ(FindGlobalDefinition("other"), nullptr);
   EXPECT_EQ(ReadFile("defs.qc"), std::string(kDefs) + "float other;\n");
   EXPECT_TRUE(e->modified);
+}
+
+TEST_F(EditorDefinitionsTest, ACompileErrorIsAnnotatedUnderItsLine) {
+  WriteFile("main.qc", "void() main =\n{\n\tlocal float x;\n\tx = nosuchthing;\n};\n");
+  EditorWindow *e = OpenFile("main.qc", -1, false);
+  ASSERT_NE(e, nullptr);
+  bool annotations = g_printer.annotations;
+  g_printer.annotations = true;
+  g_frontend.projectFile = "progs.src";
+  CompileFromFrontEnd("", false);
+  g_frontend.projectFile.clear();
+  g_printer.annotations = annotations;
+  long length = e->scintilla->SendScintilla(Sci::SCI_ANNOTATIONGETTEXT, 3ul, (void *)nullptr);
+  std::string text(size_t(length > 0 ? length : 0), '\0');
+  e->scintilla->SendScintilla(Sci::SCI_ANNOTATIONGETTEXT, 3ul, (void *)text.data());
+  EXPECT_NE(text.find("error"), std::string::npos) << text;
+  EXPECT_NE(text.find("nosuchthing"), std::string::npos) << text;
 }

@@ -17,6 +17,7 @@ const char kUsage[] =
     "  --spawn-self      spawn an entity and set self to it for the calls that follow\n"
     "  --hexen2          number calls the Hexen II way (default: from the header CRC)\n"
     "  --quake           number calls the Quake way\n"
+    "  --game G          builtin numbers of game G: quake (default) or hexen2\n"
     "  --budget N        stop after N instructions (default 100000000)\n"
     "  --depth N         deepest call chain allowed (default 1024)\n"
     "  --max-entities N  entity limit (default 4096)\n"
@@ -71,6 +72,16 @@ int main(int argc, char** argv) {
       numbering = QcvmCallsHexen2;
     } else if (!std::strcmp(arg, "--quake")) {
       numbering = QcvmCallsQuake;
+    } else if (!std::strcmp(arg, "--game") && hasValue) {
+      const char* game = argv[++i];
+      if (!std::strcmp(game, "hexen2")) {
+        options.game = QcvmGameHexen2;
+      } else if (!std::strcmp(game, "quake")) {
+        options.game = QcvmGameQuake;
+      } else {
+        std::fprintf(stderr, "qcvm: unknown game %s (quake or hexen2)\n", game);
+        return 2;
+      }
     } else if (!std::strcmp(arg, "--call") && hasValue) {
       steps.push_back({false, argv[++i]});
     } else if (!std::strcmp(arg, "--spawn-self")) {

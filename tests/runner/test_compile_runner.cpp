@@ -143,6 +143,8 @@ TEST_F(CompileRunnerTest, ProjectListingReadsTheNamesAfterTheOutput) {
   EXPECT_FALSE(listing.directives);
   EXPECT_EQ(listing.files, (std::vector<std::string>{"src/a.qc", "b c.qc"}));
   EXPECT_TRUE(ReadProjectListing("  #include \"x.qc\"\n").directives);
+  EXPECT_EQ(ReadProjectListing("progs.dat\n#pragma target jex\na.qc\n#ifdef X\nb.qc\n#endif\n").files,
+            (std::vector<std::string>{"a.qc", "b.qc"}));
   g_links.editorName = "progs.src";
   g_links.editorText = "progs.dat\nedited.qc\n";
   std::string text;

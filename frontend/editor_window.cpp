@@ -142,3 +142,10 @@ bool AllowEditorClose(EditorWindow *editor) {
   if (answer == AnswerYes) return SaveEditor(editor);
   return true;
 }
+
+// Asks about every modified editor before the frame closes.
+bool CloseAllEditors() {
+  for (EditorWindow *e = g_editors; e; e = e->next)
+    if (!AllowEditorClose(e)) return false;
+  return true;
+}

@@ -66,3 +66,24 @@ TEST_F(EditorFrameTest, F3FindsTheDefinitionBoxText) {
   EXPECT_TRUE(SawMessage("JEX Editor", "No more occurences found"));
   EXPECT_EQ(EditorCaret(e), 9) << "the caret stays after the last match";
 }
+
+TEST_F(EditorFrameTest, QuittingAsksAboutModifiedEditors) {
+  WriteFile("a.qc", "one\n");
+  EditorWindow *e = OpenFile("a.qc", -1, false);
+  ASSERT_NE(e, nullptr);
+  QTest::keyClicks(e->scintilla, "x");
+  answers_ = {AnswerCancel};
+  EXPECT_FALSE(e->subWindow->close()) << "its MDI child asks too";
+  answers_ = {AnswerCancel};
+  DestroyFrameWindow();
+  EXPECT_NE(g_frontend.frame, nullptr) << "a cancel keeps the frame";
+  EXPECT_EQ(OpenEditorCount(), 1);
+  answers_ = {AnswerYes};
+  DestroyFrameWindow();
+  EXPECT_EQ(g_frontend.frame, nullptr);
+  EXPECT_EQ(OpenEditorCount(), 0);
+  EXPECT_EQ(ReadFile("a.qc"), "xone\n");
+  int asked = 0;
+  for (const std::string &m : messages_) asked += m == "a.qc|Would you like to save?";
+  EXPECT_EQ(asked, 3);
+}

@@ -38,6 +38,7 @@ TEST_F(EditorTest, EnterIndentsAndClosingBraceOutdents) {
       {"same depth after a statement", "\t\tx = 1;", "\n", "\t\tx = 1;\n\t\t"},
       {"blank lines are passed over", "  a;\n   \n", "\n", "  a;\n   \n\n  "},
       {"'}' goes back one level", "{", "\n}", "{\n}"},
+      {"Windows line ends", "void() f =\r\n\t{", "\n", "void() f =\r\n\t{\r\n\t\t"},
       {"'}' in deeper code", "\t{\n\t\tx;\n\t\ty;", "\n}", "\t{\n\t\tx;\n\t\ty;\n\t}"},
   };
   int n = 0;

@@ -214,3 +214,11 @@ TEST_F(EditorTest, SavingThroughALinkReplacesItsTarget) {
   ASSERT_EQ(lstat((directory_ + "/link.qc").c_str(), &st), 0);
   EXPECT_TRUE(S_ISLNK(st.st_mode));
 }
+
+TEST_F(EditorTest, FallbackControlKeepsWindowsLineEnds) {
+  g_frontend.plainTextEditors = true;
+  WriteFile("w.qc", "a;\r\nb;\r\n");
+  EditorWindow *e = OpenEditAndSave("w.qc", "c;");
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(ReadFile("w.qc"), "a;\r\nb;\r\nc;");
+}

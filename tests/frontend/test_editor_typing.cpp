@@ -98,3 +98,26 @@ TEST_F(EditorTest, FallbackEditorToggleSendsTwo) {
   HandleEditorCommand(e, 54);
   EXPECT_EQ(engineLines_, std::vector<std::string>{"qcbreakpoint 2 \"p.qc\" 1\n"});
 }
+
+TEST_F(EditorTest, FoldMarginClickFoldsTheBlock) {
+  WriteFile("f.qc", "void() f =\n{\n\tx;\n};\n");
+  EditorWindow *e = OpenFile("f.qc", -1, false);
+  ASSERT_NE(e, nullptr);
+  SendToScintilla(e, Sci::SCI_COLOURISE, 0, -1);
+  ClickMargin(e, SendToScintilla(e, Sci::SCI_POSITIONFROMLINE, 1), 2);
+  EXPECT_FALSE(SendToScintilla(e, Sci::SCI_GETFOLDEXPANDED, 1));
+  EXPECT_FALSE(SendToScintilla(e, Sci::SCI_GETLINEVISIBLE, 2));
+  EXPECT_TRUE(engineLines_.empty());
+}
+
+TEST_F(EditorTest, OpenSelectedFileOpensTheSelectedName) {
+  WriteFile("list.qc", "#include \"other.qc\"\n");
+  WriteFile("other.qc", "x\n");
+  EditorWindow *e = OpenFile("list.qc", -1, false);
+  ASSERT_NE(e, nullptr);
+  SendToScintilla(e, Sci::SCI_SETSEL, 10, 18);
+  EXPECT_TRUE(HandleEditorCommand(e, 32));
+  EditorWindow *other = FindEditor("other.qc");
+  ASSERT_NE(other, nullptr);
+  EXPECT_EQ(EditorText(other), "x\n");
+}

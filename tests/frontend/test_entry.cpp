@@ -6,6 +6,7 @@
 
 #include "compiler/driver/option_tables.h"
 #include "frontend/frontend_main.h"
+#include "capture_command.h"
 #include "frontend/runner/command_line.h"
 #include "project_fixture.h"
 
@@ -20,18 +21,6 @@ class EntryTest : public ProjectTest {
     return PrepareFrontEnd(commandLine);
   }
 };
-
-// Runs a shell command and returns what it printed on both streams.
-std::string CaptureCommand(const std::string &command) {
-  std::string text;
-  FILE *pipe = popen(("{ " + command + "; } 2>&1").c_str(), "r");
-  if (!pipe) return text;
-  char buffer[4096];
-  size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, n);
-  pclose(pipe);
-  return text;
-}
 
 }  // namespace
 

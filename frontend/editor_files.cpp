@@ -25,8 +25,22 @@ void LoadEditorFile(EditorWindow *editor) {
     editor->loadedBytes.clear();
     editor->loadedText.clear();
   }
+  editor->windowsLineEnds = decoded.text.find("\r\n") != std::string::npos;
   ReplaceLoadedText(editor, decoded.text);
   RefreshEditorTitle(editor);
+}
+
+// Returns a fallback editor's UTF-16 text with the file's line ends.
+static std::u16string FallbackText(const EditorWindow *editor) {
+  std::u16string text = editor->plain->toPlainText().toStdU16String();
+  if (!editor->windowsLineEnds) return text;
+  std::u16string withReturns;
+  withReturns.reserve(text.size() + text.size() / 16);
+  for (char16_t unit : text) {
+    if (unit == u'\n') withReturns.push_back(u'\r');
+    withReturns.push_back(unit);
+  }
+  return withReturns;
 }
 
 // Loads the editor's file again.
@@ -50,7 +64,7 @@ static std::string EncodeScintillaText(EditorWindow *editor, TextEncoding *saved
 static std::string EncodeEditorText(EditorWindow *editor, TextEncoding *savedAs) {
   if (editor->scintilla) return EncodeScintillaText(editor, savedAs);
   *savedAs = EncodingPlain;
-  return EncodeUtf16ForSave(editor->plain->toPlainText().toStdU16String());
+  return EncodeUtf16ForSave(FallbackText(editor));
 }
 
 // Writes the editor's text to its file; false when nothing was written.
@@ -100,7 +114,7 @@ bool EditorFileChangedOnDisk(const EditorWindow *editor) {
 std::string EditorHostText(const EditorWindow *editor) {
   if (!editor) return std::string();
   if (editor->scintilla) return EditorText(editor);
-  std::u16string wide = editor->plain->toPlainText().toStdU16String();
+  std::u16string wide = FallbackText(editor);
   std::string bytes("\xFF\xFE", 2);
   for (char16_t unit : wide) {
     bytes.push_back(char(unit & 0xFF));
@@ -113,7 +127,7 @@ std::string EditorHostText(const EditorWindow *editor) {
 long EditorHostSize(const EditorWindow *editor) {
   if (!editor) return 0;
   if (editor->scintilla) return SendToScintilla(editor, QsciScintillaBase::SCI_GETLENGTH);
-  return (long(editor->plain->toPlainText().size()) + 1) * 2;
+  return (long(FallbackText(editor).size()) + 1) * 2;
 }
 
 // Asks whether to overwrite a file changed on disk before the compiler

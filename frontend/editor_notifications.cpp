@@ -24,6 +24,7 @@ namespace {
 // The keys and mouse moves an editor's control handles itself.
 class EditorEventFilter : public QObject {
  public:
+  // Makes the filter of an editor's control (owned by the control).
   EditorEventFilter(EditorWindow *editor, QObject *parent) : QObject(parent), editor_(editor) {}
 
  protected:

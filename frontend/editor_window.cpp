@@ -24,9 +24,11 @@ namespace {
 // record.
 class EditorFrame : public QWidget {
  public:
+  // Makes the widget of an editor; it is deleted when it closes.
   explicit EditorFrame(EditorWindow *editor) : editor_(editor) {
     setAttribute(Qt::WA_DeleteOnClose);
   }
+  // Unlinks and releases the editor's record.
   ~EditorFrame() override {
     if (!editor_) return;
     // The control goes first, so none of its notifications reach a
@@ -38,6 +40,7 @@ class EditorFrame : public QWidget {
   }
 
  protected:
+  // Keeps the window open when the user cancels or a save fails.
   void closeEvent(QCloseEvent *event) override {
     if (editor_ && !AllowEditorClose(editor_)) event->ignore();
     else event->accept();
@@ -140,5 +143,12 @@ bool AllowEditorClose(EditorWindow *editor) {
   EditorAnswer answer = AskUser("Would you like to save?", editor->fileName, DialogYesNoCancel);
   if (answer == AnswerCancel) return false;
   if (answer == AnswerYes) return SaveEditor(editor);
+  return true;
+}
+
+// Asks about every modified editor before the frame closes.
+bool CloseAllEditors() {
+  for (EditorWindow *e = g_editors; e; e = e->next)
+    if (!AllowEditorClose(e)) return false;
   return true;
 }

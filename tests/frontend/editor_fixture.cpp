@@ -47,12 +47,14 @@ void QuietPrint(const char *, va_list) {}
 
 }  // namespace
 
+// Tells whether a recorded message of this caption and text exists.
 bool SawMessage(const std::string &caption, const std::string &text) {
   for (const std::string &m : EditorTest::messages_)
     if (m == caption + "|" + text) return true;
   return false;
 }
 
+// Makes the scratch directory current and records what the editors show.
 void EditorTest::SetUp() {
   char templ[] = "/tmp/jexqcc-editor-XXXXXX";
   ASSERT_NE(mkdtemp(templ), nullptr);
@@ -71,6 +73,7 @@ void EditorTest::SetUp() {
   g_frontend.mdi = nullptr;
 }
 
+// Closes every editor without questions and removes the scratch directory.
 void EditorTest::TearDown() {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   while (g_editors) {
@@ -90,6 +93,7 @@ void EditorTest::TearDown() {
   if (system(command.c_str()) != 0) ADD_FAILURE() << "could not remove " << directory_;
 }
 
+// Writes bytes to a file of the scratch directory.
 void EditorTest::WriteFile(const std::string &name, const std::string &bytes) {
   FILE *file = fopen((directory_ + "/" + name).c_str(), "wb");
   ASSERT_NE(file, nullptr) << name;
@@ -97,6 +101,7 @@ void EditorTest::WriteFile(const std::string &name, const std::string &bytes) {
   fclose(file);
 }
 
+// Reads a file of the scratch directory.
 std::string EditorTest::ReadFile(const std::string &name) {
   FILE *file = fopen((directory_ + "/" + name).c_str(), "rb");
   if (!file) return "<missing>";
@@ -108,6 +113,7 @@ std::string EditorTest::ReadFile(const std::string &name) {
   return bytes;
 }
 
+// Makes an MDI area for the editors to open in.
 QMdiArea *EditorTest::UseMdiArea() {
   mdi_ = new QMdiArea;
   mdi_->resize(800, 600);
@@ -116,6 +122,7 @@ QMdiArea *EditorTest::UseMdiArea() {
   return mdi_;
 }
 
+// Compiles progs.src with the file-system host.
 bool EditorTest::CompileProject() {
   CompilerHost host = *FileSystemHost();
   host.print = QuietPrint;

@@ -1,6 +1,10 @@
 // What editors read of the last compile: hover text, completion, call tips,
 // go to definition, grep, annotations, and a compile of unsaved text.
+#include <QApplication>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QTest>
+#include <QTextBlock>
 #include <QTreeWidget>
 #include <Qsci/qsciscintillabase.h>
 #include <cstring>
@@ -183,4 +187,20 @@ TEST_F(EditorDefinitionsTest, ACompileErrorIsAnnotatedUnderItsLine) {
   e->scintilla->SendScintilla(Sci::SCI_ANNOTATIONGETTEXT, 3ul, (void *)text.data());
   EXPECT_NE(text.find("error"), std::string::npos) << text;
   EXPECT_NE(text.find("nosuchthing"), std::string::npos) << text;
+}
+
+TEST_F(EditorDefinitionsTest, FallbackEditorShowsHoverTextWhileTheMouseMoves) {
+  ASSERT_TRUE(CompileProject());
+  g_frontend.plainTextEditors = true;
+  EditorWindow *e = OpenFile("defs.qc", -1, false);
+  ASSERT_NE(e, nullptr);
+  e->window->resize(500, 300);
+  e->window->show();
+  QTextCursor cursor(e->plain->document()->findBlockByNumber(2));
+  cursor.movePosition(QTextCursor::NextCharacter, QTextCursor::MoveAnchor, 7);  // in "pi"
+  QPoint at = e->plain->cursorRect(cursor).center();
+  QMouseEvent move(QEvent::MouseMove, QPointF(at), e->plain->viewport()->mapToGlobal(QPointF(at)),
+                   Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(e->plain->viewport(), &move);
+  EXPECT_STREQ(e->tipText, "float pi = 3.5\r\n the circle number");
 }

@@ -6,6 +6,7 @@
 #include <QTest>
 #include <Qsci/qsciscintillabase.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "editor_fixture.h"
 #include "frontend/editor_text.h"
@@ -199,4 +200,25 @@ TEST_F(EditorTest, ReconcilingSavesReloadsOrAsks) {
                          "modification? (saying no will reload from disk)"));
   EXPECT_EQ(EditorText(both), "B\n");
   EXPECT_FALSE(both->modified);
+}
+
+TEST_F(EditorTest, SavingThroughALinkReplacesItsTarget) {
+  WriteFile("real.qc", "x\n");
+  ASSERT_EQ(symlink("real.qc", (directory_ + "/link.qc").c_str()), 0);
+  EditorWindow *e = OpenFile("link.qc", -1, false);
+  ASSERT_NE(e, nullptr);
+  QTest::keyClicks(e->scintilla, "y");
+  EXPECT_TRUE(SaveEditor(e));
+  EXPECT_EQ(ReadFile("real.qc"), "yx\n");
+  struct stat st;
+  ASSERT_EQ(lstat((directory_ + "/link.qc").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+}
+
+TEST_F(EditorTest, FallbackControlKeepsWindowsLineEnds) {
+  g_frontend.plainTextEditors = true;
+  WriteFile("w.qc", "a;\r\nb;\r\n");
+  EditorWindow *e = OpenEditAndSave("w.qc", "c;");
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(ReadFile("w.qc"), "a;\r\nb;\r\nc;");
 }

@@ -155,10 +155,12 @@ const ClassCase kCases[] = {
      {}, {}, {}, {"-Tjex"}},
     {"PrototypingPassSkipsBodiesAndMeetsThemAgain",
      ".float frame;\n.float nextthink;\nfloat time;\n"
-     "class A { virtual void() run = [1, run] { later(); }; };\n"
+     "class A { virtual void() run = [1, run] { later(); };\n"
+     "  ignore void() gone = #3; virtual void() b = #4; };\n"
      "accessor acc : float { get float x = { return later2(); } };\n"
      "void() later = {};\nfloat() later2 = { return 1; };\n",
-     true, {}, {"A::__mrun"}, {"A::run", "acc::get_x"}, {}, {"-Fautoproto"}},
+     true, {}, {"A::__mrun", "A::__mb"}, {"A::run", "acc::get_x"}, {"A::gone"},
+     {"-Fautoproto"}},
     {"QualifiersIgnoreCaseWhenNamesDo",
      "class A { VIRTUAL void() m = {}; __NonVirtual void() n = {}; };\n", true, {},
      {"A::__mm"}, {"A::n"}, {"A::__mn"}, {"-Fcaseinsens"}},

@@ -31,6 +31,36 @@ void GoToDefinition(const std::string &) {}
 // Finds nothing yet.
 void Grep(const std::string &) {}
 
+// No editor is modified yet.
+bool EditorModified(const EditorWindow *) { return false; }
+
+// No file changes yet.
+bool EditorFileChangedOnDisk(const EditorWindow *) { return false; }
+
+// No text yet.
+std::string EditorHostText(const EditorWindow *) { return std::string(); }
+
+// No text yet.
+long EditorHostSize(const EditorWindow *) { return 0; }
+
+// Asks nothing yet.
+void OfferOverwriteBeforeRead(EditorWindow *) {}
+
+// Saves nothing yet.
+bool SaveEditor(EditorWindow *) { return false; }
+
+// Reloads nothing yet.
+void ReloadEditor(EditorWindow *) {}
+
+// Reconciles nothing yet.
+void ReconcileEditors() {}
+
+// Annotates nothing yet.
+void AnnotateEditorLine(const std::string &, int, const std::string &) {}
+
+// No annotations to clear yet.
+void ClearEditorAnnotations() {}
+
 // No editor holds a file yet.
 std::string EditorPath(EditorWindow *) { return std::string(); }
 

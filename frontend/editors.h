@@ -40,6 +40,48 @@ void GoToDefinition(const std::string &name);
 // Searches every source for a text and prints the hits into the output.
 void Grep(const std::string &text);
 
+// ---- What the compile runner and its host need (EditorPath above gives
+// the file name) ----
+
+// Tells whether the editor's text differs from its file.
+bool EditorModified(const EditorWindow *editor);
+
+// Tells whether the file's modification time on disk differs from the one
+// recorded when the editor last loaded or saved it.
+bool EditorFileChangedOnDisk(const EditorWindow *editor);
+
+// Returns the editor's text as the compiler's host reads it: the UTF-8 bytes
+// of a Scintilla editor, or U+FEFF and the UTF-16 LE text of the others.
+std::string EditorHostText(const EditorWindow *editor);
+
+// Returns the byte count EditorHostText gives.
+long EditorHostSize(const EditorWindow *editor);
+
+// The host's read of a modified editor whose file changed on disk: asks
+// "File was modified on disk. Overwrite?" (caption the file name) and on Yes
+// writes the editor's text to the file first.
+void OfferOverwriteBeforeRead(EditorWindow *editor);
+
+// Saves the editor to its file by the encoding it was loaded in; false
+// (after saying so) when the save failed: text and modified mark are kept.
+bool SaveEditor(EditorWindow *editor);
+
+// Loads the editor's file again, replacing its text.
+void ReloadEditor(EditorWindow *editor);
+
+// Before a compile: saves modified editors whose file is unchanged, asks
+// about editors modified in both places, reloads unmodified editors whose
+// file changed.
+void ReconcileEditors();
+
+// Adds an annotation under a 1-based line of the Scintilla editor whose
+// file name equals file ignoring case; a second text for the same line is
+// appended below the first while the whole stays within 8191 characters.
+void AnnotateEditorLine(const std::string &file, int line, const std::string &text);
+
+// Removes the annotations of every Scintilla editor.
+void ClearEditorAnnotations();
+
 // Returns the file name an editor holds (as its "qcbreakpoint" lines name it).
 std::string EditorPath(EditorWindow *editor);
 

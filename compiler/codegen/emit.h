@@ -80,6 +80,8 @@ const uint32_t *ConstantWords(const QccValue &value, int words);
 bool IsConstantValue(const QccValue &value);
 // True when the value is a float or integer constant whose value is 0.
 bool IsConstantZero(const QccValue &value);
+// True for a float constant -0.
+bool IsConstantNegativeZero(const QccValue &value);
 
 // Constant folding and the neutral-operand shortcuts: true when the
 // operation was folded away, `*result` then holding the result (with the

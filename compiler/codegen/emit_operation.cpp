@@ -143,6 +143,13 @@ bool IsConstantZero(const QccValue &value) {
   return f == 0.0f;
 }
 
+// True for a float constant that is -0 (a zero that keeps its sign).
+bool IsConstantNegativeZero(const QccValue &value) {
+  if (!value.type || value.type->kind != kTypeFloat) return false;
+  const uint32_t *word = ConstantWords(value, 1);
+  return word && *word == 0x80000000u;
+}
+
 // True for a temporary whose root holds exactly one reference.
 bool IsSoleTemp(const QccValue &value) {
   if (!IsTemp(value.def)) return false;

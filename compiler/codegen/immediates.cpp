@@ -1,7 +1,7 @@
 // The pools of immediates (constants written in the source): float and
 // integer immediates shared by bit pattern, strings by text, translatable
-// strings in a table of their own, vectors found among the constant
-// definitions; and the parsing of the current immediate token.
+// strings in a table of their own, vectors found by bit pattern among the
+// constant definitions; and the parsing of the current immediate token.
 #include <cstdio>
 #include <cstring>
 
@@ -100,7 +100,7 @@ QccValue IntegerImmediate(int32_t i) {
 }
 
 // The vector immediate of (x, y, z): any initialised constant vector with
-// that value serves, named constants included, the first of the definition
+// that bit pattern serves, named constants included, the first of the definition
 // list winning (found through the vector constant index).
 QccValue VectorImmediate(float x, float y, float z) {
   const float xyz[3] = {x, y, z};

@@ -271,7 +271,7 @@ void AssignTempStorage() {
 }
 
 // The definition of the return global ("return", global offset 1).
-static QccDef *ReturnGlobal() {
+QccDef *ReturnGlobal() {
   if (g_temps.returnGlobal) return g_temps.returnGlobal;
   if (g_defs.globals && g_hashOps.get)
     g_temps.returnGlobal =

@@ -153,6 +153,8 @@ void ResolveLockedTemps(int32_t firstStatement, int32_t endStatement);
 void AssignTempStorage();
 // Frees the temporaries table and clears the holder chains.
 void ResetTemps();
+// The definition of the return global ("return", global offset 1).
+QccDef *ReturnGlobal();
 // A holder for the return global's current content; releases `value`.
 QccValue NewReturnHolder(const QccValue &value, QccType *type);
 // Saves the pending holders that stand for `def` (all when null) before the

@@ -21,18 +21,17 @@ struct Placed {
   uint64_t position;
 };
 
-// One settled constant in its value bucket.
+// One settled constant in its bit-pattern bucket.
 struct HashedVector {
   Placed placed;
   HashedVector *next;
 };
 
-// The index of the run: settled constants by value, and the definitions
-// whose state may still change, in list order.
+// The index of the run: settled constants by bit pattern, and the
+// definitions whose state may still change, in list order.
 struct VectorIndexState {
   unsigned bucketCount;
-  HashedVector **buckets;     // settled constants without a NaN, by value
-  std::vector<Placed> nans;   // settled constants holding a NaN
+  HashedVector **buckets;     // settled constants, by bit pattern
   std::vector<Placed> globals;  // vector globals, checked at every search
   std::vector<Placed> locals;   // vector locals of functions not finished
   QccDef *cursor;             // last definition taken up
@@ -42,10 +41,6 @@ struct VectorIndexState {
 };
 
 VectorIndexState g_vectorIndex;
-
-// Component equality of the search: equal unless one value is less or
-// greater than the other (so a NaN matches anything).
-bool ComponentsMatch(float a, float b) { return !(a < b || a > b); }
 
 // The three words of a definition inside its root's block, or null.
 const uint32_t *DefWords(const QccDef *def) {
@@ -63,24 +58,17 @@ bool Serves(const QccDef *def, const float xyz[3]) {
   if (def->type != type_vector) return false;
   const uint32_t *words = DefWords(def);
   if (!words) return false;
-  float v[3];
-  std::memcpy(v, words, sizeof v);
-  return ComponentsMatch(v[0], xyz[0]) && ComponentsMatch(v[1], xyz[1]) &&
-         ComponentsMatch(v[2], xyz[2]);
+  // Bit patterns, not values: -0 and 0 are different constants, and a NaN
+  // serves only for the same NaN.
+  return std::memcmp(words, xyz, 3 * sizeof(uint32_t)) == 0;
 }
 
-// True when a component is a NaN.
-bool HasNan(const float v[3]) {
-  return v[0] != v[0] || v[1] != v[1] || v[2] != v[2];
-}
-
-// Bucket of a value without NaN: equal values (0 and -0 alike) meet.
+// Bucket of a value by its bit pattern.
 unsigned BucketOf(const float v[3]) {
   uint64_t h = 1469598103934665603ull;
   for (int i = 0; i < 3; ++i) {
-    float c = v[i] == 0.0f ? 0.0f : v[i];
     uint32_t bits;
-    std::memcpy(&bits, &c, sizeof bits);
+    std::memcpy(&bits, &v[i], sizeof bits);
     h = (h ^ bits) * 1099511628211ull;
   }
   return unsigned((h >> 29) % g_vectorIndex.bucketCount);
@@ -95,10 +83,6 @@ void Settle(const Placed &p) {
   if (!words) return;
   float v[3];
   std::memcpy(v, words, sizeof v);
-  if (HasNan(v)) {
-    g_vectorIndex.nans.push_back(p);
-    return;
-  }
   HashedVector *entry =
       static_cast<HashedVector *>(HunkAlloc(sizeof(HashedVector)));
   entry->placed = p;
@@ -163,8 +147,7 @@ void ConsiderInOrder(const std::vector<Placed> &list, const float xyz[3],
   }
 }
 
-// The plain scan of the whole list, for a value holding a NaN (which
-// every value matches in that component).
+// The plain scan of the whole list, before the index is set up.
 QccDef *ScanAll(const float xyz[3]) {
   for (QccDef *def = g_program.defHead; def; def = def->next) {
     g_immediates.vectorDefsScanned++;
@@ -181,7 +164,6 @@ void InitVectorIndex(unsigned bucketCount) {
   x.bucketCount = bucketCount ? bucketCount : 1;
   x.buckets = static_cast<HashedVector **>(
       HunkAlloc(sizeof(HashedVector *) * size_t(x.bucketCount)));
-  x.nans.clear();
   x.globals.clear();
   x.locals.clear();
   x.cursor = nullptr;
@@ -192,13 +174,12 @@ void InitVectorIndex(unsigned bucketCount) {
 
 // The first definition of the list that serves as (x, y, z).
 QccDef *FindVectorConstant(const float xyz[3]) {
-  if (!g_vectorIndex.buckets || HasNan(xyz)) return ScanAll(xyz);
+  if (!g_vectorIndex.buckets) return ScanAll(xyz);
   CatchUp();
   SettleFinishedLocals();
   Placed best{nullptr, 0};
   for (HashedVector *e = g_vectorIndex.buckets[BucketOf(xyz)]; e; e = e->next)
     Consider(e->placed, xyz, &best);
-  for (const Placed &p : g_vectorIndex.nans) Consider(p, xyz, &best);
   ConsiderInOrder(g_vectorIndex.globals, xyz, &best);
   ConsiderInOrder(g_vectorIndex.locals, xyz, &best);
   return best.def;

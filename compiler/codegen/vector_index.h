@@ -1,10 +1,11 @@
 // The search for a vector immediate without a scan of the whole definition
 // list. Any initialised constant of exactly the vector type with the asked
-// value serves, the first of the definition list winning. The search keeps
-// that result: vector immediates (which never change) and the constant
-// vectors of finished functions are hashed by value; global vector
-// definitions and the vector locals of the functions still being compiled,
-// whose state may still change, are checked one by one at every search.
+// bit pattern serves (so -0 and 0 differ), the first of the definition list
+// winning. The search keeps that result: vector immediates (which never
+// change) and the constant vectors of finished functions are hashed by bit
+// pattern; global vector definitions and the vector locals of the functions
+// still being compiled, whose state may still change, are checked one by one
+// at every search.
 #pragma once
 
 struct QccDef;

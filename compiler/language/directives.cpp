@@ -199,13 +199,20 @@ void SetCopyrightText(const char *text) {
   g_copyrightText[length] = 0;
 }
 
+// Notes the last definition made before the list's first source, once per
+// list: a later `#pragma autoproto` compares against it.
+void MarkDefinitionsAtStart() {
+  if (g_preprocessor.startMarked) return;
+  g_preprocessor.startMarked = true;
+  g_preprocessor.defsAtStart = g_program.defTail;
+}
+
 // Handles a directive line at scanPos; false when it does not start with
 // "#".
 bool ProcessDirectiveLine() {
   const char *p = g_lexer.scanPos;
   if (!p || *p != '#') return false;
-  if (g_preprocessor.globalsAtStart < 0)
-    g_preprocessor.globalsAtStart = g_program.numGlobals;
+  MarkDefinitionsAtStart();
   const char *word = p + 1;
   while (*word && static_cast<unsigned char>(*word) <= ' ' && *word != '\r' &&
          *word != '\n')

@@ -129,8 +129,7 @@ void ResetFrameMacros(bool keep) {
   if (keep) {
     g_preprocessor.conditionalDepth = 0;
     // The first file start of a list comes before any definition of it.
-    if (g_preprocessor.globalsAtStart < 0)
-      g_preprocessor.globalsAtStart = g_program.numGlobals;
+    MarkDefinitionsAtStart();
   }
 }
 

@@ -63,6 +63,12 @@ static float DecimalToFloat(const char *begin, const char *end) {
   return NarrowToFloat(strtod(large.c_str(), nullptr));
 }
 
+// The float of an integer-form number; "-0" keeps its sign.
+static float FloatOfDigits(int32_t signedValue, bool negative) {
+  if (negative && signedValue == 0) return -0.0f;
+  return static_cast<float>(signedValue);
+}
+
 // Scans a number at scanPos: optional "-", decimal or "0x" digits, an
 // optional fraction (not before ".."), and an "f" or "i" suffix.
 void LexScanNumber() {
@@ -91,14 +97,14 @@ void LexScanNumber() {
     int32_t signedValue = static_cast<int32_t>(value * sign);
     if (*p == 'f') {
       ++p;
-      LexSetFloatImmediate(static_cast<float>(signedValue));
+      LexSetFloatImmediate(FloatOfDigits(signedValue, sign != 1));
     } else if (*p == 'i') {
       ++p;
       LexSetIntegerImmediate(signedValue);
     } else if (FlagOn(FlagAssumeint)) {
       LexSetIntegerImmediate(signedValue);
     } else {
-      LexSetFloatImmediate(static_cast<float>(signedValue));
+      LexSetFloatImmediate(FloatOfDigits(signedValue, sign != 1));
       // One shared numeric type keeps the integer bits.
       if (type_float && type_float == type_integer)
         g_lexer.immediateValue.intValue = signedValue;

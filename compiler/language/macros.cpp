@@ -243,7 +243,7 @@ void ResetPreprocessor(uint32_t buckets) {
   memset(s_macroShapes, 0, sizeof s_macroShapes);
   g_preprocessor.conditionalDepth = 0;
   g_preprocessor.includeDepth = 0;
-  g_preprocessor.globalsAtStart = -1;
+  g_preprocessor.startMarked = false;
   g_forcedCrc = 0;
   // Settings of pragmas and directives last for one compile.
   g_defaultNoref = false;

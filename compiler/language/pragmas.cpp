@@ -66,8 +66,8 @@ void DefaultstaticPragma(const PragmaLine &line) {
 // second pass.
 void AutoprotoPragma(const PragmaLine &line) {
   if (g_session.secondPass) return;
-  if (g_preprocessor.globalsAtStart >= 0 &&
-      g_program.numGlobals != g_preprocessor.globalsAtStart) {
+  if (g_preprocessor.startMarked &&
+      g_program.defTail != g_preprocessor.defsAtStart) {
     ReportWarning(23, "#pragma autoproto must appear before any definitions");
     return;
   }

@@ -31,6 +31,8 @@ enum : int32_t {
 };
 
 // One precompiler constant or macro (compile hunk).
+struct QccDef;
+
 struct MacroDef {
   char name[kMacroNameSize];
   char *value;  // replacement text, never null
@@ -51,8 +53,9 @@ struct PreprocessorState {
   HashTable macroTable;        // MacroDef records by name
   int32_t conditionalDepth;    // open conditional blocks being compiled
   int32_t includeDepth;        // nested #include levels now open
-  int32_t globalsAtStart;      // g_program.numGlobals before any definition
-                               // of the list (-1 until first seen)
+  bool startMarked;            // defsAtStart holds the mark of the list
+  const QccDef *defsAtStart;   // last definition made before the list's
+                               // first source (g_program.defTail)
 
   HashTable frameIndex;        // exact frame names -> FrameMacro
   int32_t frameMacroCount;
@@ -188,6 +191,8 @@ void IncludeFile(const char *resolved);
 // moves modelStart to the end of the table and starts the file's own
 // conditional state; both reset frameCounter.
 void ResetFrameMacros(bool keep);
+// Marks the definitions made before the list's first source (once a list).
+void MarkDefinitionsAtStart();
 // The preprocessor's side of HandleFrameMacro.
 FrameMacroResult HandleFrameMacroAtScanPos();
 // The value of frame macro `name` (exact, then ignoring case with warning

@@ -75,11 +75,13 @@ int FindFamilyRow(const int32_t *rows, const QccType *a, const QccType *b) {
 }
 
 // The value a plain "=" stores: a zero of the target's type for a
-// constant 0, else the right side converted to the target's type.
+// constant 0 (a float -0 into a float stays -0), else
+// the right side converted to the target's type.
 QccValue PlainAssignmentValue(QccRef *target, QccValue value) {
-  if (!IsConstantZero(value))
-    return ConvertForAssignment(target, value, target->type, true);
   int kind = KindOf(target->type);
+  bool signedZero = kind == kTypeFloat && IsConstantNegativeZero(value);
+  if (!IsConstantZero(value) || signedZero)
+    return ConvertForAssignment(target, value, target->type, true);
   if (kind == kTypeStruct || kind == kTypeUnion)
     ReportAssignmentMismatch(target->type, "=", value.type);
   ReleaseRef(value);

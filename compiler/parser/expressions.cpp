@@ -3,6 +3,7 @@
 // expression statements.
 #include "compiler/parser/expressions.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "compiler/codegen/defs.h"
@@ -177,7 +178,7 @@ bool SplitNegativeImmediate() {
   if (g_lexer.tokenKind != TokenImmediate) return false;
   bool negative =
       (g_lexer.immediateKind == ImmediateFloat &&
-       g_lexer.immediateValue.floatValue < 0) ||
+       std::signbit(g_lexer.immediateValue.floatValue)) ||
       (g_lexer.immediateKind == ImmediateInteger &&
        g_lexer.immediateValue.intValue < 0);
   if (!negative) return false;

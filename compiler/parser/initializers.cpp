@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "compiler/codegen/defs.h"
+#include "compiler/codegen/emit.h"
 #include "compiler/codegen/opcodes.h"
 #include "compiler/codegen/program.h"
 #include "compiler/language/diagnostics.h"
@@ -12,9 +13,6 @@
 #include "compiler/parser/value_seams.h"
 #include "compiler/parser/initializer_seams.h"
 #include "compiler/parser/parser_state.h"
-
-bool (*g_parseDataInitializer)(int32_t arraySize, QccDef *def, uint32_t offset,
-                               QccType *type);
 
 namespace {
 
@@ -39,19 +37,27 @@ int WordStoreOp(const QccType *type) {
   }
 }
 
+// One store of the initializer through the emitter, so that a target
+// without the row gets its replacement sequence.
+void EmitInitializerStore(int op, const QccValue &from, const QccValue &to) {
+  EmitOperation(op, from, to, kEmitKeepA | kEmitKeepB | kEmitNoResult);
+}
+
 // Stores emitted for a local initialised at run time.
 void EmitRuntimeStores(QccDef *def, uint32_t offset, QccType *type,
                        const QccValue &value) {
   uint32_t size = type->size, w = 0;
   for (; size - w >= 3; w += 3)
-    EmitStatement(OP_STORE_V, QccValue{value.def, value.offset + int32_t(w), type_vector},
-                  QccValue{def, int32_t(offset + w), type_vector}, NoValue());
+    EmitInitializerStore(
+        OP_STORE_V, QccValue{value.def, value.offset + int32_t(w), type_vector},
+        QccValue{def, int32_t(offset + w), type_vector});
   int op = WordStoreOp(type);
   QccType *wordType = (type->size == 1) ? type : type_float;
   if (type->size != 1) op = OP_STORE_F;
   for (; w < size; ++w)
-    EmitStatement(op, QccValue{value.def, value.offset + int32_t(w), wordType},
-                  QccValue{def, int32_t(offset + w), wordType}, NoValue());
+    EmitInitializerStore(op,
+                         QccValue{value.def, value.offset + int32_t(w), wordType},
+                         QccValue{def, int32_t(offset + w), wordType});
 }
 
 // The builtin renumbering allowed for parseentitydata (#608 to #613).
@@ -70,6 +76,8 @@ bool RenumberParseEntityData(QccDef *def, uint32_t word) {
   ReportDefinedHere(66, def);
   return true;
 }
+
+}  // namespace
 
 // Puts a value into the definition: at run time for an ordinary local,
 // else into its storage (first value) or compared (a redeclaration).
@@ -106,6 +114,8 @@ void StoreInitializerValue(QccDef *def, uint32_t offset, QccType *type,
   ReleaseRef(value);
 }
 
+namespace {
+
 // The function record a body or builtin initializer makes.
 QccFunction *ParseFunctionValue(QccDef *def, QccType *type) {
   if (LexCheckPunct("#") || LexCheckPunct(":"))
@@ -126,12 +136,12 @@ QccFunction *ParseFunctionValue(QccDef *def, QccType *type) {
   return ParseFunctionBody(def, type);
 }
 
+}  // namespace
+
 // The recursive worker: one value (or list) for `type` at `offset`.
 void ParseInitializer(int32_t arraySize, QccDef *def, uint32_t offset,
                       QccType *type) {
-  if (g_parseDataInitializer &&
-      g_parseDataInitializer(arraySize, def, offset, type))
-    return;
+  if (ParseDataInitializer(arraySize, def, offset, type)) return;
   if (arraySize > 0) {
     LexExpect("{");
     for (int32_t n = 0; !LexCheckPunct("}") && n < arraySize; ++n) {
@@ -143,9 +153,6 @@ void ParseInitializer(int32_t arraySize, QccDef *def, uint32_t offset,
     }
     return;
   }
-  if ((type->kind == kTypeStruct || type->kind == kTypeUnion) &&
-      TokenIsPunct("{"))
-    ParseError(0, "brace initializers of structs and unions are not supported yet");
   QccValue value;
   if (type->kind == kTypeFunction && g_lexer.tokenKind == TokenPunct) {
     QccFunction *f = ParseFunctionValue(def, type);
@@ -156,6 +163,8 @@ void ParseInitializer(int32_t arraySize, QccDef *def, uint32_t offset,
   }
   StoreInitializerValue(def, offset, type, value);
 }
+
+namespace {
 
 // Skips tokens up to the "}" closing the group opened by the current "{".
 void SkipBalanced(const char *open, const char *close) {

@@ -123,6 +123,24 @@ int ParseRandomArguments(QccValue *args, int most, int kind) {
   return count;
 }
 
+// A RAND or RANDV row with the return global as its third operand, so the
+// value is right on an engine that writes the return slot and on one that
+// writes the operand alike. Earlier results still in the return global are
+// saved first; the result is a return holder, saved in turn before any
+// later call or random row overwrites the return global.
+QccValue EmitRandomRow(int op, const QccValue &a, const QccValue &b,
+                       QccType *type) {
+  SaveReturnHolders(nullptr);
+  QccDef *slot = ReturnGlobal();
+  slot->referenced = true;
+  if (a.def) a.def->referenced = true;
+  if (b.def) b.def->referenced = true;
+  ReleaseRef(a);
+  ReleaseRef(b);
+  EmitStatement(op, a, b, QccValue{slot, 0, type});
+  return NewReturnHolder(NoValue(), type);
+}
+
 // A CALL0 of the random builtin itself; the result holder.
 QccValue CallRandom(CallTarget &target) {
   TakeRef(target.function);
@@ -135,9 +153,11 @@ QccValue ParseRandom(CallTarget &target) {
   int count = ParseRandomArguments(args, 2, kTypeFloat);
   if (RowValidForTarget(OP_RAND0)) {
     ReleaseRef(target.function);
-    if (count == 0) return EmitOperation(OP_RAND0, NoValue(), NoValue(), 0);
-    if (count == 1) return EmitOperation(OP_RAND1, args[0], NoValue(), 0);
-    return EmitOperation(OP_RAND2, args[0], args[1], 0);
+    if (count == 0)
+      return EmitRandomRow(OP_RAND0, NoValue(), NoValue(), type_float);
+    if (count == 1)
+      return EmitRandomRow(OP_RAND1, args[0], NoValue(), type_float);
+    return EmitRandomRow(OP_RAND2, args[0], args[1], type_float);
   }
   QccValue r = CallRandom(target);
   ReleaseRef(target.function);
@@ -149,15 +169,32 @@ QccValue ParseRandom(CallTarget &target) {
   return EmitOperation(OP_ADD_F, scaled, args[0], 0);
 }
 
+// The `random` builtin, called for each component of randomv where the
+// target has no RANDV rows.
+CallTarget RandomBuiltin() {
+  QccDef *def = LookupDef("random", nullptr, -1, kDefSilent);
+  if (!def || !def->type || def->type->kind != kTypeFunction)
+    ParseError(0, "the random builtin is not defined");
+  CallTarget random{};
+  random.function = QccValue{def, 0, def->type};
+  random.type = def->type;
+  random.name = def->name;
+  def->referenced = true;
+  TakeRef(random.function);
+  return random;
+}
+
 // randomv(), randomv(max), randomv(min, max).
 QccValue ParseRandomVector(CallTarget &target) {
   QccValue args[2];
   int count = ParseRandomArguments(args, 2, kTypeVector);
   if (RowValidForTarget(OP_RANDV0)) {
     ReleaseRef(target.function);
-    if (count == 0) return EmitOperation(OP_RANDV0, NoValue(), NoValue(), 0);
-    if (count == 1) return EmitOperation(OP_RANDV1, args[0], NoValue(), 0);
-    return EmitOperation(OP_RANDV2, args[0], args[1], 0);
+    if (count == 0)
+      return EmitRandomRow(OP_RANDV0, NoValue(), NoValue(), type_vector);
+    if (count == 1)
+      return EmitRandomRow(OP_RANDV1, args[0], NoValue(), type_vector);
+    return EmitRandomRow(OP_RANDV2, args[0], args[1], type_vector);
   }
   QccValue scale = NoValue();
   if (count == 1) scale = args[0];
@@ -165,9 +202,10 @@ QccValue ParseRandomVector(CallTarget &target) {
     TakeRef(args[0]);
     scale = EmitOperation(OP_SUB_V, args[1], args[0], 0);
   }
+  CallTarget random = RandomBuiltin();
   QccValue result = NewTemp(type_vector);
   for (int i = 0; i < 3; i++) {
-    QccValue part = CallRandom(target);
+    QccValue part = CallRandom(random);
     if (scale.def) {
       TakeRef(scale);
       part = EmitOperation(OP_MUL_F, part,
@@ -178,6 +216,7 @@ QccValue ParseRandomVector(CallTarget &target) {
                   QccValue{result.def, result.offset + i, type_float},
                   kEmitNoResult | kEmitKeepB);
   }
+  ReleaseRef(random.function);
   ReleaseRef(target.function);
   if (scale.def) ReleaseRef(scale);
   if (count == 2) return EmitOperation(OP_ADD_V, result, args[0], 0);

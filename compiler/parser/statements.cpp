@@ -94,7 +94,10 @@ void ParseReturn() {
     return;
   }
   QccValue value = ParseExpressionValue(0);
-  if (IsConstantZero(value)) {
+  // A float -0 returned as a float keeps its sign.
+  bool signedZero = returnType && returnType->kind == kTypeFloat &&
+                    IsConstantNegativeZero(value);
+  if (IsConstantZero(value) && !signedZero) {
     ReleaseRef(value);
     value = returnType && returnType->kind == kTypeVector ? VectorImmediate(0, 0, 0)
                                                           : FloatImmediate(0);

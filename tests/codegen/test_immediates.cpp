@@ -77,9 +77,16 @@ TEST_F(ImmediatesTest, VectorsReuseEqualConstants) {
   EXPECT_EQ(g_program.defTail, late);
   EXPECT_GT(g_immediates.vectorsCompared, 0);
 
-  // A NaN component compares equal to anything.
+  // Found by bit pattern: -0 is not 0, and a NaN serves only for itself.
+  QccDef *zero = VectorImmediate(-16, -16, 0).def;
+  QccDef *negativeZero = VectorImmediate(-16, -16, -0.0f).def;
+  EXPECT_NE(negativeZero, zero);
+  EXPECT_EQ(VectorImmediate(-16, -16, -0.0f).def, negativeZero);
+  EXPECT_EQ(VectorImmediate(-16, -16, 0.0f).def, zero);
   float nan = std::numeric_limits<float>::quiet_NaN();
-  EXPECT_EQ(VectorImmediate(1, nan, 3).def, v.def);
+  QccDef *withNan = VectorImmediate(1, nan, 3).def;
+  EXPECT_NE(withNan, v.def);
+  EXPECT_EQ(VectorImmediate(1, nan, 3).def, withNan);
 }
 
 // Strings are shared by text; the value is the interned offset.

@@ -44,7 +44,7 @@ class LookupIndexTest : public ::testing::Test {
 
 // The first serving definition of the list wins, wherever it is kept: a
 // global made constant after later immediates, the constant local of a
-// finished function, a stored NaN, and 0 against -0.
+// finished function, a stored NaN, and -0 apart from 0.
 TEST_F(LookupIndexTest, VectorSearchKeepsTheFirstServingDefinition) {
   QccDef *early = MakeDef(type_vector, "early", nullptr, 0, nullptr, 0, true, 0);
   QccDef *first = Vector(4, 5, 6);
@@ -66,12 +66,16 @@ TEST_F(LookupIndexTest, VectorSearchKeepsTheFirstServingDefinition) {
   EXPECT_NE(seven, local);
 
   QccDef *zero = Vector(0, 0, 0);
-  EXPECT_EQ(Vector(-0.0f, 0, -0.0f), zero);
+  QccDef *negativeZero = Vector(-0.0f, 0, -0.0f);
+  EXPECT_NE(negativeZero, zero);
+  EXPECT_EQ(Vector(-0.0f, 0, -0.0f), negativeZero);
+  EXPECT_EQ(Vector(0, 0, 0), zero);
 
   float nan = std::numeric_limits<float>::quiet_NaN();
-  QccDef *withNan = Vector(nan, 9, 9);  // nothing serves (first nor later)
-  EXPECT_EQ(Vector(1, 9, 9), withNan);
-  EXPECT_EQ(Vector(nan, 5, 6), early);
+  QccDef *withNan = Vector(nan, 9, 9);
+  EXPECT_NE(Vector(1, 9, 9), withNan);
+  EXPECT_EQ(Vector(nan, 9, 9), withNan);
+  EXPECT_NE(Vector(nan, 5, 6), early);
 }
 
 // Identical candidates intern to the first record; when that record

@@ -99,8 +99,8 @@ TEST_F(PreprocessorTest, PragmasTarget) {
     EXPECT_EQ(g_targetOption, c.target) << c.name;
   }
   EXPECT_EQ(Printed(), "");
-  Run("#pragma TARGET fte");
-  EXPECT_TRUE(PrintedHas("Unknown target 'fte'. Ignored.\nValid targets are: ID, "
+  Run("#pragma TARGET zorblax");
+  EXPECT_TRUE(PrintedHas("Unknown target 'zorblax'. Ignored.\nValid targets are: ID, "
                          "HEXEN2, JEX, JEXH2, KK7, DP(patched)"));
   EXPECT_EQ(g_targetOption, TargetId);
 
@@ -161,8 +161,10 @@ TEST_F(PreprocessorTest, PragmasDeclarationAndOutputSettings) {
   Run("#pragma autoproto 1\n");
   EXPECT_FALSE(FlagOn(FlagAutoproto));
   g_session.secondPass = false;
-  g_program.numGlobals += 3;  // a definition was made
+  QccDef *tail = g_program.defTail, made{};
+  g_program.defTail = &made;  // a definition was made
   Run("#pragma autoproto 1\n");
+  g_program.defTail = tail;
   EXPECT_TRUE(PrintedHas("#pragma autoproto must appear before any definitions"));
   EXPECT_FALSE(FlagOn(FlagAutoproto));
 }

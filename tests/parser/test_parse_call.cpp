@@ -170,9 +170,21 @@ TEST_F(ParseCallTest, Intrinsics) {
   EXPECT_EQ(Call("random(2, x)"),
             "CALL0 random, -, -; SUB_F x, 2f, t1; MUL_F return, t1, t2; "
             "ADD_F t2, 2f, t3");
+  // The RAND rows leave their value in the return slot, which a Hexen II
+  // engine writes in place of the third operand; a second draw or a call
+  // saves the first result before overwriting it.
+  Start(TargetHexen2);
+  Declare("float x;\nfloat() f;\n");
+  EXPECT_EQ(Call("random(1, 5)"), "RAND2 1f, 5f, return+0");
+  EXPECT_EQ(Statement("x = random() - random(x)"),
+            "RAND0 -, -, return+0; STORE_F return+0, t1, -; "
+            "RAND1 x, -, return+0; SUB_F t1, return, t2; STORE_F t2, x, -");
+  EXPECT_EQ(Statement("x = random(x) + f()"),
+            "RAND1 x, -, return+0; STORE_F return+0, t1, -; CALL0 f, -, -; "
+            "ADD_F t1, return, t2; STORE_F t2, x, -");
   Start(TargetJex);
-  EXPECT_EQ(Call("random(5)"), "RAND1 5f, -, t1");
-  EXPECT_EQ(Call("randomv()"), "RANDV0 -, -, t1");
+  EXPECT_EQ(Call("random(5)"), "RAND1 5f, -, return+0");
+  EXPECT_EQ(Call("randomv()"), "RANDV0 -, -, return");
   EXPECT_EQ(Call("random(\"a\")"), "error");
   EXPECT_NE(Printed().find("type mismatch on parm 1"), std::string::npos);
 

@@ -47,6 +47,26 @@ TEST_F(SourceFilesTest, AutoprototypingCompilesEveryFileTwice) {
   EXPECT_EQ(value->value[0], 0x40A00000u);
 }
 
+// After a definition the pragma only warns: one pass, the flag stays off.
+TEST_F(SourceFilesTest, LateAutoprotoPragmaWarnsAndChangesNothing) {
+  SetMemoryFile("progs.src", "progs.dat\na.qc\n");
+  SetMemoryFile("a.qc",
+                "float x;\n"
+                "#pragma autoproto\n"
+                "void() main = { x = 1; };\n");
+  ASSERT_TRUE(Run({"-srcfile", "progs.src"})) << Printed();
+  EXPECT_NE(Printed().find("a.qc:2: warning Q120: #pragma autoproto must appear "
+                           "before any definitions"),
+            std::string::npos)
+      << Printed();
+  EXPECT_EQ(CountText(Printed(), "compiling a.qc"), 1) << Printed();
+  EXPECT_EQ(CountText(Printed(), "prototyping"), 0) << Printed();
+  // Before the first definition it still switches the pre-pass on.
+  SetMemoryFile("a.qc", "#pragma autoproto\nfloat x;\n");
+  ASSERT_TRUE(Run({"-srcfile", "progs.src"})) << Printed();
+  EXPECT_EQ(CountText(Printed(), "compiling a.qc"), 2) << Printed();
+}
+
 TEST_F(SourceFilesTest, PrototypingPassSkipsInitializers) {
   SetMemoryFile("progs.src", "progs.dat\na.qc\n");
   SetMemoryFile("a.qc",

@@ -231,3 +231,43 @@ TEST(QcvmInstructions, PointerRowsReachGlobalsThroughAddresses) {
 }
 
 }  // namespace
+
+// The random rows: in the Hexen II numbering the value goes to the return slot, as that engine writes it, and
+// the third operand is left alone; otherwise the third operand is written. Every value lies between the bounds.
+TEST(QcvmInstructions, RandomRowsWriteTheReturnSlotInTheHexen2Numbering) {
+  struct Case {
+    const char* name;
+    uint32_t op;
+    Val lo, hi;
+    bool vector;
+  };
+  const Case cases[] = {
+      {"RAND0", 92, F(0), F(1), false},          {"RAND1", 93, F(0), F(5), false},
+      {"RAND2", 94, F(2), F(3), false},          {"RANDV0", 95, V(0, 0, 0), V(1, 1, 1), true},
+      {"RANDV1", 96, V(0, 0, 0), V(2, 4, 8), true}, {"RANDV2", 97, V(1, 10, -5), V(2, 20, -4), true},
+  };
+  for (const Case& c : cases) {
+    for (QcvmCallNumbering numbering : {QcvmCallsQuake, QcvmCallsHexen2}) {
+      SCOPED_TRACE(std::string(c.name) + (numbering == QcvmCallsHexen2 ? " hexen2" : " quake"));
+      ProgsBuilder b;
+      const uint32_t lo = Put(b, c.lo), hi = Put(b, c.hi);
+      const uint32_t out = c.vector ? b.Vec(-99, -99, -99) : b.Float(-99);
+      const uint32_t returned = b.Vec(0, 0, 0);  // the return slot, copied before DONE overwrites it
+      b.Function("main");
+      b.Op(c.op, c.op == 93 || c.op == 96 ? hi : lo, hi, out);
+      b.Op(32, kQcvmOfsReturn, returned);  // STORE_V
+      b.Op(0);
+      QcvmTestRun run;
+      RunBuilt(run, b, QcvmLayout32, QcvmOptions{}, numbering);
+      ASSERT_EQ(run.result, QcvmFinished) << run.vm.message << run.loadError;
+      const uint32_t written = numbering == QcvmCallsHexen2 ? returned : out;
+      const uint32_t untouched = numbering == QcvmCallsHexen2 ? out : returned;
+      for (uint32_t k = 0; k < (c.vector ? 3u : 1u); k++) {
+        const float v = run.F(written + k);
+        EXPECT_GE(v, c.lo.f[k]) << "component " << k;
+        EXPECT_LE(v, c.hi.f[k]) << "component " << k;
+        EXPECT_EQ(run.F(untouched + k), numbering == QcvmCallsHexen2 ? -99.0f : 0.0f) << "component " << k;
+      }
+    }
+  }
+}

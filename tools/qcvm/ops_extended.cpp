@@ -64,6 +64,12 @@ void CycleFrames(QcvmVm& vm, const QcvmStatement& s, int32_t frameField, const c
 // A random value between lo and hi.
 float RandomBetween(QcvmVm& vm, float lo, float hi) { return lo + VmRandom(vm) * (hi - lo); }
 
+// Where a RAND row leaves its value: the return slot in the Hexen II numbering (as that engine does, never
+// touching the third operand), else the third operand.
+uint32_t RandomDestination(const QcvmVm& vm, const QcvmStatement& s) {
+  return vm.progs->hexen2Calls ? kQcvmOfsReturn : s.c;
+}
+
 // Starts a switch: remembers the value and jumps to the case tests.
 void StartSwitch(QcvmVm& vm, const QcvmStatement& s, uint32_t words) {
   vm.switchOp = s.op;
@@ -146,17 +152,22 @@ void Op_BITCLRP_F(QcvmVm& vm, const QcvmStatement& s) {
 }
 
 // Random numbers.
-void Op_RAND0(QcvmVm& vm, const QcvmStatement& s) { SetF(vm, s.c, VmRandom(vm)); }
-void Op_RAND1(QcvmVm& vm, const QcvmStatement& s) { SetF(vm, s.c, RandomBetween(vm, 0, GF(vm, s.a))); }
-void Op_RAND2(QcvmVm& vm, const QcvmStatement& s) { SetF(vm, s.c, RandomBetween(vm, GF(vm, s.a), GF(vm, s.b))); }
+void Op_RAND0(QcvmVm& vm, const QcvmStatement& s) { SetF(vm, RandomDestination(vm, s), VmRandom(vm)); }
+void Op_RAND1(QcvmVm& vm, const QcvmStatement& s) {
+  SetF(vm, RandomDestination(vm, s), RandomBetween(vm, 0, GF(vm, s.a)));
+}
+void Op_RAND2(QcvmVm& vm, const QcvmStatement& s) {
+  SetF(vm, RandomDestination(vm, s), RandomBetween(vm, GF(vm, s.a), GF(vm, s.b)));
+}
 void Op_RANDV0(QcvmVm& vm, const QcvmStatement& s) {
-  for (uint32_t i = 0; i < 3; i++) SetF(vm, s.c + i, VmRandom(vm));
+  for (uint32_t i = 0; i < 3; i++) SetF(vm, RandomDestination(vm, s) + i, VmRandom(vm));
 }
 void Op_RANDV1(QcvmVm& vm, const QcvmStatement& s) {
-  for (uint32_t i = 0; i < 3; i++) SetF(vm, s.c + i, RandomBetween(vm, 0, GF(vm, s.a + i)));
+  for (uint32_t i = 0; i < 3; i++) SetF(vm, RandomDestination(vm, s) + i, RandomBetween(vm, 0, GF(vm, s.a + i)));
 }
 void Op_RANDV2(QcvmVm& vm, const QcvmStatement& s) {
-  for (uint32_t i = 0; i < 3; i++) SetF(vm, s.c + i, RandomBetween(vm, GF(vm, s.a + i), GF(vm, s.b + i)));
+  for (uint32_t i = 0; i < 3; i++)
+    SetF(vm, RandomDestination(vm, s) + i, RandomBetween(vm, GF(vm, s.a + i), GF(vm, s.b + i)));
 }
 
 // Switches remember their value; the CASE tests that follow compare against it.

@@ -1,0 +1,13 @@
+// Running the compiler from the front end: the output window, the editors'
+// text and the compile log joined to the compile runner.
+#pragma once
+
+#include <string>
+
+// Runs one compile with the extra-parameter text; a parse-only compile
+// prints nothing and only refreshes the definitions. True when the
+// compiler finished without a fatal error.
+bool CompileFromFrontEnd(const std::string &extraParameters, bool parseOnly);
+
+// Tells whether a compile is running now.
+bool CompileRunning();

@@ -3,59 +3,19 @@
 // are wrong.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 
 #include "tests/support/child_process.h"
+#include "tests/support/debug_program.h"
 #include "tests/support/scratch_directory.h"
 
 namespace {
-
-// The program under the debugger; "// @name" marks the lines tests name.
-const char kDebugSource[] = R"(entity self;
-entity world;
-float time;
-float frametime;
-void end_sys_globals;
-.float health;
-.vector origin;
-void end_sys_fields;
-void(string text) dprint = #25;
-float counter;
-float frames;
-
-float(float x) twice = {
-  local float r;
-  r = x * 2;            // @twice
-  return r;
-};
-
-void() main = {
-  local float n;
-  n = 3;                // @n
-  counter = twice(n);   // @call
-  counter = counter + 1;  // @plus
-  self.health = counter;  // @health
-  dprint("done\n");     // @print
-};
-
-void() crash = {
-  local void() nothing;
-  counter = 1;
-  nothing();            // @crash
-};
-
-void() think = {
-  frames = frames + 1;  // @think
-};
-)";
 
 class QcvmDebug : public ScratchDirectoryTest {
  protected:
   void SetUp() override {
     ScratchDirectoryTest::SetUp();
     Write("debug.qc", kDebugSource);
-    Write("progs.src", "progs.dat\ndebug.qc\n");
+    Write("progs.src", kDebugProject);
     std::string output;
     ASSERT_EQ(RunJexqcc("-stdout", &output), 0) << output;
   }
@@ -78,20 +38,11 @@ class QcvmDebug : public ScratchDirectoryTest {
   }
   // The "qcstep" report of a stop at a marked line.
   static std::string StopAt(const std::string &marker) {
-    return "qcstep \"debug.qc\":" + std::to_string(LineOf(marker));
+    return "qcstep \"debug.qc\":" + std::to_string(DebugLineOf(marker));
   }
   // The breakpoint request for a marked line.
   static std::string BreakAt(const std::string &marker, int mode = 1) {
-    return "qcbreakpoint " + std::to_string(mode) + " \"debug.qc\" " + std::to_string(LineOf(marker)) + "\n";
-  }
-  // The 1-based line of the source that carries "// @marker".
-  static int LineOf(const std::string &marker) {
-    std::istringstream in(kDebugSource);
-    std::string line;
-    for (int number = 1; std::getline(in, line); number++)
-      if (line.find("// @" + marker) != std::string::npos) return number;
-    ADD_FAILURE() << "no marker " << marker;
-    return 0;
+    return "qcbreakpoint " + std::to_string(mode) + " \"debug.qc\" " + std::to_string(DebugLineOf(marker)) + "\n";
   }
   // The value report for an expression in the current scope.
   std::string Inspect(const std::string &expression) {
@@ -151,11 +102,11 @@ TEST_F(QcvmDebug, LocalsGlobalsAndFieldsInspectToTheirValues) {
 TEST_F(QcvmDebug, JumpSkipsAStatement) {
   Start({"--spawn-self", "main"});
   EXPECT_EQ(Ask(BreakAt("plus") + BreakAt("print") + "qcresume\n", "qcstep"), StopAt("plus"));
-  EXPECT_EQ(Ask("qcjump \"debug.qc\" " + std::to_string(LineOf("health")) + "\n", "qcstep"), StopAt("health"));
+  EXPECT_EQ(Ask("qcjump \"debug.qc\" " + std::to_string(DebugLineOf("health")) + "\n", "qcstep"), StopAt("health"));
   EXPECT_EQ(Ask("qcresume\n", "qcstep"), StopAt("print"));
   EXPECT_EQ(Inspect("counter"), "qcvalue \"counter\" \"6\"") << "the skipped line added nothing";
-  EXPECT_EQ(Ask("qcjump \"debug.qc\" " + std::to_string(LineOf("think")) + "\n", "qcvm:"),
-            "qcvm: no statement of the running function at debug.qc:" + std::to_string(LineOf("think")));
+  EXPECT_EQ(Ask("qcjump \"debug.qc\" " + std::to_string(DebugLineOf("think")) + "\n", "qcvm:"),
+            "qcvm: no statement of the running function at debug.qc:" + std::to_string(DebugLineOf("think")));
 }
 
 TEST_F(QcvmDebug, ReloadKeepsBreakpointsAndStartsOver) {
@@ -170,7 +121,7 @@ TEST_F(QcvmDebug, ReloadKeepsBreakpointsAndStartsOver) {
 TEST_F(QcvmDebug, RunTimeErrorReportsItsLineAndMessage) {
   Start({"crash"});
   std::string fault = Ask("qcresume\n", "qcfault");
-  EXPECT_EQ(fault.rfind("qcfault \"debug.qc\":" + std::to_string(LineOf("crash")) + " ", 0), 0u) << fault;
+  EXPECT_EQ(fault.rfind("qcfault \"debug.qc\":" + std::to_string(DebugLineOf("crash")) + " ", 0), 0u) << fault;
   EXPECT_NE(fault.find("null function"), std::string::npos) << fault;
   EXPECT_EQ(Inspect("counter"), "qcvalue \"counter\" \"1\"") << "the state stays for inspection";
 }

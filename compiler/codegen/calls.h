@@ -35,9 +35,9 @@ void WriteBackInout();
 // Gives the bodiless "spawnfunc_" function `function` its body for the
 // entity type `classType`.
 void GenerateSpawnFunction(QccDef *function, QccType *classType);
-// Fills the method slots of a new object of `classType` into `self`; set by
-// the class code (null: plain entity types have no methods).
-extern void (*g_fillMethodSlots)(const QccValue &self, QccType *classType);
+// Fills the method slots of a new object of `classType` into `self`: each
+// virtual method's field gets the most derived implementation.
+void FillMethodSlots(const QccValue &self, QccType *classType);
 
 // The global carrying argument position `position`: parm0 ... parm7, then
 // the "$parm%u" vector globals made on first use.

@@ -266,7 +266,10 @@ QccDef *FindClassMember(const char *name, QccType *classType) {
       char memberDef[1024];
       std::snprintf(memberDef, sizeof memberDef, "%s::__m%s",
                     c->name ? c->name : "", name);
-      return LookupDef(memberDef, nullptr, -1, 0);
+      // A member repeated from a parent lives in the parent's field and
+      // has no alias of its own here.
+      if (QccDef *alias = LookupDef(memberDef, nullptr, -1, 0)) return alias;
+      break;
     }
   }
   QccDef *global = LookupDef(name, nullptr, -1, 0);

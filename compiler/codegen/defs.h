@@ -90,6 +90,11 @@ struct DefinitionState {
   QccFunction *currentFunction;  // null at file scope; the current file's
                                  // string offset and line are g_lexer's
                                  // fileNameOffset and line
+  // The class whose members are being compiled (a method body, a
+  // "Class::member" value), or null: member lookup, this, super and
+  // implicit this.field use it, and while it is set a field operand counts
+  // for its value type when instruction rows are chosen.
+  QccType *currentClass;
   // When set, every new entered global is written here as "%s %s;\n"
   // (type name, name): the open assembler listing.
   void (*listGlobal)(const char *text);

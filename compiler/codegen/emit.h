@@ -21,16 +21,6 @@ enum : int {
   kEmitNoResult = 16,  // the result is released and an empty value returned
 };
 
-// Emitter state read while rows are chosen.
-struct EmitState {
-  // The class whose members are being compiled (set by the declaration
-  // parser while a "Class::member" initializer or body is parsed), or null.
-  // While it is set, a field operand counts for its value type.
-  QccType *currentClass;
-};
-
-extern EmitState g_emit;
-
 // The row to emit for an operator: `candidates` is a list of row numbers
 // ended by -1, starting with the first row of the operator's text; the rows
 // of the same text that follow are scored against the operands' types.

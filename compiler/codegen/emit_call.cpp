@@ -92,7 +92,7 @@ struct SelfSwap {
 SelfSwap BeginSelfSwap(const QccValue &object, QccValue *arguments, int count) {
   SelfSwap swap{SelfDef(), NoValue()};
   if (IsSelf(object, swap.self)) return swap;
-  QccType *selfType = g_emit.currentClass ? g_emit.currentClass : type_entity;
+  QccType *selfType = g_defs.currentClass ? g_defs.currentClass : type_entity;
   swap.saved = NewTemp(selfType);
   QccValue self{swap.self, 0, swap.self->type};
   AppendDirect(OP_STORE_ENT, self, swap.saved, NoValue());

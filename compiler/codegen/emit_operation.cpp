@@ -12,7 +12,6 @@
 #include "compiler/language/diagnostics.h"
 #include "compiler/language/types.h"
 
-EmitState g_emit;
 
 namespace {
 

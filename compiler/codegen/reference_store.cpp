@@ -43,9 +43,14 @@ QccValue PrepareStoredValue(QccRef *target, QccValue value) {
     ReleaseRef(value);
     value = VectorImmediate(0, 0, 0);
   }
+  if (ref.type && value.type && ref.type->kind == kTypeEntity &&
+      value.type->kind == kTypeEntity && ClassDerivesFrom(value.type, ref.type))
+    return value;  // an object of a class stored as one of its ancestors
   if (ref.type && !TypesMatch(value.type, ref.type)) {
     value = ConvertForAssignment(target, value, ref.type, false);
-    if (!TypesMatch(value.type, ref.type)) WarnStoreMismatch(ref, value);
+    // An accessor value and a value of its base type are the same words.
+    if (!TypesMatch(LookThroughAccessor(value.type), LookThroughAccessor(ref.type)))
+      WarnStoreMismatch(ref, value);
   }
   return value;
 }

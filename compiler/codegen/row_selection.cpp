@@ -4,6 +4,8 @@
 #include <climits>
 #include <cstring>
 
+#include "compiler/codegen/conversions.h"
+#include "compiler/codegen/defs.h"
 #include "compiler/codegen/emit.h"
 #include "compiler/driver/option_tables.h"
 #include "compiler/language/diagnostics.h"
@@ -30,10 +32,10 @@ bool VectorForFloat(const QccType *operand, const QccType *wanted) {
 // How one operand fits a row's operand type (the lowest class that
 // applies), or kUnfit.
 int OperandFit(const QccValue &operand, const QccType *wanted) {
-  const QccType *type = operand.type;
+  const QccType *type = LookThroughAccessor(operand.type);
   if (!wanted) return type ? kUnfit : kFitExact;
   if (type && type->kind == wanted->kind) return kFitExact;
-  if (g_emit.currentClass && type && type->kind == kTypeField &&
+  if (g_defs.currentClass && type && type->kind == kTypeField &&
       type->target && type->target->kind == wanted->kind)
     return kFitField;
   if (IsConstantZero(operand)) return kFitZero;

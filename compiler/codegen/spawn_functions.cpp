@@ -15,9 +15,6 @@
 #include "compiler/language/diagnostics.h"
 #include "compiler/language/types.h"
 
-// Set by the class code; see calls.h.
-void (*g_fillMethodSlots)(const QccValue &self, QccType *classType) = nullptr;
-
 namespace {
 
 enum : int { kMaxClassDepth = 256 };
@@ -83,7 +80,7 @@ void GenerateSpawnFunction(QccDef *function, QccType *classType) {
     selfDef = FindOrCreateDef(type_entity, "self", nullptr, kDefCreate, 0, 0);
   QccValue self{selfDef, 0, selfDef->type};
   StoreClassname(self, classType);
-  if (g_fillMethodSlots) g_fillMethodSlots(self, classType);
+  FillMethodSlots(self, classType);
   CallConstructors(classType);
   ReleaseRef(self);
   EmitStatement(OP_DONE, NoValue(), NoValue(), NoValue());

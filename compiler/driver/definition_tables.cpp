@@ -126,9 +126,28 @@ void AddGlobalDef(TableBuilder &b, const QccDef *d) {
   }
 }
 
-// One definition of the list.
+// Whether the definition is one of the return and parameter vectors every
+// run makes (or their RETURN and PARM%i names of the parms flag).
+bool IsSystemDef(const QccDef *d) {
+  const QccDef *root = d->root ? d->root : d;
+  if (root == g_systemDefs.returnValue) return true;
+  for (const QccDef *parm : g_systemDefs.parms)
+    if (root == parm) return true;
+  if (d->scope || !root->name || !root->type || root->type->kind != kTypeVector)
+    return false;
+  const char *name = root->name;
+  return !strcmp(name, "RETURN") ||
+         (!strncmp(name, "PARM", 4) && name[4] >= '0' && name[4] <= '7' &&
+          name[5] == '\0');
+}
+
+// One definition of the list. The run's own return and parameter vectors
+// are listed only with the parms flag: they are no definitions of the
+// program.
 void AddDefinition(TableBuilder &b, QccDef *d) {
   if (!d->type || WrittenAsMembers(d)) return;
+  bool system = IsSystemDef(d);
+  if (system && !FlagOn(FlagParms)) return;
   if (ReportUnreferenced(b, d)) return;
   if (d->notWritten || !GroupNeeded(d)) return;
   bool field = d->type->kind == kTypeField;
@@ -138,6 +157,7 @@ void AddDefinition(TableBuilder &b, QccDef *d) {
   bool isFunction = d->type->kind == kTypeFunction && d->constant;
   bool globalVariable = !d->constant && !d->scope && !d->local;
   if (!globalVariable && !isFunction && StrippedByName(d)) return;
+  if (system) ++b.tables->systemGlobalDefs;
   AddGlobalDef(b, d);
 }
 

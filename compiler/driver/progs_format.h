@@ -39,11 +39,13 @@ enum ProgsHeaderField : int {
   HdrReserved20 = 20,
   HdrCompressedLumps = 21,
   HdrSecondaryVersion = 22,
-  kProgsHeaderFields = 23
+  kProgsHeaderFields = 23,
+  kProgsClassicHeaderFields = 15  // all a version 6 or 3 file needs to have
 };
 
 enum : int {
   kProgsHeaderSize = kProgsHeaderFields * 4,  // 92 bytes
+  kProgsClassicHeaderSize = kProgsClassicHeaderFields * 4,  // 60 bytes
   kProgsVersionQtest = 3,
   kProgsVersionId = 6,
   kProgsVersionExtended = 7,

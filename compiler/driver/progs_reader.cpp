@@ -49,7 +49,7 @@ bool CheckSection(Input &in, const int32_t *h, int offsetField, int64_t count,
 void ReadBanner(const Input &in, ProgsFile *out) {
   static const uint8_t kBreak[4] = {'\r', '\n', '\r', '\n'};
   out->hasBanner = false;
-  size_t at = kProgsHeaderSize;
+  size_t at = size_t(out->headerFields) * 4;
   if (in.size < at + 8 || memcmp(in.data + at, kBreak, 4) != 0) return;
   for (size_t i = at + 4; i + 4 <= in.size; ++i) {
     if (memcmp(in.data + i, kBreak, 4) != 0) continue;
@@ -186,6 +186,46 @@ bool ReadEmbeddedFiles(Input &in, ProgsFile *out) {
   return true;
 }
 
+// The lowest offset at which a section of the classic header has content.
+int64_t FirstSectionOffset(const Input &in, const int32_t *h) {
+  static const int kSections[][2] = {
+      {HdrStatementsOffset, HdrStatementCount},
+      {HdrGlobalDefsOffset, HdrGlobalDefCount},
+      {HdrFieldDefsOffset, HdrFieldDefCount},
+      {HdrFunctionsOffset, HdrFunctionCount},
+      {HdrStringsOffset, HdrStringsSize},
+      {HdrGlobalsOffset, HdrGlobalCount}};
+  int64_t first = int64_t(in.size);
+  for (const auto &section : kSections)
+    if (h[section[1]] > 0 && h[section[0]] >= 0 && h[section[0]] < first)
+      first = h[section[0]];
+  return first;
+}
+
+// Reads the header: the 15 classic fields, then the extended ones where the
+// file has them. Version 7 always does; a version 6 or 3 file only when its
+// sections leave room for them and the words there read as this compiler
+// writes them for those versions (reserved, compression and secondary
+// version 0). Other compilers' files put their first section at offset 60.
+void ReadHeader(const Input &in, ProgsFile *out) {
+  int32_t *h = out->header;
+  for (int i = 0; i < kProgsClassicHeaderFields; ++i)
+    h[i] = int32_t(U32(in, size_t(i) * 4));
+  out->headerFields = kProgsClassicHeaderFields;
+  if (in.size < size_t(kProgsHeaderSize)) return;
+  int32_t extended[kProgsHeaderFields];
+  for (int i = kProgsClassicHeaderFields; i < kProgsHeaderFields; ++i)
+    extended[i] = int32_t(U32(in, size_t(i) * 4));
+  if (h[HdrVersion] != kProgsVersionExtended) {
+    if (FirstSectionOffset(in, h) < kProgsHeaderSize) return;
+    for (int i = HdrReserved19; i <= HdrSecondaryVersion; ++i)
+      if (extended[i] != 0) return;
+  }
+  for (int i = kProgsClassicHeaderFields; i < kProgsHeaderFields; ++i)
+    h[i] = extended[i];
+  out->headerFields = kProgsHeaderFields;
+}
+
 }  // namespace
 
 // Statement record size.
@@ -230,11 +270,13 @@ bool ReadProgs(const uint8_t *data, size_t size, ProgsFile *out,
                std::string *error) {
   Input in{data, size, error};
   *out = ProgsFile{};
-  if (!data || size < size_t(kProgsHeaderSize))
+  if (!data || size < size_t(kProgsClassicHeaderSize))
     return Fail(in, "file is too short for a progs header");
-  for (int i = 0; i < kProgsHeaderFields; ++i)
-    out->header[i] = int32_t(U32(in, size_t(i) * 4));
+  ReadHeader(in, out);
   const int32_t *h = out->header;
+  if (h[HdrVersion] == kProgsVersionExtended &&
+      out->headerFields != kProgsHeaderFields)
+    return Fail(in, "file is too short for a progs header");
   if (!ProgsLayoutOf(h[HdrVersion], h[HdrSecondaryVersion], &out->layout))
     return Fail(in, "unknown progs version " + std::to_string(h[HdrVersion]));
   if (h[HdrCompressedLumps] != 0)

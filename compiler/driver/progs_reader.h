@@ -18,7 +18,8 @@ struct ProgsEmbeddedFile {
 };
 
 struct ProgsFile {
-  int32_t header[kProgsHeaderFields];
+  int32_t header[kProgsHeaderFields];  // fields the file lacks are 0
+  int32_t headerFields;  // 23, or 15 for a classic version 6 or 3 header
   ProgsLayout layout;
   bool hasBanner;      // the block after the header is a banner block
   std::string banner;  // its text

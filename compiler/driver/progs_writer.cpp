@@ -142,7 +142,8 @@ bool WriteProgs(uint16_t crc) {
   // Errors of the tables (too many fields) fail the run: nothing is written.
   if (g_diag.errorCount != 0) FatalError(0, "compilation errors");
   if (g_program.numStatements <= 1 && g_program.numFunctions <= 1 &&
-      tables.numGlobalDefs <= 1 && tables.numFieldDefs <= 1) {
+      tables.numGlobalDefs - tables.systemGlobalDefs <= 1 &&
+      tables.numFieldDefs <= 1) {
     HostPrint("nothing to write\n");
     return false;
   }

@@ -34,6 +34,7 @@ struct DefinitionTables {
   ProgsDef *fieldDefs;
   int32_t numFieldDefs;
   int32_t entityFields;  // distinct field words
+  int32_t systemGlobalDefs;  // records of the run's own return and parms
 };
 // Walks the definition list into the global and field definition tables,
 // reporting unreferenced definitions, then runs the union checks and the

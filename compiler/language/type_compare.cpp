@@ -189,3 +189,14 @@ char *TypeName(const QccType *type, char *buffer, size_t size) {
   PutTypeName(w, type, 0);
   return buffer;
 }
+
+// True when `cls` is `ancestor` or derives from it (a class of the same
+// name counts as the same class).
+bool ClassDerivesFrom(const QccType *cls, const QccType *ancestor) {
+  for (int depth = 0; cls && depth < 256; cls = cls->parent, depth++)
+    if (cls == ancestor || (cls->name && ancestor->name &&
+                            strcmp(cls->name, ancestor->name) == 0 &&
+                            cls->kind == ancestor->kind))
+      return true;
+  return false;
+}

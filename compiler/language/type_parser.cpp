@@ -9,6 +9,7 @@
 
 #include "compiler/driver/option_tables.h"
 #include "compiler/driver/session.h"
+#include "compiler/language/classes.h"
 #include "compiler/language/diagnostics.h"
 #include "compiler/language/lexer.h"
 #include "compiler/language/preprocessor_seams.h"
@@ -79,22 +80,6 @@ int32_t ParseArraySize() {
                      : static_cast<int32_t>(g_lexer.immediateValue.floatValue);
   LexNext();
   return size;
-}
-
-// A fresh, unnamed record with the type's name, kind, target, size, parent
-// and a private copy of its parameters.
-QccType *CopyType(const QccType *type) {
-  QccType *copy = NewType(type->name, type->kind, false);
-  copy->target = type->target;
-  copy->size = type->size;
-  copy->parent = type->parent;
-  copy->paramCount = type->paramCount;
-  if (type->paramCount) {
-    size_t bytes = sizeof(QccParam) * type->paramCount;
-    copy->params = static_cast<QccParam *>(HunkAlloc(bytes));
-    std::memcpy(copy->params, type->params, bytes);
-  }
-  return copy;
 }
 
 // The struct or union type named or opened after its keyword.
@@ -228,6 +213,23 @@ QccType *ParseFieldType(bool copyMode) {
 
 }  // namespace
 
+// A fresh, unnamed record with the type's name, kind, target, size, parent,
+// accessor properties and a private copy of its parameters.
+QccType *CopyType(const QccType *type) {
+  QccType *copy = NewType(type->name, type->kind, false);
+  copy->target = type->target;
+  copy->size = type->size;
+  copy->parent = type->parent;
+  copy->accessorProps = type->accessorProps;
+  copy->paramCount = type->paramCount;
+  if (type->paramCount) {
+    size_t bytes = sizeof(QccParam) * type->paramCount;
+    copy->params = static_cast<QccParam *>(HunkAlloc(bytes));
+    std::memcpy(copy->params, type->params, bytes);
+  }
+  return copy;
+}
+
 // Parses a type expression at the current token.
 QccType *ParseType(bool copyMode, bool tentative) {
   TypeDepthGuard depth;
@@ -249,12 +251,10 @@ QccType *ParseType(bool copyMode, bool tentative) {
   char aliasBuffer[kAliasBufferSize];
   const char *name = ResolveAlias(aliasBuffer);
 
-  if (g_parseClassType) {
-    if (LexCheckKeyword(KeywordOn(KeywordClass), "accessor"))
-      return g_parseClassType(true, copyMode);
-    if (LexCheckKeyword(KeywordOn(KeywordClass), "class"))
-      return g_parseClassType(false, copyMode);
-  }
+  if (LexCheckKeyword(KeywordOn(KeywordClass), "accessor"))
+    return ParseAccessorDefinition(copyMode);
+  if (LexCheckKeyword(KeywordOn(KeywordClass), "class"))
+    return ParseClassDefinition(copyMode);
   if (LexCheckKeyword(KeywordOn(KeywordUnion), "union"))
     return ParseStructType(true);
   if (LexCheckKeyword(KeywordOn(KeywordStruct), "struct"))

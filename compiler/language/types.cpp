@@ -13,7 +13,6 @@
 
 TypeTable g_types;
 TypeParseResults g_typeParse;
-QccType *(*g_parseClassType)(bool isAccessor, bool copyMode);
 
 QccType *type_void;
 QccType *type_string;

@@ -146,9 +146,14 @@ QccType *FieldOf(QccType *type);
 bool TypesIdentical(const QccType *a, const QccType *b);
 bool TypesMatch(const QccType *a, const QccType *b);
 bool TypesCompatible(const QccType *a, const QccType *b);
+// True when `cls` is `ancestor` or derives from it.
+bool ClassDerivesFrom(const QccType *cls, const QccType *ancestor);
 
 // Writes the printable name of `type`, cut to `size` bytes; returns buffer.
 char *TypeName(const QccType *type, char *buffer, size_t size);
+
+// A fresh unnamed copy of a type record with its own parameter array.
+QccType *CopyType(const QccType *type);
 
 // Type expression parser: at the current token.
 QccType *ParseType(bool copyMode, bool tentative);
@@ -161,7 +166,3 @@ QccType *ParseReaccParamList(bool copyMode, QccType *returnType);
 // expression parser installs it); when empty, a numeric constant token is
 // accepted.
 extern int32_t (*g_parseArraySizeHook)();
-
-// Hand-over to the class and accessor parser (the keyword has been seen and
-// is the current token). Null until that parser is linked in.
-extern QccType *(*g_parseClassType)(bool isAccessor, bool copyMode);

@@ -53,7 +53,7 @@ QccValue ParseArraySizeValue() { return ParseExpressionValue(kExprNoComma); }
 
 // A term, read.
 QccValue ParseTermValue() {
-  QccRef ref = ParseTerm(g_expr.currentClass, true);
+  QccRef ref = ParseTerm(g_defs.currentClass, true);
   return ReadRef(&ref, true);
 }
 

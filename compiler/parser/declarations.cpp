@@ -162,10 +162,10 @@ void SettleUninitialised(QccDef *def, const DeclModifiers &m,
 // Restores the current class when an initializer ends, also on errors.
 struct ClassScope {
   QccType *saved;
-  explicit ClassScope(QccType *c) : saved(g_expr.currentClass) {
-    if (c) g_expr.currentClass = c;
+  explicit ClassScope(QccType *c) : saved(g_defs.currentClass) {
+    if (c) g_defs.currentClass = c;
   }
-  ~ClassScope() { g_expr.currentClass = saved; }
+  ~ClassScope() { g_defs.currentClass = saved; }
 };
 
 // True when the declarator's value follows: "=", or for a function a
@@ -274,8 +274,11 @@ void ParseDeclarator(DeclStatement &s) {
     s.last = DeclareVariableLengthArray(s.type, defName, variableCount, flags);
     return;
   }
+  // A class member must have been declared in its class: the class
+  // definition made "<class>::<member>" for every method and static member.
   QccDef *def = FindOrCreateDef(s.type, defName, g_defs.currentFunction,
-                                kDefCreate, arraySize, flags);
+                                classType ? kDefLookup : kDefCreate, arraySize,
+                                flags);
   if (!def)
     ParseError(95, "%s is not part of class %s", name,
                s.className ? s.className : "");

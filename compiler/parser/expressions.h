@@ -44,9 +44,6 @@ struct ExpressionState {
   // kTruthCondition while a condition is parsed (the statement parser sets
   // and clears it; function bodies start with 0).
   int32_t truthValue;
-  // The class whose members are being compiled (member lookup, this, super,
-  // implicit this.field); set by the declaration parser, else null.
-  QccType *currentClass;
   // When set, an unknown name is created with this type, in this scope and
   // with these creation flags (the think function of a state clause); the
   // declaration parser clears it at every declaration statement.

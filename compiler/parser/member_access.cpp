@@ -8,6 +8,7 @@
 #include "compiler/codegen/opcodes.h"
 #include "compiler/codegen/program.h"
 #include "compiler/driver/option_tables.h"
+#include "compiler/language/classes.h"
 #include "compiler/language/diagnostics.h"
 #include "compiler/language/lexer.h"
 #include "compiler/language/types.h"
@@ -96,6 +97,12 @@ QccRef ReadForIndexing(QccRef *ref) {
   return RefFromValue(value);
 }
 
+// The property `name` of an accessor type when it takes an index, or null.
+AccessorProperty *IndexedProperty(QccType *type, const char *name) {
+  AccessorProperty *property = FindAccessorProperty(type, name);
+  return property && property->indexType ? property : nullptr;
+}
+
 // `ref[index]`.
 QccRef IndexRef(QccRef ref, QccValue index) {
   QccDef *def = ref.base.def;
@@ -109,6 +116,11 @@ QccRef IndexRef(QccRef ref, QccValue index) {
                "(constant) array index out of bounds");
     index = ScaleIndex(index, ref.type && ref.type->size ? ref.type->size : 1);
     return MakeRef(RefArrayElement, ref.base, index, ref.type, false);
+  }
+  if (AccessorProperty *property = IndexedProperty(ref.type, "")) {
+    bool readOnly = ref.readOnly != 0;
+    QccValue object = ReadRef(&ref, true);
+    return MakeAccessorRef(object, index, property, property->type, readOnly);
   }
   bool fieldVector = kind == kTypeField && ref.type->target &&
                      KindOf(ref.type->target) == kTypeVector;
@@ -229,12 +241,64 @@ QccRef ParseValuePostfix(QccRef ref) {
   return ref;
 }
 
+QccRef ParseEntityMemberAfterDot(QccRef ref, bool *more);
+
 // One . on an entity, the current token; *more is set when the result is a
 // field reference that further postfixes may follow.
 QccRef ParseEntityMemberStep(QccRef ref, bool *more) {
+  LexNext();
+  return ParseEntityMemberAfterDot(ref, more);
+}
+
+// True when the current token is a . on a value of an accessor type.
+bool AtAccessorMember(const QccRef &ref) {
+  return ref.type && ref.type->kind == kTypeAccessor && TokenIsPunct(".");
+}
+
+// The index of an indexed property named after ".": "[expression]", or a
+// name after "." given as a string.
+QccValue ParsePropertyIndex() {
+  if (LexCheckPunct("[")) {
+    QccValue index = ParseExpressionValue(0);
+    LexExpect("]");
+    return index;
+  }
+  if (!LexCheckPunct(".")) return NoValue();
+  return StringImmediate(LexParseName());
+}
+
+// One . on an accessor value: a named property, a field when the accessor
+// is based on an entity, or the default property with the name as its
+// string index. *more is set when further postfixes may follow.
+QccRef ParseAccessorMember(QccRef ref, bool *more) {
+  QccType *type = ref.type;
+  LexNext();
+  const char *name = g_lexer.tokenKind == TokenName ? g_lexer.tokenText : "";
+  AccessorProperty *property = name[0] ? FindAccessorProperty(type, name) : nullptr;
+  if (!property && KindOf(type) == kTypeEntity)
+    return ParseEntityMemberAfterDot(ref, more);
+  const char *member = LexParseName();
+  QccValue index = NoValue();
+  if (property) {
+    if (property->indexType) index = ParsePropertyIndex();
+  } else if ((property = IndexedProperty(type, ""))) {
+    index = StringImmediate(member);
+  } else {
+    char typeName[256];
+    ParseError(68, "%s is not a member of %s", member,
+               TypeName(type, typeName, sizeof typeName));
+  }
+  bool readOnly = ref.readOnly != 0;
+  QccValue object = ReadRef(&ref, true);
+  *more = true;
+  return MakeAccessorRef(object, index, property, property->type, readOnly);
+}
+
+// One member on an entity after its ".": a field, a computed field or a
+// method.
+QccRef ParseEntityMemberAfterDot(QccRef ref, bool *more) {
   *more = false;
   QccType *cls = ref.type;
-  LexNext();
   QccValue entity = ReadRef(&ref, true);
   QccValue field;
   if (LexCheckPunct("(")) {
@@ -266,25 +330,33 @@ bool AtEntityMember(const QccRef &ref) {
   return KindOf(ref.type) == kTypeEntity && TokenIsPunct(".");
 }
 
+// One . on an entity or an accessor value; *more is set when further
+// postfixes may follow.
+QccRef ParseMemberStep(QccRef ref, bool *more) {
+  if (AtAccessorMember(ref)) return ParseAccessorMember(ref, more);
+  return ParseEntityMemberStep(ref, more);
+}
+
 }  // namespace
 
-// Indexing, members and .length, then entity members, as long as they
-// follow one another (a loop, so that no chain can exhaust the stack).
+// Indexing, struct members and .length, then entity and accessor members,
+// as long as they follow one another (a loop, so that no chain can exhaust
+// the stack).
 QccRef ParsePostfix(QccRef ref) {
   for (;;) {
     ref = ParseValuePostfix(ref);
-    if (!AtEntityMember(ref)) return ref;
+    if (!AtAccessorMember(ref) && !AtEntityMember(ref)) return ref;
     bool more = false;
-    ref = ParseEntityMemberStep(ref, &more);
+    ref = ParseMemberStep(ref, &more);
     if (!more) return ref;
   }
 }
 
-// . and -> on entities.
+// . and -> on entities and accessor values.
 QccRef ParseEntityMember(QccRef ref) {
-  if (!AtEntityMember(ref)) return ref;
+  if (!AtAccessorMember(ref) && !AtEntityMember(ref)) return ref;
   bool more = false;
-  ref = ParseEntityMemberStep(ref, &more);
+  ref = ParseMemberStep(ref, &more);
   return more ? ParsePostfix(ref) : ref;
 }
 

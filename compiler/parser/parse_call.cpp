@@ -52,16 +52,6 @@ const char *CalleeName(const QccValue &function) {
 // True when the value is a float or integer constant 0.
 bool IsZeroConstant(const QccValue &value) { return IsConstantZero(value); }
 
-// True when `cls` is `ancestor` or derives from it.
-bool DerivesFrom(const QccType *cls, const QccType *ancestor) {
-  for (int depth = 0; cls && depth < 256; cls = cls->parent, depth++)
-    if (cls == ancestor || (cls->name && ancestor->name &&
-                            strcmp(cls->name, ancestor->name) == 0 &&
-                            cls->kind == ancestor->kind))
-      return true;
-  return false;
-}
-
 // True when a pointer or field target is void or variant.
 bool IsLooseTarget(const QccType *type) {
   return !type || type->kind == kTypeVoid || type->kind == kTypeVariant;
@@ -101,7 +91,7 @@ QccType *CheckArgument(QccValue *arg, QccType *param, int j) {
     return param;
   }
   if (pk == kTypeVariant || ak == kTypeVariant) return param;
-  if (pk == kTypeEntity && ak == kTypeEntity && DerivesFrom(argType, param))
+  if (pk == kTypeEntity && ak == kTypeEntity && ClassDerivesFrom(argType, param))
     return param;
   char argText[kTypeTextSize], paramText[kTypeTextSize];
   TypeName(argType, argText, sizeof argText);

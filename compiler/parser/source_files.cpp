@@ -27,7 +27,7 @@ void StartText(const char *text, const char *fileName) {
     g_session.optres.filenames += int(strlen(name));
   }
   g_expr.assumedType = nullptr;
-  g_expr.currentClass = nullptr;
+  g_defs.currentClass = nullptr;
   LexStartFile(text ? text : "", fileName, fileName);
 }
 
@@ -36,7 +36,7 @@ void StartText(const char *text, const char *fileName) {
 void ClearAfterError() {
   g_parser.pendingBreaks = g_parser.pendingContinues = g_parser.pendingCases = 0;
   g_parser.labelCount = g_parser.gotoCount = 0;
-  g_expr.currentClass = nullptr;
+  g_defs.currentClass = nullptr;
   g_expr.assumedType = nullptr;
   g_defs.currentFunction = nullptr;
   g_diag.currentFunction = nullptr;
@@ -62,7 +62,8 @@ bool SkipAfterError() {
 void ResetParserRun() {
   ResetDefaultModifiers();
   g_parser.reaccSection = ReaccNone;
-  g_expr.currentClass = g_expr.assumedType = nullptr;
+  g_defs.currentClass = nullptr;
+  g_expr.assumedType = nullptr;
   g_parser.labelCount = g_parser.gotoCount = 0;
   g_parser.pendingBreaks = g_parser.pendingContinues = g_parser.pendingCases = 0;
 }
@@ -96,12 +97,12 @@ struct CallerScope {
   int braceDepth = g_lexer.braceDepth;
   QccFunction *function = g_defs.currentFunction;
   const QccDef *diagFunction = g_diag.currentFunction;
-  QccType *currentClass = g_expr.currentClass;
+  QccType *currentClass = g_defs.currentClass;
   ~CallerScope() {
     g_lexer.braceDepth = braceDepth;
     g_defs.currentFunction = function;
     g_diag.currentFunction = diagFunction;
-    g_expr.currentClass = currentClass;
+    g_defs.currentClass = currentClass;
   }
 };
 }  // namespace

@@ -96,7 +96,7 @@ QccDef *LocalThis() {
     return local;
   }
   if (local) ReleaseRef(local);
-  QccDef *alias = MakeDef(g_expr.currentClass, "this", function, 0,
+  QccDef *alias = MakeDef(g_defs.currentClass, "this", function, 0,
                           self->root, self->offset, true, 0);
   // The alias shares self's storage, so the reference held on self's root
   // is the one handed out with the alias.
@@ -154,9 +154,9 @@ QccDef *ResolveUnknownName(const char *name, QccType *classScope,
     return FindOrCreateDef(type_floatfunction, name, nullptr, kDefCreate, 0,
                            0);
   if (KeywordOn(KeywordClass) && strcmp(name, "this") == 0) {
-    if (!g_expr.currentClass)
+    if (!g_defs.currentClass)
       ParseError(95, "Cannot use 'this' outside of an OO function\n");
-    *out = SelfAs(g_expr.currentClass);
+    *out = SelfAs(g_defs.currentClass);
     return nullptr;
   }
   if (KeywordOn(KeywordClass) && strcmp(name, "super") == 0) {
@@ -164,8 +164,8 @@ QccDef *ResolveUnknownName(const char *name, QccType *classScope,
       ParseError(95, "Cannot use 'super' outside of an OO function\n");
     if (!classScope->parent)
       ParseError(95, "class %s has no super\n",
-                 g_expr.currentClass && g_expr.currentClass->name
-                     ? g_expr.currentClass->name
+                 g_defs.currentClass && g_defs.currentClass->name
+                     ? g_defs.currentClass->name
                      : "");
     *out = SelfAs(classScope->parent);
     return nullptr;
@@ -207,13 +207,13 @@ QccRef ImplicitThisField(QccDef *field, QccType *classScope) {
 QccRef FinishName(QccDef *def, const char *name, QccType *classScope,
                   bool allowImplicitThis) {
   def->referenced = true;
-  if (g_expr.currentClass && strcmp(name, "self") == 0 && !def->scope) {
+  if (g_defs.currentClass && strcmp(name, "self") == 0 && !def->scope) {
     QccDef *local = LocalThis();
     ReleaseRef(def);
     def = local;
     ReportWarning(60, "'self' used inside OO function, use 'this'.");
   }
-  if (allowImplicitThis && g_expr.currentClass && def->type &&
+  if (allowImplicitThis && g_defs.currentClass && def->type &&
       def->type->kind == kTypeField)
     return ImplicitThisField(def, classScope);
   QccValue value{def, 0, def->type};

@@ -5,6 +5,7 @@
 #include "compiler/codegen/defs.h"
 #include "compiler/codegen/opcodes.h"
 #include "compiler/codegen/program.h"
+#include "compiler/language/classes.h"
 #include "compiler/language/diagnostics.h"
 #include "compiler/language/lexer.h"
 #include "compiler/language/types.h"
@@ -93,9 +94,13 @@ QccRef ParseBitNot() {
       nullptr));
 }
 
-// Unary *: the target of a pointer.
+// Unary *: the target of a pointer, or the default property of an
+// accessor value.
 QccRef ParseDereference() {
   QccValue value = ParseLevelValue(kLevelCall, kExprNoComma);
+  if (value.type && value.type->kind == kTypeAccessor)
+    if (AccessorProperty *property = FindAccessorProperty(value.type, ""))
+      return MakeAccessorRef(value, NoValue(), property, property->type, false);
   if (KindOf(value.type) != kTypePointer)
     ParseError(104, "Unable to dereference non-pointer type.");
   QccType *target = value.type->target ? value.type->target : value.type;
@@ -164,7 +169,7 @@ QccRef ParseUnary(int flags) {
   (void)flags;
   ExpressionDepthGuard depth;
   if (g_lexer.tokenKind != TokenPunct)
-    return ParseTerm(g_expr.currentClass, true);
+    return ParseTerm(g_defs.currentClass, true);
   const char *t = g_lexer.tokenText;
   if (strcmp(t, "++") == 0 || strcmp(t, "--") == 0) {
     int step = t[0] == '+' ? 1 : -1;
@@ -187,5 +192,5 @@ QccRef ParseUnary(int flags) {
       default: break;
     }
   }
-  return ParseTerm(g_expr.currentClass, true);
+  return ParseTerm(g_defs.currentClass, true);
 }

@@ -56,14 +56,14 @@ inline void StartCodegenSession(TargetFormat target = TargetId) {
   AllocateRunTables();
   ResetOutputTables();
   g_defs.currentFunction = nullptr;
-  g_emit = EmitState{};
+  g_defs.currentClass = nullptr;
 }
 
 // Frees what a session keeps on the heap and leaves file scope.
 inline void EndCodegenSession() {
   ResetTemps();
   g_defs.currentFunction = nullptr;
-  g_emit = EmitState{};
+  g_defs.currentClass = nullptr;
 }
 
 // A test base class running one session per test.

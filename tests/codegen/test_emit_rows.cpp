@@ -119,7 +119,7 @@ TEST_F(EmitRowSelectionTest, FieldOperandsInsideAClass) {
   EXPECT_EQ(SelectRow(f, field, list), OP_ADD_F);
   EXPECT_GT(g_diag.errorCount, 0);  // not outside a class
   g_diag.errorCount = 0;
-  g_emit.currentClass = type_entity;
+  g_defs.currentClass = type_entity;
   EXPECT_EQ(SelectRow(f, field, list), OP_ADD_F);
   EXPECT_EQ(g_diag.errorCount, 0);
 }

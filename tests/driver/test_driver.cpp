@@ -6,6 +6,8 @@
 
 #include "compiler/codegen/defs.h"
 #include "compiler/codegen/program.h"
+#include "compiler/driver/progs_format.h"
+#include "compiler/driver/progs_reader.h"
 #include "compiler/driver/project_file.h"
 #include "compiler/language/diagnostics.h"
 #include "compiler/language/types.h"
@@ -368,8 +370,8 @@ void QueueSecondList() {
 TEST_F(DriverRun, QueuedSourceListsCompileInOneRun) {
   SetMemoryFile("progs.src", "first.dat\na.qc\n");
   SetMemoryFile("second.src", "second.dat\nb.qc\n");
-  SetMemoryFile("a.qc", "");
-  SetMemoryFile("b.qc", "");
+  SetMemoryFile("a.qc", "void() a = {};\n");
+  SetMemoryFile("b.qc", "void() b = {};\n");
   g_queueCalls = 0;
   const char *argv[] = {"jexqcc", nullptr};
   EXPECT_NE(RunCompile(MemoryHost(), 1, argv, QueueSecondList), 0);
@@ -413,9 +415,12 @@ TEST_F(DriverRun, SourceListQueueKeepsEightDistinctNames) {
   EXPECT_STREQ(g_session.sourceLists[7], "list7.src");
 }
 
-TEST_F(DriverRun, EmptyProjectKeepsTheSystemDefinitions) {
+// The run's return and parameter vectors are made for every run but are no
+// definitions of the program: a source that defines nothing writes nothing,
+// and a program's file lists them only with the parms flag.
+TEST_F(DriverRun, EmptyProjectMakesSystemDefinitionsButWritesNothing) {
   SetMemoryFile("progs.src", "progs.dat\na.qc\n");
-  SetMemoryFile("a.qc", "");
+  SetMemoryFile("a.qc", "// only a comment\n");
   EXPECT_NE(Run({}), 0) << Printed();
   std::vector<std::string> names;
   for (QccDef *def = g_program.defHead ? g_program.defHead->next : nullptr;
@@ -427,24 +432,39 @@ TEST_F(DriverRun, EmptyProjectKeepsTheSystemDefinitions) {
                                        "parm3",  "parm4", "parm5", "parm6",
                                        "parm7"};
   EXPECT_EQ(names, expected);
-  EXPECT_EQ(g_program.stringsSize >= 2, true);
   EXPECT_EQ(g_program.numStatements, 1);
   EXPECT_EQ(g_program.numFunctions, 1);
+  EXPECT_NE(Printed().find("nothing to write\n"), std::string::npos) << Printed();
+  EXPECT_TRUE(g_memoryHost.writtenFiles.empty());
+  EXPECT_NE(Run({"-Fparms"}), 0) << Printed();
+  EXPECT_TRUE(g_memoryHost.writtenFiles.empty());
 
-  // The progs file holds them: id format (version 6), ten global
-  // definitions (the reserved one and the nine above), 28 global words.
-  const std::string *file = FindMemoryFile("progs.dat");
-  ASSERT_NE(file, nullptr) << Printed();
-  ASSERT_GE(file->size(), 92u);
-  auto field = [&](int index) {
-    int32_t value;
-    memcpy(&value, file->data() + 4 * index, 4);
-    return value;
-  };
-  EXPECT_EQ(field(0), 6);
-  EXPECT_EQ(field(5), 10);
-  EXPECT_EQ(field(13), 28);
-  EXPECT_NE(Printed().find("Done. 0 warnings\n"), std::string::npos);
+  // A program's file keeps the words 1-28 but lists no return or parm
+  // definitions, unless the parms flag asks for them.
+  SetMemoryFile("a.qc", "void() main = {};\n");
+  for (bool parms : {false, true}) {
+    SCOPED_TRACE(parms ? "-Fparms" : "");
+    g_memoryHost.writtenFiles.clear();
+    EXPECT_NE(Run(parms ? std::vector<std::string>{"-Fparms"}
+                        : std::vector<std::string>{}),
+              0)
+        << Printed();
+    const std::string *file = FindMemoryFile("progs.dat");
+    ASSERT_NE(file, nullptr) << Printed();
+    ProgsFile progs;
+    std::string error;
+    ASSERT_TRUE(ReadProgs(reinterpret_cast<const uint8_t *>(file->data()),
+                          file->size(), &progs, &error))
+        << error;
+    EXPECT_GE(progs.header[HdrGlobalCount], 28);
+    bool listed = false;
+    for (const ProgsDef &d : progs.globalDefs) {
+      std::string name = ProgsString(progs, d.name);
+      if (name == "return" || name == "parm0" || name == "RETURN" || name == "PARM7")
+        listed = true;
+    }
+    EXPECT_EQ(listed, parms);
+  }
 }
 
 TEST_F(DriverRun, ProgramsMayDeclareGlobalsNamedLikeTheParameterSlots) {
@@ -477,14 +497,16 @@ TEST_F(DriverRun, FinishStatisticsFollowVerbosityAndStyle) {
     SCOPED_TRACE(c.arguments.empty() ? "" : c.arguments[0]);
     ResetMemoryHost();
     SetMemoryFile("progs.src", "progs.dat\na.qc\n");
-    SetMemoryFile("a.qc", "");
-    EXPECT_NE(Run(c.arguments), 0);
+    SetMemoryFile("a.qc", "void() main = {};\n");
+    std::vector<std::string> arguments = c.arguments;
+    arguments.push_back("-O0");  // no optimisation results to print
+    EXPECT_NE(Run(arguments), 0);
     EXPECT_EQ(FindInOrder(Printed(), {"Compile Complete\n\n", "numtemps 0\n"}) !=
                   std::string::npos,
               c.statistics)
         << Printed();
     EXPECT_EQ(Printed().find("optres_"), std::string::npos);
-    EXPECT_EQ(Printed().find("Done. 0 warnings\n") != std::string::npos,
+    EXPECT_EQ(Printed().find("\nDone. ") != std::string::npos,
               c.done);
   }
 }

@@ -424,9 +424,10 @@ TEST_F(ProgsWriterProgram, ParmsFlagNamesShareTheSystemWords) {
   }
 }
 
-TEST(ProgsWriterCompile, EmptyProjectThroughTheDriver) {
+TEST(ProgsWriterCompile, SmallProjectThroughTheDriver) {
   ResetMemoryHost();
-  SetMemoryFile("progs.src", "progs.dat\n");
+  SetMemoryFile("progs.src", "progs.dat\na.qc\n");
+  SetMemoryFile("a.qc", "void() main = {};\n");
   ASSERT_TRUE(RunMemoryCompile({}));
   const std::string *data = FindMemoryFile("progs.dat");
   ASSERT_NE(data, nullptr) << g_memoryHost.printed;
@@ -436,7 +437,7 @@ TEST(ProgsWriterCompile, EmptyProjectThroughTheDriver) {
                         data->size(), &p, &error))
       << error;
   EXPECT_EQ(p.header[HdrVersion], 6);
-  EXPECT_EQ(p.header[HdrGlobalCount], 28);
+  EXPECT_GE(p.header[HdrGlobalCount], 28);
   EXPECT_EQ(p.banner.rfind("Compiled [", 0), 0u) << p.banner;
   EXPECT_NE(p.banner.find("]. JEXQCC: Dec 28 2015"), std::string::npos);
   EXPECT_NE(FindMemoryFile("progs.lno"), nullptr);

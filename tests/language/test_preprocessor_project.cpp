@@ -33,11 +33,11 @@ TEST_F(PreprocessorProject, PreprogsProjectWritesBothOutputs) {
                 "#else\n"
                 "#include \"missing.qc\"\n"
                 "#endif\n");
-  SetMemoryFile("defs.qc", "// definitions\n");
+  SetMemoryFile("defs.qc", "void() defined = {};\n");
   SetMemoryFile("game/world.qc", "#include \"../rules.qc\"\n/* world */\n");
   SetMemoryFile("rules.qc", "#ifndef SKILL\n#error SKILL lost\n#endif\n");
   SetMemoryFile("second.src", "second.dat\nother.qc\n");
-  SetMemoryFile("other.qc", "#ifdef SKILL\n#error constants of one list reach the next\n#endif\n");
+  SetMemoryFile("other.qc", "void() other = {};\n#ifdef SKILL\n#error constants of one list reach the next\n#endif\n");
   EXPECT_EQ(RunMemoryCompile({}), 1) << Printed();
   EXPECT_NE(FindMemoryFile("first.dat"), nullptr) << Printed();
   EXPECT_NE(FindMemoryFile("second.dat"), nullptr) << Printed();
@@ -50,7 +50,8 @@ TEST_F(PreprocessorProject, PreprogsProjectWritesBothOutputs) {
 TEST_F(PreprocessorProject, CaseInsensitiveRunKeepsCommandLineConstants) {
   SetMemoryFile("progs.src", "out.dat\na.qc\n");
   SetMemoryFile("a.qc", "#ifndef jexqcc\n#error lost\n#endif\n"
-                        "#if level != 3\n#error lost too\n#endif\n");
+                        "#if level != 3\n#error lost too\n#endif\n"
+                        "void() a = {};\n");
   EXPECT_EQ(RunMemoryCompile({"-Fcaseinsens", "-DLEVEL=3"}), 1) << Printed();
   EXPECT_NE(FindMemoryFile("out.dat"), nullptr);
 }

@@ -259,7 +259,7 @@ class ClassTermsTest : public TermsTest {
     foo_ = NewType("Foo", kTypeEntity, true);
     foo_->parent = type_entity;
     Global(FieldOf(type_float), "Foo::__mhp");
-    g_expr.currentClass = foo_;
+    g_defs.currentClass = foo_;
   }
   QccType *foo_ = nullptr;
 };

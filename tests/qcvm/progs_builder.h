@@ -92,9 +92,11 @@ struct ProgsBuilder {
     return int32_t(statements.size() - 1);
   }
 
-  // Writes the file in a layout; version 7 16-bit files need sixteenBitV7.
-  std::vector<uint8_t> Write(QcvmLayout layout, bool sixteenBitV7 = false) const {
-    std::vector<uint8_t> out(kQcvmHeaderBytes, 0);
+  // Writes the file in a layout; version 7 16-bit files need sixteenBitV7. With `classic` (versions 6
+  // and 3) the header has only its 15 classic fields and the tables follow it at offset 60, as other
+  // compilers write them.
+  std::vector<uint8_t> Write(QcvmLayout layout, bool sixteenBitV7 = false, bool classic = false) const {
+    std::vector<uint8_t> out(classic ? kQcvmClassicHeaderBytes : kQcvmHeaderBytes, 0);
     int32_t h[23] = {};
     auto put32 = [&](uint32_t v) { for (int i = 0; i < 4; i++) out.push_back(uint8_t(v >> (8 * i))); };
     auto put16 = [&](uint32_t v) { out.push_back(uint8_t(v)); out.push_back(uint8_t(v >> 8)); };
@@ -147,8 +149,8 @@ struct ProgsBuilder {
     h[13] = int32_t(globals.size());
     for (uint32_t g : globals) put32(g);
     h[14] = int32_t(entityFields);
-    h[17] = int32_t(out.size());
-    for (int i = 0; i < 23; i++) std::memcpy(out.data() + i * 4, &h[i], 4);
+    if (!classic) h[17] = int32_t(out.size());
+    for (int i = 0; i < (classic ? kQcvmClassicHeaderFields : 23); i++) std::memcpy(out.data() + i * 4, &h[i], 4);
     return out;
   }
 };

@@ -64,6 +64,42 @@ TEST(QcvmLoader, EveryLayoutRunsTheSameProgram) {
   }
 }
 
+// Files of other compilers have only the 15 classic header fields, with the string table (or another
+// table) right after them: the words there are no extended fields. qcvm runs such a file and progsdump
+// prints it.
+TEST(QcvmLoader, ClassicHeadersOfOtherCompilers) {
+  ProgsBuilder b = LoopProgram();
+  b.Str("original text where the extended fields would be");
+  for (QcvmLayout layout : {QcvmLayout16, QcvmLayoutQtest}) {
+    const std::vector<uint8_t> bytes = b.Write(layout, false, true);
+    std::string error;
+    QcvmProgs progs;
+    ASSERT_TRUE(LoadProgs(bytes.data(), bytes.size(), QcvmCallsAuto, &progs, &error)) << error;
+    EXPECT_EQ(LoadAndRun(bytes), "55");
+    // Truncated inside its tables it is refused, never read past its end.
+    std::vector<uint8_t> cut(bytes.begin(), bytes.end() - 8);
+    EXPECT_EQ(LoadAndRun(cut).rfind("load: ", 0), 0u);
+  }
+  const std::vector<uint8_t> bytes = b.Write(QcvmLayout16, false, true);
+  std::vector<uint8_t> tiny(bytes.begin(), bytes.begin() + kQcvmClassicHeaderBytes - 4);
+  EXPECT_EQ(LoadAndRun(tiny).rfind("load: file too short", 0), 0u);
+
+  const std::string path = std::string(JEXQCC_BINARY_DIR) + "/qcvm_test_classic.dat";
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  const std::string cmd = std::string(JEXQCC_BINARY_DIR) + "/progsdump " + path + " 2>&1";
+  std::string out;
+  if (FILE* p = popen(cmd.c_str(), "r")) {
+    char buf[512];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    EXPECT_EQ(pclose(p), 0) << out;
+  }
+  EXPECT_NE(out.find("entity fields        1\n\nfunctions (4):"), std::string::npos) << out;
+  EXPECT_EQ(out.find("compressed lumps"), std::string::npos) << out;
+  EXPECT_NE(out.find("3 main"), std::string::npos) << out;
+  EXPECT_NE(out.find("sum"), std::string::npos) << out;
+}
+
 // QTest statements carry source lines, which fault messages then name.
 TEST(QcvmLoader, QtestLinesAppearInFaultMessages) {
   ProgsBuilder b;
@@ -179,7 +215,10 @@ TEST(QcvmLoader, CorruptHeadersAreRefused) {
       {21, 255, "compressed lumps (0xff) are not supported"},
   };
   for (const Case& c : cases) {
-    std::vector<uint8_t> bytes = WithHeader(good, c.field, c.value);
+    // Only a version 7 file (or one of this compiler's) has the extended fields.
+    std::vector<uint8_t> bytes =
+        WithHeader(c.field >= kQcvmClassicHeaderFields ? LoopProgram().Write(QcvmLayout16, true) : good, c.field,
+                   c.value);
     if (c.field == 0 && c.value == 7) bytes = WithHeader(bytes, 22, 0x1234);
     const std::string result = LoadAndRun(bytes);
     if (!*c.message) continue;

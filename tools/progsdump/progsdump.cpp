@@ -48,10 +48,10 @@ std::string DefType(uint32_t type) {
   return text;
 }
 
-// The header fields and the banner.
+// The header fields the file has and the banner.
 void PrintHeader(const ProgsFile &p) {
   printf("layout: %s\n", ProgsLayoutName(p.layout));
-  for (int i = 0; i < kProgsHeaderFields; ++i)
+  for (int i = 0; i < p.headerFields; ++i)
     printf("%-20s %d\n", kHeaderNames[i], p.header[i]);
   if (p.hasBanner) printf("banner: %s\n", p.banner.c_str());
 }

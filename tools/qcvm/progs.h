@@ -22,6 +22,9 @@ constexpr uint32_t kQcvmOfsReturn = 1;
 constexpr uint32_t kQcvmOfsParm0 = 4;
 constexpr uint32_t kQcvmReservedGlobals = 28;
 constexpr int kQcvmHeaderBytes = 92;
+// A version 6 or 3 file of another compiler has only the classic fields.
+constexpr int kQcvmClassicHeaderFields = 15;
+constexpr int kQcvmClassicHeaderBytes = kQcvmClassicHeaderFields * 4;
 
 // One statement with its operands widened to 32 bits; jump operands are sign-extended.
 struct QcvmStatement {

@@ -192,6 +192,35 @@ bool ChooseLayout(const int32_t* h, QcvmProgs* p, std::string* error) {
   return true;
 }
 
+// The lowest offset at which a section of the classic header has content.
+int64_t FirstSectionOffset(const Reader& r, const int32_t* h) {
+  static const int kSections[][2] = {{HdrStatements, HdrNumStatements}, {HdrGlobalDefs, HdrNumGlobalDefs},
+                                     {HdrFieldDefs, HdrNumFieldDefs},   {HdrFunctions, HdrNumFunctions},
+                                     {HdrStrings, HdrNumStrings},       {HdrGlobals, HdrNumGlobals}};
+  int64_t first = int64_t(r.size);
+  for (const auto& section : kSections)
+    if (h[section[1]] > 0 && h[section[0]] >= 0 && h[section[0]] < first) first = h[section[0]];
+  return first;
+}
+
+// Reads the 15 classic header fields, then the extended ones where the file has them: always for
+// version 7; for versions 6 and 3 only when the sections leave room for them and the words there
+// read as a jexqcc file of those versions has them (reserved, compression and secondary version
+// 0). Other compilers' files start their first section at offset 60. True when extended.
+bool ReadHeader(const Reader& r, int32_t* h) {
+  for (int i = 0; i < kQcvmClassicHeaderFields; i++) h[i] = int32_t(ReadU32(r, size_t(i) * 4));
+  if (r.size < size_t(kQcvmHeaderBytes)) return false;
+  int32_t extended[HdrFieldCount] = {};
+  for (int i = kQcvmClassicHeaderFields; i < HdrFieldCount; i++) extended[i] = int32_t(ReadU32(r, size_t(i) * 4));
+  if (h[HdrVersion] != 7) {
+    if (FirstSectionOffset(r, h) < kQcvmHeaderBytes) return false;
+    for (int i = HdrReserved1; i < HdrFieldCount; i++)
+      if (extended[i] != 0) return false;
+  }
+  for (int i = kQcvmClassicHeaderFields; i < HdrFieldCount; i++) h[i] = extended[i];
+  return true;
+}
+
 }  // namespace
 
 // Loads a progs image from memory; on failure returns false with a message in *error.
@@ -199,9 +228,12 @@ bool LoadProgs(const uint8_t* data, size_t size, QcvmCallNumbering numbering, Qc
                std::string* error) {
   *progs = QcvmProgs{};
   const Reader r{data, size};
-  if (size < size_t(kQcvmHeaderBytes)) return Fail(error, "file too short for a progs header (%u bytes)", unsigned(size));
-  int32_t h[HdrFieldCount];
-  for (int i = 0; i < HdrFieldCount; i++) h[i] = int32_t(ReadU32(r, size_t(i) * 4));
+  if (size < size_t(kQcvmClassicHeaderBytes))
+    return Fail(error, "file too short for a progs header (%u bytes)", unsigned(size));
+  int32_t h[HdrFieldCount] = {};
+  const bool extended = ReadHeader(r, h);
+  if (h[HdrVersion] == 7 && !extended)
+    return Fail(error, "file too short for a progs header (%u bytes)", unsigned(size));
   if (!ChooseLayout(h, progs, error)) return false;
   if (h[HdrCompressed] != 0) return Fail(error, "compressed lumps (0x%x) are not supported", unsigned(h[HdrCompressed]));
   progs->crc = h[HdrCrc];

@@ -1,0 +1,26 @@
+// What the class parser shares between the parsing of a class body and the
+// storage given to its members.
+#pragma once
+
+#include <vector>
+
+#include "compiler/language/types.h"
+
+// The member list of the class body being parsed.
+struct ClassBody {
+  QccType *type;                  // the class
+  std::vector<QccParam> members;  // the new list, in declaration order
+};
+
+// The slot of the member at `index` of the body's list (its offset is set),
+// or false when an ancestor or an earlier member of the same name and a
+// matching type already holds it (the member then takes that slot).
+bool AssignMemberSlot(ClassBody &body, size_t index);
+// The shared field that holds the member at `index` and the
+// "<class>::__m<member>" alias through which it is reached; `pure` for a
+// pure method (the alias is then not constant).
+void MakeMemberStorage(ClassBody &body, size_t index, bool pure);
+// The global "<class>::<member>" made with the member's type and `flags`.
+QccDef *FindOrCreateClassGlobal(const QccType *cls, const char *member,
+                                QccType *type, int32_t arraySize,
+                                uint32_t flags);

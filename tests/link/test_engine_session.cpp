@@ -3,6 +3,8 @@
 // thread, and the requests the front end sends.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -138,7 +140,9 @@ TEST_F(EngineSession, FaultIsReadWithItsMessage) {
 TEST_F(EngineSession, AnEngineThatExitsEndsTheReader) {
   Start("no-such-progs.dat");
   EXPECT_TRUE(WaitForFinish());
-  EXPECT_FALSE(WriteToEngine(process_, "qcresume\n", 9) && WriteToEngine(process_, "qcresume\n", 9))
+  ASSERT_EQ(waitpid(process_.pid, nullptr, 0), process_.pid);
+  process_.pid = -1;
+  EXPECT_FALSE(WriteToEngine(process_, "qcresume\n", 9))
       << "writing to a gone engine fails instead of ending the front end";
 }
 

@@ -5,3 +5,10 @@
 // Runs the development front end until its last window closes; returns the
 // program's exit status.
 int FrontendMain(int argc, char **argv);
+
+#include <string>
+
+// Sets the choices from their defaults, parses the command-line text (the
+// settings file with it), applies showall and finds the project file,
+// asking for it when needed; false when the user cancelled.
+bool PrepareFrontEnd(const std::string &commandLine);

@@ -88,6 +88,15 @@ bool TryMergeWithLast(int *op, QccValue *a, QccValue *b, int flags,
 QccValue EmitReplacement(int op, const QccValue &a, const QccValue &b,
                          int flags, QccStatement **statementOut);
 
+// Float << or >> (OP_LSHIFT_F, OP_RSHIFT_F) for a target that has no
+// such row: integer instructions where it has them, else float ones.
+QccValue EmitFloatShift(int op, const QccValue &a, const QccValue &b,
+                        int flags, QccStatement **statementOut);
+
+// a ^ b on two vectors: a vector of the components' exclusive or (taken
+// as integers); the references of a and b are consumed.
+QccValue EmitVectorXor(const QccValue &a, const QccValue &b);
+
 // The && and || of any operand types.
 QccValue EmitLogicalOperation(int op, const QccValue &a, const QccValue &b,
                               int flags, QccStatement **statementOut);

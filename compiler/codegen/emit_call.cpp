@@ -248,8 +248,9 @@ QccValue EmitCall(const QccValue &function, const QccValue &object,
     for (int i = 0; i < count && i < 2; i++) {
       if (!IsFreshHolder(arguments[i])) continue;
       QccType *type = arguments[i].type;
+      int32_t offset = arguments[i].offset;  // a component of the result
       ReleaseRef(arguments[i]);
-      arguments[i] = QccValue{ReturnGlobalDef(), 0, type};
+      arguments[i] = QccValue{ReturnGlobalDef(), offset, type};
       fromReturn[i] = true;
     }
   }

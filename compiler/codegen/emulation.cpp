@@ -357,6 +357,8 @@ QccValue EmitReplacement(int op, const QccValue &a, const QccValue &b,
     result = tail.Emit(to, a, Convert(b));
   } else if ((to = Mapped(kConvertA, op)) >= 0) {
     result = tail.Emit(to, Convert(a), b);
+  } else if (op == OP_LSHIFT_F || op == OP_RSHIFT_F) {
+    result = EmitFloatShift(op, a, b, flags, statementOut);
   } else if (op == OP_AND_ANY || op == OP_OR_ANY ||
              (op >= OP_AND_I && op <= OP_OR_FI)) {
     result = EmitLogicalOperation(op, a, b, flags, statementOut);

@@ -150,6 +150,16 @@ static bool ScanHash() {
             name);
 }
 
+// True when the current token can end an operand (a name, a number or a
+// closing bracket), so that a "%" after it may be an operator.
+static bool TokenEndsOperand() {
+  if (g_lexer.tokenKind == TokenName || g_lexer.tokenKind == TokenImmediate)
+    return true;
+  return g_lexer.tokenKind == TokenPunct &&
+         (!std::strcmp(g_lexer.tokenText, ")") ||
+          !std::strcmp(g_lexer.tokenText, "]"));
+}
+
 // Scans one token at scanPos into the state; the dispatch on the first
 // character. Returns false when scanning must start over (an expansion
 // was pushed or an unknown character skipped).
@@ -167,7 +177,7 @@ static bool ScanToken() {
     if (!FlagOn(FlagHashonly) && ExpandMacro()) return false;
     LexScanName();
   } else if (c == '%' && LexCharIs(p[1], kCharDigit)) {
-    LexScanPercentInteger();
+    LexScanPercentInteger(g_lexer.percentAfterOperand);
   } else if (c == '#') {
     return ScanHash();
   } else if (c == '$') {
@@ -187,6 +197,8 @@ static bool ScanToken() {
 
 // Scans the next token into g_lexer.
 void LexNext() {
+  LexWarnDeferredPercent();
+  g_lexer.percentAfterOperand = TokenEndsOperand();
   g_lexer.tokenText[0] = 0;
   g_lexer.tokenLength = 0;
   for (;;) {
@@ -205,6 +217,8 @@ void LexNext() {
     if (!g_lexer.scanPos || !*g_lexer.scanPos) continue;
     int line = g_lexer.lineNumber;
     if (ScanToken()) {
+      if (g_lexer.tokenKind != TokenImmediate || g_lexer.tokenText[0] != '%')
+        g_lexer.percentAfterOperand = false;
       g_lexer.previousTokenLine = g_lexer.tokenLine;
       g_lexer.tokenLine = line;
       return;

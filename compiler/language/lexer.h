@@ -76,6 +76,11 @@ struct LexerState {
   int braceDepth;         // "{" raises it, "}" lowers it
 
   SourceFrame *sourceStack;
+
+  // The current token is a "%" integer scanned right after a token that
+  // ends an operand: the parser may take its "%" as the modulo operator,
+  // so the deprecation warning waits until it is used as a number.
+  bool percentAfterOperand;
 };
 
 extern LexerState g_lexer;
@@ -87,6 +92,9 @@ void LexStartFile(const char *text, const char *fileName, const char *path);
 
 // Scans the next token into g_lexer.
 void LexNext();
+// Warns that the current "%" integer uses the deprecated notation, when
+// the scanner left that to the parser.
+void LexWarnDeferredPercent();
 // Advances when tokenText equals `text`; parse error otherwise.
 void LexExpect(const char *text);
 // Advances and returns true when the token is punctuation equal to `text`.

@@ -61,7 +61,7 @@ void LexSetTokenText(const char *text, size_t length);
 // after the token, with the token's fields set.
 void LexScanName();
 void LexScanNumber();
-void LexScanPercentInteger();
+void LexScanPercentInteger(bool deferWarning);
 void LexScanCharacterOrVector();
 void LexScanString();
 // Returns false (scanPos unchanged) when no punctuation entry matches.

@@ -114,10 +114,25 @@ void LexScanNumber() {
   LexSetTokenText(start, static_cast<size_t>(p - start));
 }
 
-// Scans the old "%" integer notation at scanPos (a digit follows the "%").
-void LexScanPercentInteger() {
+// The warning on the old "%" integer notation.
+static void WarnPercentInteger() {
   ReportWarning(0, "%% prefixes to denote integers are deprecated. Please "
                    "use a postfix of 'i'");
+}
+
+// Warns that the current "%" integer uses the deprecated notation, when
+// the scanner left that to the parser.
+void LexWarnDeferredPercent() {
+  if (!g_lexer.percentAfterOperand) return;
+  g_lexer.percentAfterOperand = false;
+  if (g_lexer.tokenKind == TokenImmediate && g_lexer.tokenText[0] == '%')
+    WarnPercentInteger();
+}
+
+// Scans the old "%" integer notation at scanPos (a digit follows the "%");
+// the warning waits for the parser when `deferWarning` is set.
+void LexScanPercentInteger(bool deferWarning) {
+  if (!deferWarning) WarnPercentInteger();
   const char *start = g_lexer.scanPos;
   const char *p = start + 1;
   uint32_t value = 0;

@@ -101,6 +101,32 @@ bool IsReaccWord(const char *word) {
                                 : !std::strcmp(g_lexer.tokenText, word);
 }
 
+// A parameter of type void: alone before ")" it means the list is empty,
+// as in C (true; the ")" is consumed); beside other parameters it is an
+// error.
+bool CheckVoidList(const ParamCollector &c, const QccParam &param) {
+  if (param.type->kind != kTypeVoid || param.optional || param.out)
+    return false;
+  if (c.count == 0 && LexCheckPunct(")")) return true;
+  ParseError(0, "void must be the only parameter");
+}
+
+// "= value" after a parameter: its default. After a parameter with a
+// default, every later one needs a default too (optional ones may be left
+// out anyway).
+void ParseParamDefault(QccParam *param, bool *defaultSeen) {
+  if (LexCheckPunct("=")) {
+    if (!g_parseParamDefaultHook)
+      ParseError(0, "default parameter values are not supported here");
+    g_parseParamDefaultHook(param);
+    *defaultSeen = true;
+    return;
+  }
+  if (*defaultSeen && !param->optional)
+    ParseError(0, "parameter %s has no default value but follows one that has",
+               param->name && *param->name ? param->name : "(unnamed)");
+}
+
 }  // namespace
 
 // A C-style parameter list after "(": the function type returning
@@ -110,7 +136,7 @@ QccType *ParseParamList(bool copyMode, QccType *returnType) {
   std::unique_ptr<ParamCollector> c(new ParamCollector);
   QccType *type = BeginList(*c, depth.depth, returnType);
   if (LexCheckPunct(")")) return FinishList(*c, type, copyMode);
-  bool optionalSeen = false;
+  bool optionalSeen = false, defaultSeen = false;
   for (;;) {
     if (LexCheckPunct("...")) {
       FinishVariadic(*c, type);
@@ -129,6 +155,7 @@ QccType *ParseParamList(bool copyMode, QccType *returnType) {
     }
     param.type = ParseType(false, false);
     if (!param.type) ParseError(0, "unexpected EOF");
+    if (CheckVoidList(*c, param)) break;
     if (param.type->kind != kTypeVoid && std::strcmp(g_lexer.tokenText, ",") &&
         std::strcmp(g_lexer.tokenText, ")")) {
       if (LexCheckPunct("...")) {
@@ -137,6 +164,7 @@ QccType *ParseParamList(bool copyMode, QccType *returnType) {
       }
       param.name = LexParseName();
     }
+    ParseParamDefault(&param, &defaultSeen);
     AddParam(*c, param);
     if (LexCheckPunct(",")) continue;
     LexExpect(")");

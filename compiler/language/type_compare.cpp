@@ -32,10 +32,12 @@ bool Identical(const QccType *a, const QccType *b, int depth) {
   for (uint32_t i = a->paramCount; i-- > 0;) {
     const QccParam &pa = a->params[i];
     const QccParam &pb = b->params[i];
-    // The optional and inout marks are part of a parameter list's identity:
-    // sharing one record between lists that differ in them would lose a mark.
+    // The optional and inout marks and the defaults are part of a parameter
+    // list's identity: sharing one record between lists that differ in them
+    // would lose a mark or a default.
     if (!SameText(pa.name, pb.name) || (pa.optional != 0) != (pb.optional != 0) ||
-        (pa.out != 0) != (pb.out != 0))
+        (pa.out != 0) != (pb.out != 0) || pa.defaultDef != pb.defaultDef ||
+        pa.defaultOffset != pb.defaultOffset)
       return false;
     if (!Identical(pa.type, pb.type, depth + 1)) return false;
   }
@@ -98,9 +100,9 @@ bool Compatible(const QccType *a, const QccType *b, int depth) {
     }
   }
   for (uint32_t i = common; i < a->paramCount; ++i)
-    if (!a->params[i].optional) return false;
+    if (!a->params[i].optional && !a->params[i].defaultDef) return false;
   for (uint32_t i = common; i < b->paramCount; ++i)
-    if (!b->params[i].optional) return false;
+    if (!b->params[i].optional && !b->params[i].defaultDef) return false;
   return true;
 }
 

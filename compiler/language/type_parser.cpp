@@ -16,6 +16,7 @@
 #include "compiler/language/types.h"
 
 int32_t (*g_parseArraySizeHook)();
+void (*g_parseParamDefaultHook)(QccParam *param);
 
 namespace {
 

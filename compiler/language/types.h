@@ -41,6 +41,9 @@ struct QccParam {
   uint32_t offset;     // member offset in words
   uint32_t arraySize;  // element count of an array member, 0 for none
   const char *name;    // "" when it has none
+  // The constant a call passes when the argument is left out, or null.
+  struct QccDef *defaultDef = nullptr;
+  int32_t defaultOffset = 0;  // word of defaultDef holding the value
 };
 
 struct QccType {
@@ -166,3 +169,9 @@ QccType *ParseReaccParamList(bool copyMode, QccType *returnType);
 // expression parser installs it); when empty, a numeric constant token is
 // accepted.
 extern int32_t (*g_parseArraySizeHook)();
+
+// Reads the default value of a parameter after its "=" into
+// param->defaultDef and defaultOffset (the expression parser installs it;
+// when empty, a default is an error).
+extern void (*g_parseParamDefaultHook)(QccParam *param);
+

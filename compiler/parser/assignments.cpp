@@ -97,6 +97,8 @@ QccValue PlainAssignmentValue(QccRef *target, QccValue value) {
 QccValue CompoundAssignmentValue(QccRef *target, const AssignmentOperator &op,
                                  QccValue value) {
   QccValue current = ReadRef(target, false);
+  if (IsVectorXor(op.rows[0], current, value))
+    return EmitVectorXor(current, value);
   int row = FindFamilyRow(op.rows, target->type, value.type);
   if (row < 0) {
     value = ConvertForAssignment(target, value, target->type, false);

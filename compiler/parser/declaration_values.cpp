@@ -6,7 +6,9 @@
 #include "compiler/codegen/conversions.h"
 #include "compiler/codegen/defs.h"
 #include "compiler/codegen/values.h"
+#include "compiler/language/diagnostics.h"
 #include "compiler/language/types.h"
+#include "compiler/parser/expression_parts.h"
 #include "compiler/parser/expressions.h"
 #include "compiler/parser/value_seams.h"
 
@@ -48,6 +50,12 @@ QccValue ParseInitializerValue(QccType *expected) {
   return value;
 }
 
+// A vector brace initializer, read.
+QccValue ParseVectorBraceValue() {
+  QccRef ref = ParseVectorComponents("}");
+  return ReadRef(&ref, true);
+}
+
 // An array size value as written.
 QccValue ParseArraySizeValue() { return ParseExpressionValue(kExprNoComma); }
 
@@ -69,3 +77,25 @@ QccValue ParseThinkValue(QccFunction *scope, uint32_t flags) {
   } assumed(scope, flags);
   return ParseExpressionValue(kExprNoComma);
 }
+
+namespace {
+
+// The default value of a parameter after its "=": a constant of the
+// parameter's type (numbers, strings, functions, fields and casts of
+// them), kept in the parameter for the calls that leave it out.
+void ParseParamDefaultValue(QccParam *param) {
+  QccValue value = ParseInitializerValue(param->type);
+  if (!value.def || !value.def->constant)
+    ParseError(0, "default value of parameter %s is not a constant",
+               param->name && *param->name ? param->name : "(unnamed)");
+  value.def->referenced = true;
+  param->defaultDef = value.def;
+  param->defaultOffset = value.offset;  // the parameter keeps the reference
+}
+
+// Lets the type parser read parameter defaults through this parser.
+struct ParamDefaultHookInstaller {
+  ParamDefaultHookInstaller() { g_parseParamDefaultHook = ParseParamDefaultValue; }
+} g_paramDefaultHookInstaller;
+
+}  // namespace

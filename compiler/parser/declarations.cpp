@@ -71,6 +71,8 @@ bool ParseOneModifier(DeclModifiers &m) {
     m.strip = true;
   } else if (LexCheckKeyword(KeywordOn(KeywordInline), "inline")) {
     m.isInline = true;
+  } else if (!inFunction && LexCheckKeyword(false, "wrap")) {
+    m.wrap = true;
   } else {
     return false;
   }
@@ -178,6 +180,17 @@ bool ValueFollows(const QccType *type) {
   return c == '[' || c == '{' || c == ':';
 }
 
+// Marks the value being parsed as the body of a "__wrap" declarator.
+struct WrappingScope {
+  bool saved;
+  explicit WrappingScope(bool wrap) : saved(g_parser.wrapping) {
+    g_parser.wrapping = wrap;
+  }
+  ~WrappingScope() { g_parser.wrapping = saved; }
+  WrappingScope(const WrappingScope &) = delete;
+  WrappingScope &operator=(const WrappingScope &) = delete;
+};
+
 // The initializer path of a declarator.
 void ParseDeclaratorValue(QccDef *def, const DeclModifiers &m,
                           QccType *classType) {
@@ -193,6 +206,7 @@ void ParseDeclaratorValue(QccDef *def, const DeclModifiers &m,
   }
   def->constant = (m.isConst || (!m.isVar && !g_defs.currentFunction)) ? 1 : 0;
   ClassScope scope(classType);
+  WrappingScope wrapping(m.wrap);
   ParseDefinitionInitializer(def);
 }
 
@@ -220,7 +234,10 @@ void ApplyModifiers(QccDef *def, const DeclModifiers &m, QccType *type,
                "JEXQCC does not support this variant of decompiled hexenc\n"
                "Please obtain the original version released by Raven "
                "Software instead.");
-  if (ValueFollows(type))
+  bool hasValue = ValueFollows(type);
+  if (m.wrap && (!isFunction || !hasValue))
+    ParseError(0, "__wrap needs a function body");
+  if (hasValue)
     ParseDeclaratorValue(def, m, classType);
   else
     SettleUninitialised(def, m, type);

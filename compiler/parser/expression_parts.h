@@ -45,6 +45,10 @@ void PatchJump(int32_t statement, int32_t target);
 QccValue EmitChosenOperator(const int32_t *candidates, const QccValue &left,
                             const QccValue &right);
 
+// True when row `op` is "^" and both operands are vectors, which no row
+// takes: EmitVectorXor builds that operation.
+bool IsVectorXor(int op, const QccValue &left, const QccValue &right);
+
 // Level 6: the assignment operator of the current token; false when the
 // token is none. On true, *target becomes the result.
 bool ParseAssignmentOperator(QccRef *target, int flags);
@@ -55,6 +59,8 @@ QccRef ParseConditional(QccRef condition);
 QccRef ParseLogicOperator(QccRef left, int row, int flags);
 // The vector constructor; the "[" is the current token.
 QccRef ParseVectorConstructor();
+// The components after the current "[" or "{" up to `close`, as a vector.
+QccRef ParseVectorComponents(const char *close);
 
 // Counts the nesting of unary operands, assignments, conditionals and call
 // argument lists while one is parsed; past kMaxExpressionDepth the

@@ -190,6 +190,23 @@ bool SplitNegativeImmediate() {
   return true;
 }
 
+namespace {
+
+// Turns "secs %60" into "secs % 60": a "%" integer where an operator
+// belongs is the modulo operator before a number.
+bool SplitPercentImmediate() {
+  if (g_lexer.tokenKind != TokenImmediate || g_lexer.tokenText[0] != '%')
+    return false;
+  LexPushText(g_lexer.tokenText + 1, true, nullptr);
+  g_lexer.percentAfterOperand = false;
+  g_lexer.tokenText[1] = 0;
+  g_lexer.tokenLength = 1;
+  g_lexer.tokenKind = TokenPunct;
+  return true;
+}
+
+}  // namespace
+
 // Sets the distance of a jump so that it lands on `target`.
 void PatchJump(int32_t statement, int32_t target) {
   QccStatement &s = g_program.statements[statement];
@@ -208,6 +225,12 @@ QccValue EmitChosenOperator(const int32_t *candidates, const QccValue &left,
   if (g_opcodes[row].associativity == 1)
     ParseError(68, "internal error: should be unreachable\n");
   return EmitOperation(row, left, right, 0, nullptr);
+}
+
+// True when row `op` is "^" and both operands are vectors.
+bool IsVectorXor(int op, const QccValue &left, const QccValue &right) {
+  return op >= 0 && strcmp(g_opcodes[op].text, "^") == 0 &&
+         KindOf(left.type) == kTypeVector && KindOf(right.type) == kTypeVector;
 }
 
 namespace {
@@ -230,7 +253,7 @@ QccRef ParseUnaryLevel(int flags) {
 // Handles an immediate or name token standing where an operator belongs.
 void CheckOperatorToken(int level) {
   if (g_lexer.tokenKind == TokenImmediate) {
-    if (SplitNegativeImmediate()) return;
+    if (SplitNegativeImmediate() || SplitPercentImmediate()) return;
     if (level == kLevelLogic) ReportWarning(7, "Expected punctuation");
   } else if (level == kLevelLogic && g_lexer.tokenKind != TokenPunct &&
              g_lexer.tokenKind != TokenEof) {
@@ -252,7 +275,9 @@ QccRef ParseArithmetic(QccRef left, int level, int row, int flags) {
   LexNext();
   QccValue a = ReadRef(&left, true);
   QccValue b = ParseLevelValue(level - 1, flags);
-  QccValue result = EmitChosenOperator(LevelRows(level) + row, a, b);
+  QccValue result = IsVectorXor(LevelRows(level)[row], a, b)
+                        ? EmitVectorXor(a, b)
+                        : EmitChosenOperator(LevelRows(level) + row, a, b);
   if (flags & kExprUnaryNot)
     ReportWarning(62, "unary-not applies to non-unary expression");
   return RefFromValue(result);

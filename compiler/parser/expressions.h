@@ -50,6 +50,9 @@ struct ExpressionState {
   QccType *assumedType;
   QccFunction *assumedScope;
   uint32_t assumedFlags;
+  // The function "prior" names inside the body of a "__wrap" declarator
+  // (the body it replaces), else null.
+  QccDef *priorFunction;
 };
 
 extern ExpressionState g_expr;

@@ -1,4 +1,4 @@
-// "if [not] ( condition ) statement [else statement]": the test, the jump
+// "if [not|!] ( condition ) statement [else statement]": the test, the jump
 // over the else branch, constant conditions decided at compile time (the
 // branch that can never run is removed unless something jumps into it)
 // and the warning for two identical branches.
@@ -44,6 +44,7 @@ int32_t EmitTest(const QccValue &value, bool ifTrue) {
 // The if statement; "if" has been consumed.
 void ParseIf() {
   bool negate = g_lexer.tokenKind == TokenName && LexCheckKeyword(true, "not");
+  if (!negate) negate = LexCheckPunct("!");
   QccValue condition = ParseParenthesisedCondition();
   bool isTrue = false;
   bool constant = ConstantTruth(condition, &isTrue);

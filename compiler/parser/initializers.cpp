@@ -118,8 +118,14 @@ namespace {
 
 // The function record a body or builtin initializer makes.
 QccFunction *ParseFunctionValue(QccDef *def, QccType *type) {
-  if (LexCheckPunct("#") || LexCheckPunct(":"))
+  if (LexCheckPunct("#") || LexCheckPunct(":")) {
+    if (QccFunction *body = SkipBuiltinAfterBody(def)) return body;
     return ParseBuiltinValue(def, type);
+  }
+  if (g_parser.wrapping) {
+    g_parser.wrapping = false;  // nested bodies are not wrapping ones
+    return ParseWrappingBody(def, type);
+  }
   if (def->initialised == 1) {
     uint32_t index = def->value[def->offset];
     bool builtin = index > 0 && int32_t(index) < g_program.numFunctions &&
@@ -158,6 +164,8 @@ void ParseInitializer(int32_t arraySize, QccDef *def, uint32_t offset,
     QccFunction *f = ParseFunctionValue(def, type);
     value = IntegerImmediate(FunctionIndex(f));
     value.type = type;
+  } else if (type->kind == kTypeVector && TokenIsPunct("{")) {
+    value = ParseVectorBraceValue();
   } else {
     value = ParseInitializerValue(type);
   }

@@ -110,9 +110,11 @@ void PutBackUpdate(const UpdateCode &update) {
 
 }  // namespace
 
-// "while ( condition ) statement" and "until ( condition ) statement".
+// "while ( condition ) statement" and "until ( condition ) statement"; a
+// "!" before the condition turns one into the other.
 void ParseWhileLoop(bool isUntil) {
   int32_t start = g_program.numStatements;
+  if (LexCheckPunct("!")) isUntil = !isUntil;
   QccValue condition = ParseParenthesisedCondition();
   int32_t exitJump = -1;
   bool nonZero = false;
@@ -141,6 +143,7 @@ void ParseDoLoop() {
                  LexCheckKeyword(KeywordOn(KeywordUntil), "until");
   if (!isUntil && !(g_lexer.tokenKind == TokenName && LexCheckKeyword(true, "while")))
     LexExpect("while");
+  if (LexCheckPunct("!")) isUntil = !isUntil;
   int32_t test = g_program.numStatements;
   QccValue condition = ParseParenthesisedCondition();
   LexExpect(";");

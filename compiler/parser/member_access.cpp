@@ -205,6 +205,39 @@ const char *FieldName(const QccValue &value) {
                                                            : "TEMP";
 }
 
+// The component 0-2 named by the name after the current ".", looked at
+// without consuming anything, or -1 when it is not x, y or z.
+int PeekComponentName() {
+  const char *p = g_lexer.scanPos;
+  if (!p) return -1;
+  while (*p == ' ' || *p == '\t') p++;
+  if (*p < 'x' || *p > 'z') return -1;
+  char after = p[1];
+  if ((after >= 'a' && after <= 'z') || (after >= 'A' && after <= 'Z') ||
+      (after >= '0' && after <= '9') || after == '_')
+    return -1;
+  return *p - 'x';
+}
+
+// `vector.x`, `.y` or `.z` (the "." is current): that component, as an
+// index would give it; read-only on a temporary value.
+QccRef ComponentRef(QccRef ref, int component) {
+  LexNext();
+  LexNext();
+  bool temporary = ref.kind == RefValue && ref.base.def && ref.base.def->tempSlot;
+  QccRef result = IndexRef(ref, IndexImmediate(component));
+  if (temporary) result.readOnly = 1;
+  return result;
+}
+
+// True when a "." after a value of this type may name a vector component.
+bool HasComponents(const QccType *type) {
+  int kind = KindOf(type);
+  return kind == kTypeVector ||
+         (kind == kTypeField && type->target &&
+          KindOf(type->target) == kTypeVector);
+}
+
 // Indexing, struct members and .length: the postfixes within one value.
 QccRef ParseValuePostfix(QccRef ref) {
   int32_t start = g_program.numStatements;
@@ -225,6 +258,11 @@ QccRef ParseValuePostfix(QccRef ref) {
       g_program.numStatements = start;
       ref = RefFromValue(IntegerImmediate(size));
       ref.readOnly = 1;
+      continue;
+    }
+    int component = HasComponents(ref.type) ? PeekComponentName() : -1;
+    if (component >= 0) {
+      ref = ComponentRef(ref, component);
       continue;
     }
     int kind = KindOf(ref.type);
@@ -361,7 +399,11 @@ QccRef ParseEntityMember(QccRef ref) {
 }
 
 // The vector constructor [x, y, z].
-QccRef ParseVectorConstructor() {
+QccRef ParseVectorConstructor() { return ParseVectorComponents("]"); }
+
+// The three components of a vector after its opening "[" or "{" (the
+// current token) up to `close`; missing components are 0.
+QccRef ParseVectorComponents(const char *close) {
   LexNext();
   QccValue parts[3];
   if (FlagOn(FlagAcc)) {
@@ -376,7 +418,7 @@ QccRef ParseVectorConstructor() {
       parts[i] = LexCheckPunct(",") ? ParseExpressionValue(kExprNoComma)
                                     : FloatImmediate(0);
   }
-  LexExpect("]");
+  LexExpect(close);
   int constants = 0, zeros = 0;
   for (const QccValue &part : parts) {
     int kind = KindOf(part.type);

@@ -168,11 +168,28 @@ void ParseArguments(CallTarget &target, ArgumentList &list) {
   LexExpect(")");
 }
 
+// The defaults of the parameters left out, as far as each has one.
+void PassDefaults(const QccType *type, ArgumentList &list) {
+  for (uint32_t i = uint32_t(list.count);
+       i < type->paramCount && list.count < kMaxCallArguments; i++) {
+    const QccParam &param = type->params[i];
+    if (!param.defaultDef) return;
+    TakeRef(param.defaultDef);
+    list.values[list.count] =
+        QccValue{param.defaultDef, param.defaultOffset, param.type};
+    list.types[list.count] = param.type;
+    list.wholeVector[list.count] = false;
+    list.count++;
+  }
+}
+
 // Too few arguments: optional parameters may be left out; makestatic and
 // ai_charge get their one missing argument supplied.
 void CheckMissingArguments(CallTarget &target, ArgumentList &list) {
   QccType *type = target.type;
   if (!type || type->kind != kTypeFunction) return;
+  if (uint32_t(list.count) >= type->paramCount) return;
+  PassDefaults(type, list);
   if (uint32_t(list.count) >= type->paramCount) return;
   int missing = 0;
   for (uint32_t i = uint32_t(list.count); i < type->paramCount; i++)

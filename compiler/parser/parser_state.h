@@ -15,7 +15,7 @@ struct QccFunction;
 // The modifiers collected for one declaration statement.
 struct DeclModifiers {
   bool isExtern, shared, isConst, isVar, isStatic, noref, used, nosave, strip,
-      isInline;
+      isInline, wrap;
 };
 
 // Sections of a reacc source.
@@ -40,6 +40,8 @@ struct ParserState {
   // parameter list (a typedef name, a later declarator): the parameter
   // names come from the type's records, not from the last parsed list.
   bool paramNamesFromType;
+  // Set while the value of a "__wrap" declarator is parsed.
+  bool wrapping;
 
   // Per-function state, shared with the statement parser.
   LabelMark *labels;
@@ -70,6 +72,13 @@ QccFunction *ParseFunctionBody(QccDef *def, QccType *type);
 // over it; returns the function record. ParseNestedFunction(type) of the
 // expression parser is the same for an anonymous function.
 QccFunction *ParseNestedFunctionBody(QccDef *def, QccType *type);
+// The new body of a function being wrapped ("__wrap"), in which "prior"
+// calls the body it replaces; an error when the function has no body yet.
+QccFunction *ParseWrappingBody(QccDef *def, QccType *type);
+// A builtin declaration ("#" or ":" consumed) of a function that already
+// has a body: a warning, the builtin skipped, the body's record returned.
+// Null when the definition has no body.
+QccFunction *SkipBuiltinAfterBody(QccDef *def);
 // The builtin given with "#" or ":" (already consumed) in an initializer.
 QccFunction *ParseBuiltinValue(QccDef *def, QccType *type);
 // The "[ ... ]" clause at the start of a body; "[" has been consumed.

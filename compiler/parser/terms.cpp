@@ -153,6 +153,12 @@ QccDef *ResolveUnknownName(const char *name, QccType *classScope,
   if (strcmp(name, "random") == 0)
     return FindOrCreateDef(type_floatfunction, name, nullptr, kDefCreate, 0,
                            0);
+  if (strcmp(name, "prior") == 0) {
+    if (!g_expr.priorFunction)
+      ParseError(0, "prior used outside a __wrap function body");
+    TakeRef(g_expr.priorFunction);
+    return g_expr.priorFunction;
+  }
   if (KeywordOn(KeywordClass) && strcmp(name, "this") == 0) {
     if (!g_defs.currentClass)
       ParseError(95, "Cannot use 'this' outside of an OO function\n");

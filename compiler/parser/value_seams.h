@@ -13,6 +13,9 @@ struct QccFunction;
 // The value of an initializer expression (no comma operator), read and
 // converted to `expected` (null: unconverted).
 QccValue ParseInitializerValue(QccType *expected);
+// The value of a vector brace initializer "{ x, y, z }" (the "{" is the
+// current token), as "[x, y, z]" would give it.
+QccValue ParseVectorBraceValue();
 // The value of an array size expression, read but not converted.
 QccValue ParseArraySizeValue();
 // The value of a term (an assembler operand, the frame of a state clause).

@@ -9,5 +9,9 @@
 // compiler finished without a fatal error.
 bool CompileFromFrontEnd(const std::string &extraParameters, bool parseOnly);
 
+// Connects the compile runner and the printer to the frame's windows (done
+// when the frame is created).
+void InstallCompileLinks();
+
 // Tells whether a compile is running now.
 bool CompileRunning();

@@ -71,11 +71,9 @@ static void TileWindows(bool horizontal) {
 // Resumes the debugged engine, or starts debugging when none is connected.
 static void RunOrResume() {
   ClearExecutionMarkers();
-  if (!EngineConnected()) {
-    StartDebugging();
-    return;
-  }
+  BringEngineForward();
   SendToEngine("qcresume\n");
+  if (!EngineConnected()) StartDebugging();
 }
 
 // Sends a step request to the debugged engine.

@@ -20,6 +20,10 @@ void RebuildProjectTree();
 // nested nodes (a name already there is not added twice).
 void AddProjectTreeFile(const std::string &name);
 
+// The paths of every file node of the project tree, depth first in tree
+// order (what grep searches).
+std::vector<std::string> ProjectTreeFiles();
+
 // Sets the project tree's background for an output severity (0 none,
 // 1 warning, 2 error).
 void SetProjectTreeSeverity(int severity);

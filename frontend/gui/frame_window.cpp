@@ -12,6 +12,7 @@
 #include "frontend/commands.h"
 #include "frontend/dialogs.h"
 #include "frontend/frontend_state.h"
+#include "frontend/gui/compile_session.h"
 #include "frontend/gui/frame.h"
 #include "frontend/gui/frame_menu.h"
 #include "frontend/gui/frame_parts.h"
@@ -102,6 +103,7 @@ bool CreateFrameWindow() {
   g_frame.client = new FrameClient(frame);
   frame->setCentralWidget(g_frame.client);
   CreateClientChildren(g_frame.client);
+  InstallCompileLinks();
   if (g_frontend.mdi) frame->setWindowTitle(kSuiteTitle);
   frame->resize(640, 480);
   frame->move(0, 0);

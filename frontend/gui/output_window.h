@@ -17,8 +17,12 @@ bool OutputAnnotationsOn();
 // Empties the output control.
 void ClearOutputControl();
 
-// Appends UTF-8 text in a colour (0xRRGGBB) at the insertion position.
-void AppendOutputText(const std::string &text, unsigned colour);
+// Appends text in a colour (0xRRGGBB) at the insertion position, caret
+// after it and scrolled into view; text past the 1 MiB limit is dropped.
+void AppendOutputText(const std::u16string &text, unsigned colour);
+
+// Opens the file (and line) an output line names through the editor seam.
+void OpenOutputLine(const std::string &line);
 
 // The output control's whole text (for tests and the log check).
 std::string OutputText();

@@ -42,6 +42,7 @@ struct FrontendState {
   std::string sourceDirectory;  // src
   std::string extraParameters;  // at most 16384 bytes
   bool explicitOptimisation = false;
+  bool plainTextEditors = false;  // editors use the plain-text control, not Scintilla
   FrontendSettings settings;
   PendingWork pending;
   QMainWindow *frame = nullptr;

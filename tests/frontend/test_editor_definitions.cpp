@@ -1,0 +1,181 @@
+// What editors read of the last compile: hover text, completion, call tips,
+// go to definition, grep, annotations, and a compile of unsaved text.
+#include <QTest>
+#include <QTreeWidget>
+#include <Qsci/qsciscintillabase.h>
+#include <cstring>
+
+#include "compiler/driver/driver.h"
+#include "compiler/driver/file_host.h"
+#include "editor_fixture.h"
+#include "frontend/definition_queries.h"
+#include "frontend/editor_hover.h"
+#include "frontend/editor_text.h"
+#include "frontend/editors.h"
+#include "frontend/frontend_state.h"
+
+using Sci = QsciScintillaBase;
+
+namespace {
+
+const char kDefs[] =
+    "entity self;\n"
+    ".float health;\n"
+    "float pi = 3.5; // the circle number\n"
+    "vector up = '0 0 1';\n"
+    "void(float a) helper;\n";
+const char kMain[] =
+    "\n"
+    "void(float a) helper =\n"
+    "{\n"
+    "\tlocal float x;\n"
+    "\tx = a + pi + self.health;\n"
+    "};\n"
+    "\n"
+    "void() main =\n"
+    "{\n"
+    "\thelper(pi);\n"
+    "};\n";
+
+// Returns the text position of the first occurrence of a word in an editor.
+long PositionOf(EditorWindow *e, const std::string &word) {
+  return long(EditorText(e).find(word));
+}
+
+// Reads a file for the compiler: an open editor's text, else the disk.
+void *ReadPreferringEditors(const char *name, void *buffer, int length) {
+  if (EditorWindow *e = FindEditor(name)) {
+    std::string text = EditorHostText(e);
+    if (long(text.size()) != length) return nullptr;
+    memcpy(buffer, text.data(), text.size());
+    return buffer;
+  }
+  return FileSystemHost()->readFile(name, buffer, length);
+}
+
+// Sizes a file for the compiler: an open editor's text, else the disk.
+long SizePreferringEditors(const char *name) {
+  if (EditorWindow *e = FindEditor(name)) return EditorHostSize(e);
+  return FileSystemHost()->fileSize(name);
+}
+
+// Prints nothing.
+void Quiet(const char *, va_list) {}
+
+}  // namespace
+
+class EditorDefinitionsTest : public EditorTest {
+ protected:
+  void SetUp() override {
+    EditorTest::SetUp();
+    WriteFile("progs.src", "progs.dat\ndefs.qc\nmain.qc\n");
+    WriteFile("defs.qc", kDefs);
+    WriteFile("main.qc", kMain);
+  }
+};
+
+TEST_F(EditorDefinitionsTest, HoverDescribesDefinitionsOnlyAfterACompile) {
+  EditorWindow *e = OpenFile("main.qc", -1, false);
+  ASSERT_NE(e, nullptr);
+  // Before any compile there are no tables: no text, no engine request.
+  unsigned char *hunk = g_session.hunk;
+  g_session.hunk = nullptr;
+  EXPECT_EQ(HoverText(e, PositionOf(e, "pi"), true), "");
+  EXPECT_FALSE(DefinitionsAvailable());
+  g_session.hunk = hunk;
+  EXPECT_TRUE(engineLines_.empty());
+
+  ASSERT_TRUE(CompileProject());
+  EXPECT_EQ(HoverText(e, PositionOf(e, "pi") + 1, false), "float pi = 3.5\r\n the circle number");
+  EXPECT_EQ(DescribeWord("defs.qc", 4, "up", "up").text, "vector up = '0 0 1'");
+  // Dwell asks the engine: a local names its function, a field goes through self.
+  HoverText(e, PositionOf(e, "x ="), true);
+  HoverText(e, PositionOf(e, "health"), true);
+  EXPECT_EQ(engineLines_, (std::vector<std::string>{"qcinspect \"x\" \"helper\"\n",
+                                                   "qcinspect \"self.health\" \"\"\n"}));
+  EXPECT_TRUE(CompletionList("he").find("helper") != std::string::npos);
+  EXPECT_TRUE(CompletionList("he").find("health") != std::string::npos);
+  EXPECT_EQ(CompletionList("zz"), "");
+}
+
+TEST_F(EditorDefinitionsTest, CompletionAndCallTipsWhileTyping) {
+  ASSERT_TRUE(CompileProject());
+  EditorWindow *e = OpenFile("main.qc", -1, false);
+  ASSERT_NE(e, nullptr);
+  SendToScintilla(e, Sci::SCI_DOCUMENTEND);
+  QTest::keyClicks(e->scintilla, "hel");
+  QTest::keyClick(e->scintilla, Qt::Key_Space, Qt::ControlModifier);
+  EXPECT_TRUE(SendToScintilla(e, Sci::SCI_AUTOCACTIVE));
+  SendToScintilla(e, Sci::SCI_AUTOCCANCEL);
+  QTest::keyClicks(e->scintilla, "per(");
+  EXPECT_TRUE(SendToScintilla(e, Sci::SCI_CALLTIPACTIVE));
+}
+
+TEST_F(EditorDefinitionsTest, GoToDefinitionOpensTheRightLineOrSaysWhy) {
+  unsigned char *hunk = g_session.hunk;
+  g_session.hunk = nullptr;
+  GoToDefinition("helper");
+  g_session.hunk = hunk;
+  EXPECT_TRUE(SawMessage("Not found", "You need to compile first."));
+  ASSERT_TRUE(CompileProject());
+  GoToDefinition(" helper ");
+  EditorWindow *main = FindEditor("main.qc");
+  ASSERT_NE(main, nullptr) << "a function with a body opens at its first statement";
+  EXPECT_EQ(main->currentLine, 4);
+  GoToDefinition("up");
+  EditorWindow *defs = FindEditor("defs.qc");
+  ASSERT_NE(defs, nullptr);
+  EXPECT_EQ(defs->currentLine, 3);
+  GoToDefinition("nowhere");
+  EXPECT_TRUE(SawMessage("Not found", "Global instance of var was not found."));
+}
+
+TEST_F(EditorDefinitionsTest, GrepSearchesTheTreeAndUnsavedText) {
+  QTreeWidget tree;
+  QTreeWidgetItem *project = new QTreeWidgetItem(&tree, QStringList("progs.src"));
+  new QTreeWidgetItem(project, QStringList("defs.qc"));
+  new QTreeWidgetItem(project, QStringList("main.qc"));
+  g_frontend.projectTree = &tree;
+  EditorWindow *e = OpenFile("main.qc", -1, false);
+  ASSERT_NE(e, nullptr);
+  QTest::keyClicks(e->scintilla, "// pi unsaved");
+  output_ = "old output";
+  Grep("pi");
+  EXPECT_EQ(output_,
+            "defs.qc:3: float pi = 3.5; // the circle number\n"
+            "main.qc:1: // pi unsaved\n"
+            "main.qc:5: \tx = a + pi + self.health;\n"
+            "main.qc:10: \thelper(pi);\n"
+            "grep found 4 occurences\n");
+  Grep("nothing like this");
+  EXPECT_EQ(output_, "grep found nothing\n");
+  g_frontend.projectTree = nullptr;
+}
+
+TEST_F(EditorDefinitionsTest, AnnotationsJoinUnderTheirLine) {
+  EditorWindow *e = OpenFile("main.qc", -1, false);
+  ASSERT_NE(e, nullptr);
+  AnnotateEditorLine("MAIN.QC", 5, "  error: first");
+  AnnotateEditorLine("main.qc", 5, "warning: second");
+  char text[256] = "";
+  e->scintilla->SendScintilla(Sci::SCI_ANNOTATIONGETTEXT, 4ul, (void *)text);
+  EXPECT_STREQ(text, "error: first\nwarning: second");
+  EXPECT_EQ(SendToScintilla(e, Sci::SCI_ANNOTATIONGETVISIBLE), 2);
+  ClearEditorAnnotations();
+  EXPECT_EQ(e->scintilla->SendScintilla(Sci::SCI_ANNOTATIONGETTEXT, 4ul, (void *)nullptr), 0);
+}
+
+TEST_F(EditorDefinitionsTest, ACompileReadsTheUnsavedText) {
+  EditorWindow *e = OpenFile("defs.qc", -1, false);
+  ASSERT_NE(e, nullptr);
+  QTest::keyClicks(e->scintilla, "float unsaved = 2;");
+  QTest::keyClick(e->scintilla, Qt::Key_Return);
+  CompilerHost host = *FileSystemHost();
+  host.readFile = ReadPreferringEditors;
+  host.fileSize = SizePreferringEditors;
+  host.print = Quiet;
+  const char *argv[] = {"jexqcc", "-srcfile", "progs.src"};
+  ASSERT_TRUE(RunCompile(&host, 3, argv, nullptr));
+  EXPECT_NE(FindGlobalDefinition("unsaved"), nullptr);
+  EXPECT_EQ(ReadFile("defs.qc"), kDefs) << "the file itself is untouched";
+}

@@ -4,15 +4,24 @@
 // engines that fail to start, die or flood the pipe.
 #include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <QMainWindow>
+#include <QMdiSubWindow>
+#include <QTest>
 #include <QTreeWidget>
 #include <QWidget>
+#include <Qsci/qsciscintillabase.h>
 #include <chrono>
 #include <functional>
 
 #include "frame_fixture.h"
 #include "frontend/commands.h"
+#include "frontend/editor_record.h"
+#include "frontend/editor_text.h"
+#include "frontend/editors.h"
 #include "frontend/engine_link.h"
+#include "frontend/gui/compile_session.h"
 #include "frontend/gui/engine_link_parts.h"
 #include "tests/support/debug_program.h"
 #include "tests/support/scratch_directory.h"
@@ -30,14 +39,25 @@ class EngineLinkTest : public FrameTest {
     Write("progs.src", kDebugProject);
     std::string command = "cd '" + dir_ + "' && '" JEXQCC_BINARY_DIR "/jexqcc' -stdout >/dev/null 2>&1";
     ASSERT_EQ(system(command.c_str()), 0);
+    char cwd[4096];
+    previousDirectory_ = getcwd(cwd, sizeof cwd) ? cwd : "/";
+    ASSERT_EQ(chdir(dir_.c_str()), 0) << "the engine's files open in editors from here";
     g_frontend.settings = FrontendSettings();
-    g_frontend.settings.baseDirectory = dir_;
+    g_frontend.settings.baseDirectory = ".";
     g_frontend.settings.engineBinary = JEXQCC_BINARY_DIR "/qcvm";
   }
   void TearDown() override {
     CloseEngineLink();
+    while (g_editors) {
+      EditorWindow *e = g_editors;
+      e->modified = false;
+      if (e->subWindow) delete e->subWindow;
+      else delete e->window;
+    }
     g_frontend.settings = FrontendSettings();
+    g_frontend.projectFile.clear();
     FrameTest::TearDown();
+    ASSERT_EQ(chdir(previousDirectory_.c_str()), 0);
     ASSERT_EQ(system(("rm -rf '" + dir_ + "'").c_str()), 0);
   }
   // Writes a file of the test's directory.
@@ -66,8 +86,22 @@ class EngineLinkTest : public FrameTest {
   static std::string Breakpoint(const std::string &marker) {
     return "qcbreakpoint 1 \"debug.qc\" " + std::to_string(DebugLineOf(marker)) + "\n";
   }
-  std::string dir_;
+  std::string dir_, previousDirectory_;
 };
+
+// The 0-based line of an editor's execution-line arrow, or -1.
+int ExecutionLine(EditorWindow *editor) {
+  return int(SendToScintilla(editor, QsciScintillaBase::SCI_MARKERNEXT, 0, 1 << 1));
+}
+
+// Clicks the breakpoint margin of an editor at a 0-based line.
+void ClickBreakpointMargin(EditorWindow *editor, int line) {
+  int x = int(SendToScintilla(editor, QsciScintillaBase::SCI_GETMARGINWIDTHN, 0)) +
+          int(SendToScintilla(editor, QsciScintillaBase::SCI_GETMARGINWIDTHN, 1)) / 2;
+  int height = int(SendToScintilla(editor, QsciScintillaBase::SCI_TEXTHEIGHT, 0));
+  QTest::mouseClick(editor->scintilla->viewport(), Qt::LeftButton, Qt::NoModifier,
+                    QPoint(x, line * height + height / 2));
+}
 
 TEST_F(EngineLinkTest, DebuggingStopsStepsAndShowsWatchedValues) {
   g_frontend.settings.engineArgs = "progs.dat --spawn-self main";
@@ -97,6 +131,71 @@ TEST_F(EngineLinkTest, DebuggingStopsStepsAndShowsWatchedValues) {
   EXPECT_NE(kill(engine, 0), 0) << "the engine process has ended and was reaped";
 }
 
+TEST_F(EngineLinkTest, EditorsShowStopsAndBreakpointsComeBackAfterARecompile) {
+  g_frontend.settings.engineArgs = "progs.dat --spawn-self main";
+  g_frontend.projectFile = "progs.src";
+  QTreeWidgetItem *counter = Watch("counter");
+  StartDebugging();
+  ASSERT_TRUE(EngineConnected());
+  EditorWindow *editor = OpenFile("debug.qc", -1, false);
+  ASSERT_NE(editor, nullptr);
+  ASSERT_NE(editor->scintilla, nullptr);
+  if (editor->subWindow) editor->subWindow->showMaximized();
+  g_frontend.frame->resize(900, 900);
+  DispatchWindowMessages();
+  const int twice = DebugLineOf("twice") - 1;
+  ClickBreakpointMargin(editor, twice);
+  ASSERT_EQ(BreakpointLines(editor), std::vector<int>{twice});
+  DispatchFrameCommand(CommandRunResume);  // F5
+  EXPECT_TRUE(PumpUntil([&] { return ExecutionLine(editor) == twice; })) << ExecutionLine(editor);
+  DispatchFrameCommand(CommandStepOver);  // F10
+  EXPECT_TRUE(PumpUntil([&] { return ExecutionLine(editor) == twice + 1; })) << ExecutionLine(editor);
+  DispatchFrameCommand(CommandStepInto);  // F11: back in the caller, on its next line
+  EXPECT_TRUE(PumpUntil([&] { return ExecutionLine(editor) == DebugLineOf("plus") - 1; }));
+  EXPECT_TRUE(WaitForValue(counter, "6"));
+  g_pendingHover = PendingHover{true, "counter", "float", "", editor, 0};
+  SendToEngine("qcinspect \"counter\" \"\"\n");
+  EXPECT_TRUE(PumpUntil([&] { return SendToScintilla(editor, QsciScintillaBase::SCI_CALLTIPACTIVE) != 0; }))
+      << "the engine's value replaces the hover tip";
+  g_pendingHover = PendingHover();
+  // The engine forgets the breakpoint; only the editor's marker can bring it back.
+  SendToEngine("qcbreakpoint 0 \"debug.qc\" %d\n", twice + 1);
+  ClearExecutionMarkers();
+  ASSERT_TRUE(CompileFromFrontEnd("", false));
+  EXPECT_TRUE(PumpUntil([&] { return ExecutionLine(editor) == twice; }))
+      << "after the reload the breakpoint was sent again and the run stopped there";
+}
+
+TEST_F(EngineLinkTest, ReloadedSendsEveryBreakpointThenResume) {
+  Write("record.sh",
+        "while read request; do echo \"$request\" >>requests.txt;"
+        " if [ \"$request\" = qcreload ]; then echo qcreloaded; fi; done\n");
+  g_frontend.settings.engineBinary = "/bin/sh";
+  g_frontend.settings.engineArgs = "record.sh";
+  StartDebugging();
+  ASSERT_TRUE(EngineConnected());
+  EditorWindow *editor = OpenFile("debug.qc", -1, false);
+  ASSERT_NE(editor, nullptr);
+  SendToScintilla(editor, QsciScintillaBase::SCI_MARKERADD, 4, 0);
+  SendToScintilla(editor, QsciScintillaBase::SCI_MARKERADD, 9, 0);
+  SendToEngine("qcresume\nqcreload\n");
+  const std::string expected =
+      "debuggerwnd ?\nqcresume\nqcreload\nqcbreakpoint 1 \"debug.qc\" 5\n"
+      "qcbreakpoint 1 \"debug.qc\" 10\nqcresume\n";
+  std::string requests;
+  EXPECT_TRUE(PumpUntil([&] {
+    FILE *file = fopen("requests.txt", "rb");
+    if (!file) return false;
+    char buffer[1024];
+    size_t n = fread(buffer, 1, sizeof buffer, file);
+    fclose(file);
+    requests.assign(buffer, n);
+    if (requests.compare(0, 12, "debuggerwnd ") == 0)
+      requests.replace(12, requests.find('\n') - 12, "?");
+    return requests == expected;
+  })) << requests;
+}
+
 TEST_F(EngineLinkTest, ValueLinesFillWatchRowsOfTheirName) {
   g_frontend.settings.engineArgs = "progs.dat --spawn-self main";
   QTreeWidgetItem *first = Watch("frames"), *other = Watch("counter");
@@ -114,6 +213,9 @@ TEST_F(EngineLinkTest, RunTimeErrorShowsQcFault) {
   RunGlobalCommand(CommandRunResume);
   ASSERT_TRUE(PumpUntil([] { return !g_dialogLog.messages.empty(); }));
   EXPECT_EQ(g_dialogLog.messages[0].rfind("QC Fault|call of a null function", 0), 0u) << g_dialogLog.messages[0];
+  EditorWindow *editor = FindEditor("debug.qc");
+  ASSERT_NE(editor, nullptr) << "the fault's file is open";
+  EXPECT_EQ(ExecutionLine(editor), DebugLineOf("crash") - 1) << "at the fault's line";
 }
 
 TEST_F(EngineLinkTest, AnEngineThatCannotStartSaysWhy) {
@@ -204,10 +306,10 @@ TEST_F(EngineLinkTest, ChoosingTheEngineStoresItAndProposesArguments) {
   ASSERT_EQ(g_chooser.asked.size(), 1u);
   EXPECT_EQ(g_chooser.asked[0].rfind("Please locate your base directory|", 0), 0u);
   g_chooser = ChooserLog();
-  g_chooser.folder = dir_;
+  g_chooser.folder = dir_;  // the current directory
   StartDebugging();
   EXPECT_FALSE(EngineConnected()) << "cancelling the engine chooser ends it";
-  EXPECT_EQ(g_frontend.settings.baseDirectory, dir_) << "outside the current directory: absolute";
+  EXPECT_EQ(g_frontend.settings.baseDirectory, ".") << "relative to the current directory";
   ASSERT_EQ(g_chooser.asked.size(), 2u);
   EXPECT_EQ(g_chooser.asked[1].rfind("Please choose an engine|" + dir_ + "|", 0), 0u) << g_chooser.asked[1];
   EXPECT_TRUE(g_frontend.pending.options) << "the options window is opened again to show the choice";

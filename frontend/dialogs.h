@@ -5,17 +5,17 @@
 #include <string>
 
 // Button sets and icons of a message box.
-enum DialogButtons : int { DialogOk, DialogYesNo, DialogYesNoCancel };
+enum MessageButtons : int { DialogOk, DialogYesNo, DialogYesNoCancel };
 enum DialogIcon : int { DialogNoIcon, DialogInformationIcon, DialogWarningIcon, DialogErrorIcon };
 
 // The button the user pressed.
-enum DialogAnswer : int { AnswerOk, AnswerYes, AnswerNo, AnswerCancel };
+enum MessageAnswer : int { AnswerOk, AnswerYes, AnswerNo, AnswerCancel };
 
 struct DialogTable {
   // Shows a message box; returns the button pressed (AnswerCancel or AnswerNo
   // when it was closed without one).
-  DialogAnswer (*messageBox)(const std::string &caption, const std::string &text,
-                             DialogButtons buttons, DialogIcon icon);
+  MessageAnswer (*messageBox)(const std::string &caption, const std::string &text,
+                             MessageButtons buttons, DialogIcon icon);
   // Asks for an existing file. `filters` is a list of "Name (*.ext)" entries
   // separated by ";;" (empty: every file). Returns the chosen path, or an
   // empty string when the user cancelled.
@@ -32,8 +32,8 @@ extern DialogTable g_dialogs;
 const DialogTable &StandardDialogs();
 
 // Shorthands for the common boxes.
-DialogAnswer ShowMessage(const std::string &caption, const std::string &text,
-                         DialogButtons buttons = DialogOk, DialogIcon icon = DialogNoIcon);
+MessageAnswer ShowMessage(const std::string &caption, const std::string &text,
+                         MessageButtons buttons = DialogOk, DialogIcon icon = DialogNoIcon);
 
 // The open-file filters of the project-file dialog.
 inline constexpr const char *kProjectFileFilters = "QuakeC source (*.src);;All files (*)";

@@ -18,7 +18,7 @@ enum : size_t { kLongestSelectedPath = 1023 };
 // Returns the selection, or says there is none and returns empty.
 static std::string SelectionOrComplain(EditorWindow *editor, const char *complaint) {
   std::string selected = EditorSelection(editor);
-  if (selected.empty()) AskUser(complaint, "Whoops", kButtonsOk);
+  if (selected.empty()) AskUser(complaint, "Whoops", DialogOk);
   return selected;
 }
 
@@ -44,29 +44,56 @@ static void UndoOrRedo(EditorWindow *editor, bool redo) {
   else editor->plain->undo();
 }
 
+// 34: greps for the selected text.
+static void GrepSelection(EditorWindow *editor) {
+  std::string text = SelectionOrComplain(editor, "There is no search text specified.");
+  if (!text.empty()) Grep(text);
+}
+
+// 35: goes to the definition of the selected name.
+static void GoToSelectedDefinition(EditorWindow *editor) {
+  std::string name = SelectionOrComplain(editor, "There is no name currently selected.");
+  if (!name.empty()) GoToDefinition(name);
+}
+
+// 38: saves the editor.
+static void SaveCommand(EditorWindow *editor) { SaveEditor(editor); }
+
+// 40: focuses the definition box.
+static void FocusDefinitionBox(EditorWindow *) {
+  if (g_frontend.definitionBox) g_frontend.definitionBox->setFocus();
+}
+
+// 42: undo.
+static void Undo(EditorWindow *editor) { UndoOrRedo(editor, false); }
+
+// 43: redo.
+static void Redo(EditorWindow *editor) { UndoOrRedo(editor, true); }
+
+// 54: toggles the breakpoint on the caret line.
+static void SetBreakpoint(EditorWindow *editor) {
+  ToggleBreakpoint(editor, EditorCaretLine(editor));
+}
+
+// One editor command: its identifier and what it does.
+struct EditorCommand {
+  int command;
+  void (*run)(EditorWindow *editor);
+};
+
+const EditorCommand kEditorCommands[] = {
+    {32, OpenSelectedFile}, {34, GrepSelection}, {35, GoToSelectedDefinition},
+    {38, SaveCommand},      {40, FocusDefinitionBox}, {42, Undo},
+    {43, Redo},             {49, SetNextStatement},   {54, SetBreakpoint},
+};
+
 // Runs an editor's share of the frame's commands.
 bool HandleEditorCommand(EditorWindow *editor, int command) {
   if (!editor) return false;
-  switch (command) {
-    case 32: OpenSelectedFile(editor); return true;
-    case 34: {
-      std::string text = SelectionOrComplain(editor, "There is no search text specified.");
-      if (!text.empty()) Grep(text);
-      return true;
-    }
-    case 35: {
-      std::string name = SelectionOrComplain(editor, "There is no name currently selected.");
-      if (!name.empty()) GoToDefinition(name);
-      return true;
-    }
-    case 38: SaveEditor(editor); return true;
-    case 40:
-      if (g_frontend.definitionBox) g_frontend.definitionBox->setFocus();
-      return true;
-    case 42: UndoOrRedo(editor, false); return true;
-    case 43: UndoOrRedo(editor, true); return true;
-    case 49: SetNextStatement(editor); return true;
-    case 54: ToggleBreakpoint(editor, EditorCaretLine(editor)); return true;
-    default: return false;
+  for (const EditorCommand &row : kEditorCommands) {
+    if (row.command != command) continue;
+    row.run(editor);
+    return true;
   }
+  return false;
 }

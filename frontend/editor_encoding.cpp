@@ -126,14 +126,32 @@ static bool WriteAll(int fd, const std::string &bytes) {
   return true;
 }
 
+// Returns the permissions a new file gets under the process's umask.
+static mode_t NewFileMode() {
+  mode_t mask = umask(0);
+  umask(mask);
+  return 0666 & ~mask;
+}
+
+// Returns the file a path names, following symbolic links, so that a save
+// replaces the link's target instead of the link.
+static std::string ResolvedTarget(const std::string &path) {
+  char *real = realpath(path.c_str(), nullptr);
+  if (!real) return path;
+  std::string target = real;
+  std::free(real);
+  return target;
+}
+
 // Replaces a file by a complete new version through a temporary beside it.
-bool ReplaceFileContents(const std::string &path, const std::string &bytes) {
-  if (path.empty()) return false;
+bool ReplaceFileContents(const std::string &name, const std::string &bytes) {
+  if (name.empty()) return false;
+  std::string path = ResolvedTarget(name);
   std::string temporary = path + ".jexsave-XXXXXX";
   int fd = mkstemp(temporary.data());
   if (fd < 0) return false;
   struct stat old;
-  mode_t mode = 0644;
+  mode_t mode = NewFileMode();
   if (stat(path.c_str(), &old) == 0) {
     // A file without write permission is read-only even for root.
     bool readOnly = (old.st_mode & 0222) == 0 || access(path.c_str(), W_OK) != 0;

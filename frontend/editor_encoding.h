@@ -31,8 +31,8 @@ std::string EncodeUtf16ForSave(const std::u16string &text);
 bool IsCompressedName(const std::string &path);
 
 // Replaces a file by a complete new version: the bytes go to a temporary
-// file beside it, which is then renamed over it. False (old file kept) on
-// any failure.
+// file beside it, which is then renamed over it (a symbolic link's target
+// is replaced, the link kept). False (old file kept) on any failure.
 bool ReplaceFileContents(const std::string &path, const std::string &bytes);
 
 // Reads a whole file; false when it cannot be opened or read.

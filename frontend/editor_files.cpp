@@ -25,8 +25,22 @@ void LoadEditorFile(EditorWindow *editor) {
     editor->loadedBytes.clear();
     editor->loadedText.clear();
   }
+  editor->windowsLineEnds = decoded.text.find("\r\n") != std::string::npos;
   ReplaceLoadedText(editor, decoded.text);
   RefreshEditorTitle(editor);
+}
+
+// Returns a fallback editor's UTF-16 text with the file's line ends.
+static std::u16string FallbackText(const EditorWindow *editor) {
+  std::u16string text = editor->plain->toPlainText().toStdU16String();
+  if (!editor->windowsLineEnds) return text;
+  std::u16string withReturns;
+  withReturns.reserve(text.size() + text.size() / 16);
+  for (char16_t unit : text) {
+    if (unit == u'\n') withReturns.push_back(u'\r');
+    withReturns.push_back(unit);
+  }
+  return withReturns;
 }
 
 // Loads the editor's file again.
@@ -50,7 +64,7 @@ static std::string EncodeScintillaText(EditorWindow *editor, TextEncoding *saved
 static std::string EncodeEditorText(EditorWindow *editor, TextEncoding *savedAs) {
   if (editor->scintilla) return EncodeScintillaText(editor, savedAs);
   *savedAs = EncodingPlain;
-  return EncodeUtf16ForSave(editor->plain->toPlainText().toStdU16String());
+  return EncodeUtf16ForSave(FallbackText(editor));
 }
 
 // Writes the editor's text to its file; false when nothing was written.
@@ -75,11 +89,11 @@ bool SaveEditor(EditorWindow *editor) {
   try {
     written = WriteEditorFile(editor);
   } catch (const std::bad_alloc &) {
-    AskUser("Save failed - not enough mem", "Error", kButtonsOk);
+    AskUser("Save failed - not enough mem", "Error", DialogOk);
     return false;
   }
   if (!written) {
-    AskUser("Save failed\nCheck path and ReadOnly flags", "Failure", kButtonsOk);
+    AskUser("Save failed\nCheck path and ReadOnly flags", "Failure", DialogOk);
     return false;
   }
   editor->modified = false;
@@ -100,7 +114,7 @@ bool EditorFileChangedOnDisk(const EditorWindow *editor) {
 std::string EditorHostText(const EditorWindow *editor) {
   if (!editor) return std::string();
   if (editor->scintilla) return EditorText(editor);
-  std::u16string wide = editor->plain->toPlainText().toStdU16String();
+  std::u16string wide = FallbackText(editor);
   std::string bytes("\xFF\xFE", 2);
   for (char16_t unit : wide) {
     bytes.push_back(char(unit & 0xFF));
@@ -113,15 +127,15 @@ std::string EditorHostText(const EditorWindow *editor) {
 long EditorHostSize(const EditorWindow *editor) {
   if (!editor) return 0;
   if (editor->scintilla) return SendToScintilla(editor, QsciScintillaBase::SCI_GETLENGTH);
-  return (long(editor->plain->toPlainText().size()) + 1) * 2;
+  return (long(FallbackText(editor).size()) + 1) * 2;
 }
 
 // Asks whether to overwrite a file changed on disk before the compiler
 // reads the modified editor's text.
 void OfferOverwriteBeforeRead(EditorWindow *editor) {
   if (!editor || !editor->modified || !EditorFileChangedOnDisk(editor)) return;
-  if (AskUser("File was modified on disk. Overwrite?", editor->fileName, kButtonsYesNo) ==
-      kAnswerYes)
+  if (AskUser("File was modified on disk. Overwrite?", editor->fileName, DialogYesNo) ==
+      AnswerYes)
     SaveEditor(editor);
 }
 
@@ -134,9 +148,9 @@ static void ReconcileEditor(EditorWindow *editor, void *) {
     std::string question = std::string(editor->fileName) +
                            " is modified in both memory and on disk. Overwrite external "
                            "modification? (saying no will reload from disk)";
-    DialogAnswer answer = AskUser(question, "Modification conflict", kButtonsYesNoCancel);
-    if (answer == kAnswerYes) SaveEditor(editor);
-    else if (answer == kAnswerNo) ReloadEditor(editor);
+    EditorAnswer answer = AskUser(question, "Modification conflict", DialogYesNoCancel);
+    if (answer == AnswerYes) SaveEditor(editor);
+    else if (answer == AnswerNo) ReloadEditor(editor);
   } else if (changed) {
     ReloadEditor(editor);
   }

@@ -112,7 +112,7 @@ static bool FindInPlain(EditorWindow *editor, const std::string &text) {
 bool FindNext(EditorWindow *editor, const std::string &text) {
   if (text.empty()) return false;
   bool found = editor->scintilla ? FindInScintilla(editor, text) : FindInPlain(editor, text);
-  if (!found) AskUser("No more occurences found", "JEX Editor", kButtonsOk);
+  if (!found) AskUser("No more occurences found", "JEX Editor", DialogOk);
   return found;
 }
 

@@ -10,6 +10,7 @@
 #include "frontend/editor_services.h"
 #include "frontend/editor_text.h"
 #include "frontend/editors.h"
+#include "frontend/runner/output_printer.h"
 #include "frontend/scintilla_setup.h"
 
 using Sci = QsciScintillaBase;
@@ -99,10 +100,8 @@ void AnnotateEditorLine(const std::string &file, int line, const std::string &te
     if (!e->scintilla || strcasecmp(e->fileName, file.c_str()) != 0) continue;
     int at = line - 1;
     if (at < 0 || at >= EditorLineCount(e)) continue;
-    std::string existing = AnnotationOf(e, at);
-    std::string joined = existing + "\n" + message;
-    if (!existing.empty() && joined.size() <= size_t(kAnnotationLimit)) message = joined;
-    else if (message.size() > size_t(kAnnotationLimit)) message.resize(kAnnotationLimit);
+    message = CombineAnnotation(AnnotationOf(e, at), message);
+    if (message.size() > size_t(kAnnotationLimit)) message.resize(kAnnotationLimit);
     e->scintilla->SendScintilla(Sci::SCI_ANNOTATIONSETTEXT, (uintptr_t)at, message.c_str());
     SendToScintilla(e, Sci::SCI_ANNOTATIONSETVISIBLE, kAnnotationsBoxed);
     return;

@@ -24,6 +24,7 @@ namespace {
 // The keys and mouse moves an editor's control handles itself.
 class EditorEventFilter : public QObject {
  public:
+  // Makes the filter of an editor's control (owned by the control).
   EditorEventFilter(EditorWindow *editor, QObject *parent) : QObject(parent), editor_(editor) {}
 
  protected:
@@ -66,8 +67,8 @@ void NoteTextModified(EditorWindow *editor) {
   editor->modified = true;
   RefreshEditorTitle(editor);
   if (!EditorFileChangedOnDisk(editor)) return;
-  if (AskUser("warning: file was modified externally. reload?", "Modified!", kButtonsYesNo) !=
-      kAnswerYes)
+  if (AskUser("warning: file was modified externally. reload?", "Modified!", DialogYesNo) !=
+      AnswerYes)
     return;
   // Scintilla refuses changes while it reports one: reload right after.
   QTimer::singleShot(0, editor->window, [editor] { ReloadEditor(editor); });

@@ -2,6 +2,7 @@
 // otherwise a new one is made.
 #include <QWidget>
 #include <cstdio>
+#include <new>
 
 #include "frontend/editor_encoding.h"
 #include "frontend/editor_markers.h"
@@ -37,12 +38,18 @@ EditorWindow *OpenFile(const std::string &path, int line, bool markExecution) {
     return open;
   }
   if (!CanRead(path) &&
-      AskUser("File not found:\n" + path + "\nCreate it?", "Error", kButtonsYesNoDefaultNo) !=
-          kAnswerYes)
+      AskUser("File not found:\n" + path + "\nCreate it?", "Error", DialogYesNo, DialogWarningIcon) !=
+          AnswerYes)
     return nullptr;
-  EditorWindow *editor = LinkNewEditor(path);
+  EditorWindow *editor = nullptr;
+  try {
+    editor = LinkNewEditor(path);
+  } catch (const std::bad_alloc &) {
+    AskUser("Low memory", "Error", DialogOk);
+    return nullptr;
+  }
   if (!CreateEditorWindow(editor)) {
-    AskUser("Failed to create editor window", "Error", kButtonsOk);
+    AskUser("Failed to create editor window", "Error", DialogOk);
     delete editor->window;  // unlinks the record
     return nullptr;
   }

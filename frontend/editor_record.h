@@ -24,6 +24,7 @@ struct EditorWindow {
   bool modified = false;
   bool usesScintilla = false;
   bool loading = false;  // set while the text is replaced by a load
+  bool windowsLineEnds = false;  // the file had "\r\n", which the fallback control drops
   TextEncoding encoding = EncodingPlain;
   long long fileTime = -1;  // modification time at the last load or save
   std::string loadedBytes;  // a UTF-16 LE file's bytes as loaded

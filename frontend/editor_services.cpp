@@ -1,50 +1,25 @@
 // Message boxes, output and engine lines of the editors.
 #include "frontend/editor_services.h"
 
-#include <QMessageBox>
-#include <cstdio>
-
 #include "frontend/engine_link.h"
-
-// Shows a modal message box.
-static DialogAnswer ShowMessageBox(const std::string &text, const std::string &caption,
-                                   DialogButtons buttons) {
-  QMessageBox box(QMessageBox::Warning, QString::fromStdString(caption),
-                  QString::fromStdString(text));
-  if (buttons == kButtonsOk) {
-    box.setIcon(QMessageBox::Information);
-    box.setStandardButtons(QMessageBox::Ok);
-  } else if (buttons == kButtonsYesNoCancel) {
-    box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-  } else {
-    box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-    box.setDefaultButton(buttons == kButtonsYesNoDefaultNo ? QMessageBox::No : QMessageBox::Yes);
-  }
-  int chosen = box.exec();
-  if (chosen == QMessageBox::Yes) return kAnswerYes;
-  if (chosen == QMessageBox::No) return kAnswerNo;
-  if (chosen == QMessageBox::Cancel) return kAnswerCancel;
-  return kAnswerOk;
-}
-
-// Shows nothing until the frame's output window exists.
-static void ShowNoOutput(bool) {}
-
-// Prints to standard output until the frame's output window exists.
-static void PrintToStandardOutput(const std::string &text) {
-  fputs(text.c_str(), stdout);
-}
+#include "frontend/gui/output_window.h"
+#include "frontend/runner/output_printer.h"
 
 // Sends a line through the engine link.
 static void SendLineToEngine(const std::string &line) { SendToEngine("%s", line.c_str()); }
 
-EditorServices g_editorServices = {ShowMessageBox, ShowNoOutput, PrintToStandardOutput,
-                                   SendLineToEngine};
+// The default table.
+const EditorServices &StandardEditorServices() {
+  static const EditorServices services = {ShowOutputWindow, PrintOutputText, SendLineToEngine};
+  return services;
+}
 
-// Shows a message box through the table.
-DialogAnswer AskUser(const std::string &text, const std::string &caption,
-                     DialogButtons buttons) {
-  return g_editorServices.messageBox(text, caption, buttons);
+EditorServices g_editorServices = StandardEditorServices();
+
+// Shows a message box through the dialog table.
+EditorAnswer AskUser(const std::string &text, const std::string &caption,
+                     EditorButtons buttons, DialogIcon icon) {
+  return ShowMessage(caption, text, buttons, icon);
 }
 
 // Prints into the output window through the table.

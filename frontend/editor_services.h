@@ -1,22 +1,19 @@
 // What editors need from the rest of the front end (message boxes, the
-// output window, the engine link), through a replaceable table so tests can
-// answer and record instead of a modal box or a live engine.
+// output window, the engine link). Output and engine lines go through a
+// replaceable table so tests can record them; message boxes go through the
+// front end's dialog table.
 #pragma once
 
 #include <string>
 
-// Buttons of a message box.
-enum DialogButtons { kButtonsOk, kButtonsYesNo, kButtonsYesNoDefaultNo, kButtonsYesNoCancel };
+#include "frontend/dialogs.h"
 
-// Answers of a message box.
-enum DialogAnswer { kAnswerOk, kAnswerYes, kAnswerNo, kAnswerCancel };
+// The dialog table's button-set and answer types, named by their values.
+using EditorButtons = decltype(DialogOk);
+using EditorAnswer = decltype(AnswerOk);
 
-// What the editors show, where their output goes and what they tell the
-// engine.
+// Where the editors' output goes and what they tell the engine.
 struct EditorServices {
-  // Shows a message box and returns the button chosen.
-  DialogAnswer (*messageBox)(const std::string &text, const std::string &caption,
-                             DialogButtons buttons);
   // Shows the output window with source annotations on or off.
   void (*showOutput)(bool annotations);
   // Prints text into the output window; an empty text clears it.
@@ -25,12 +22,15 @@ struct EditorServices {
   void (*sendToEngine)(const std::string &line);
 };
 
-// The table in use (message boxes and the output window by default).
+// The table in use (the output window and the engine link by default).
 extern EditorServices g_editorServices;
 
-// Shows a message box through the table.
-DialogAnswer AskUser(const std::string &text, const std::string &caption,
-                     DialogButtons buttons);
+// The default table, for restoring entries a test replaced.
+const EditorServices &StandardEditorServices();
+
+// Shows a message box through the dialog table.
+EditorAnswer AskUser(const std::string &text, const std::string &caption,
+                     EditorButtons buttons, DialogIcon icon = DialogNoIcon);
 
 // Prints into the output window through the table.
 void PrintToOutput(const std::string &text);

@@ -15,6 +15,7 @@
 #include "frontend/editor_services.h"
 #include "frontend/editors.h"
 #include "frontend/frontend_state.h"
+#include "frontend/gui/frame.h"
 #include "frontend/scintilla_setup.h"
 
 namespace {
@@ -23,9 +24,11 @@ namespace {
 // record.
 class EditorFrame : public QWidget {
  public:
+  // Makes the widget of an editor; it is deleted when it closes.
   explicit EditorFrame(EditorWindow *editor) : editor_(editor) {
     setAttribute(Qt::WA_DeleteOnClose);
   }
+  // Unlinks and releases the editor's record.
   ~EditorFrame() override {
     if (!editor_) return;
     // The control goes first, so none of its notifications reach a
@@ -33,10 +36,11 @@ class EditorFrame : public QWidget {
     delete EditorControl(editor_);
     ForgetEditorHover(editor_);
     if (!UnlinkEditor(editor_))
-      AskUser("Couldn't destroy file reference", "WARNING", kButtonsOk);
+      AskUser("Couldn't destroy file reference", "WARNING", DialogOk);
   }
 
  protected:
+  // Keeps the window open when the user cancels or a save fails.
   void closeEvent(QCloseEvent *event) override {
     if (editor_ && !AllowEditorClose(editor_)) event->ignore();
     else event->accept();
@@ -69,7 +73,9 @@ void AddTopLevelMenu(EditorWindow *editor, QVBoxLayout *layout) {
     if (std::string(current) != item.menu) menu = bar->addMenu(item.menu), current = item.menu;
     int command = item.command;
     QObject::connect(menu->addAction(item.text), &QAction::triggered,
-                     [editor, command] { HandleEditorCommand(editor, command); });
+                     [editor, command] {
+                       if (!HandleEditorCommand(editor, command)) RunGlobalCommand(command);
+                     });
   }
   layout->setMenuBar(bar);
 }
@@ -134,8 +140,15 @@ void ActivateEditor(EditorWindow *editor) {
 // Asks whether to save a modified editor before it closes.
 bool AllowEditorClose(EditorWindow *editor) {
   if (!editor->modified) return true;
-  DialogAnswer answer = AskUser("Would you like to save?", editor->fileName, kButtonsYesNoCancel);
-  if (answer == kAnswerCancel) return false;
-  if (answer == kAnswerYes) return SaveEditor(editor);
+  EditorAnswer answer = AskUser("Would you like to save?", editor->fileName, DialogYesNoCancel);
+  if (answer == AnswerCancel) return false;
+  if (answer == AnswerYes) return SaveEditor(editor);
+  return true;
+}
+
+// Asks about every modified editor before the frame closes.
+bool CloseAllEditors() {
+  for (EditorWindow *e = g_editors; e; e = e->next)
+    if (!AllowEditorClose(e)) return false;
   return true;
 }

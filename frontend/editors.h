@@ -40,7 +40,11 @@ void GoToDefinition(const std::string &name);
 // Searches every source for a text and prints the hits into the output.
 void Grep(const std::string &text);
 
-// ---- What the compile runner and its host need (EditorPath above gives
+// Asks "Would you like to save?" for every modified editor before the
+// frame closes; false when the user cancelled (nothing may close then).
+bool CloseAllEditors();
+
+// ---- What the compile runner and its host need (EditorPath below gives
 // the file name) ----
 
 // Tells whether the editor's text differs from its file.

@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "compiler/driver/option_tables.h"
 #include "frontend/dialogs.h"
 #include "frontend/frontend_state.h"
 #include "frontend/gui/compile_session.h"
@@ -52,12 +51,6 @@ static void StartupMessageHandler(QtMsgType type, const QMessageLogContext &cont
   fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
 }
 
-// Shows "show all" rows: clears the hidden bit of every flag row.
-static void ApplyShowAll() {
-  if (!g_frontend.settings.showAll) return;
-  for (int i = 0; g_flagTable[i].name; ++i) g_flagTable[i].attributes &= ~uint32_t(FlagAttrHidden);
-}
-
 // The current directory.
 static std::string CurrentDirectory() {
   char buffer[4096];
@@ -67,7 +60,7 @@ static std::string CurrentDirectory() {
 // Finds the project file, asking for it when none is found; false when the
 // user cancelled.
 static bool SettleProjectFile() {
-  if (FlagRow(FlagAcc).attributes & FlagAttrChoice) return true;
+  if (ReaccChosen()) return true;
   if (FindProjectFile()) return true;
   std::string path = g_dialogs.openFile("Please find progs.src", kProjectFileFilters, CurrentDirectory());
   if (path.empty()) {
@@ -79,12 +72,15 @@ static bool SettleProjectFile() {
 }
 
 // Runs the start-up action: fill the project tree, then compile at once
-// (compileonstart) or open the project file in an editor.
-static void RunStartupAction(const std::string &commandLine) {
+// (compileonstart) or open the project file in an editor. The start-up
+// compile takes the extra parameters, as the Compile button does: the
+// whole command line would hand the compiler the project file as its first
+// argument, which it reads as a source file to compile.
+static void RunStartupAction() {
   g_frontend.pending.reloadProjectTree = true;
   if (g_frontend.settings.compileOnStart) {
     ShowOutputWindow(false);
-    CompileFromFrontEnd(commandLine, false);
+    CompileFromFrontEnd(g_frontend.extraParameters, false);
   } else {
     g_frontend.pending.progsSrc = true;
   }
@@ -117,7 +113,7 @@ int FrontendMain(int argc, char **argv) {
     ShowMessage("Error", "Failed to create main window");
     return 0;
   }
-  RunStartupAction(commandLine);
+  RunStartupAction();
   RunMainLoop();
   return 0;
 }

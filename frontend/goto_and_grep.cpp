@@ -1,14 +1,13 @@
 // Go to definition and grep over the project tree.
-#include <QTreeWidget>
 #include <cstdio>
 #include <cstring>
 
 #include "frontend/definition_queries.h"
 #include "frontend/editor_encoding.h"
-#include "frontend/editor_record.h"
 #include "frontend/editor_services.h"
 #include "frontend/editors.h"
-#include "frontend/frontend_state.h"
+#include "frontend/gui/frame_parts.h"
+#include "frontend/runner/project_listing.h"
 
 enum : size_t { kLongestTreePath = 1024 };
 
@@ -18,26 +17,17 @@ void GoToDefinition(const std::string &name) {
   int line = 0;
   DefinitionLookup outcome = LocateDefinition(name, &file, &line);
   if (outcome != kLookupFound) {
-    AskUser(DefinitionLookupMessage(outcome), "Not found", kButtonsOk);
+    AskUser(DefinitionLookupMessage(outcome), "Not found", DialogOk);
     return;
   }
   OpenFile(file, line > 0 ? line - 1 : 0, false);
 }
 
-// Reads a source as the compiler's host would: an open editor's text,
-// otherwise the file; decoded to UTF-8.
-static bool ReadSourceText(const std::string &path, std::string *text) {
-  std::string bytes;
-  if (EditorWindow *editor = FindEditor(path)) bytes = EditorHostText(editor);
-  else if (!ReadWholeFile(path, &bytes)) return false;
-  *text = DecodeFileBytes(bytes).text;
-  return true;
-}
-
 // Prints every line of a source containing the text; returns the count.
 static int GrepFile(const std::string &path, const std::string &needle) {
-  std::string text;
-  if (needle.empty() || !ReadSourceText(path, &text)) return 0;
+  std::string bytes;
+  if (needle.empty() || path.size() > kLongestTreePath || !ReadSourceText(path, &bytes)) return 0;
+  std::string text = DecodeFileBytes(bytes).text;
   int found = 0, line = 1;
   size_t start = 0;
   while (start < text.size()) {
@@ -55,34 +45,12 @@ static int GrepFile(const std::string &path, const std::string &needle) {
   return found;
 }
 
-// Rebuilds a file node's path from its ancestors below the project node.
-static std::string NodePath(QTreeWidgetItem *node) {
-  if (!node->parent()) return node->text(0).toStdString();
-  std::string path = node->text(0).toStdString();
-  for (QTreeWidgetItem *p = node->parent(); p && p->parent(); p = p->parent())
-    path = p->text(0).toStdString() + "/" + path;
-  return path.size() > kLongestTreePath ? std::string() : path;
-}
-
-// Greps every file node below a node, depth first in tree order.
-static int GrepNode(QTreeWidgetItem *node, const std::string &needle) {
-  if (node->childCount() == 0) {
-    std::string path = NodePath(node);
-    return path.empty() ? 0 : GrepFile(path, needle);
-  }
-  int found = 0;
-  for (int i = 0; i < node->childCount(); ++i) found += GrepNode(node->child(i), needle);
-  return found;
-}
-
 // Searches every source of the project tree and prints the hits.
 void Grep(const std::string &text) {
   g_editorServices.showOutput(false);
   PrintToOutput("");
   int found = 0;
-  if (QTreeWidget *tree = g_frontend.projectTree)
-    for (int i = 0; i < tree->topLevelItemCount(); ++i)
-      found += GrepNode(tree->topLevelItem(i), text);
+  for (const std::string &path : ProjectTreeFiles()) found += GrepFile(path, text);
   if (found) PrintToOutput("grep found " + std::to_string(found) + " occurences\n");
   else PrintToOutput("grep found nothing\n");
 }

@@ -5,8 +5,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 
 #include "compiler/driver/option_tables.h"
 #include "frontend/frontend_state.h"
@@ -195,11 +193,18 @@ void ApplySettingsText(const std::string &text) {
   }
 }
 
-// Reads the settings file.
+// Reads the settings file; a file that cannot be read whole (a folder, a
+// read error) changes nothing.
 bool ReadSettingsFile(const char *path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  FILE *file = fopen(path, "rb");
+  if (!file) return false;
+  std::string text;
+  char buffer[4096];
+  size_t n;
+  while ((n = fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, n);
+  bool failed = ferror(file);
+  fclose(file);
+  if (failed) return false;
   ApplySettingsText(text);
   return true;
 }

@@ -28,8 +28,10 @@ extern const SettingRow g_settingRows[];
 // The settings file's name, in the current directory.
 inline constexpr const char *kSettingsFileName = "jexqcc.ini";
 
-// The longest line the settings file holds, in characters.
-inline constexpr size_t kMaxSettingsLine = 2047;
+// The longest line the settings file holds, in characters: room for the
+// longest value (the 16383 characters of the extra parameters) with every
+// character escaped, the columns and a comment.
+inline constexpr size_t kMaxSettingsLine = 2 * 16384 + 2047;
 
 // Sets the front end's choice of every flag-table and optimisation row from
 // its default, and clears the engine binary, base directory and engine

@@ -26,7 +26,8 @@ QccValue ObjectArgument(const QccRef &ref, bool byReference, const char *message
     TakeRef(ref.base);
     return ref.base;
   }
-  if (IsTemp(ref.base.def)) ParseError(97, message, PropertyName(ref.accessor));
+  if (IsTemp(ref.base.def) || IsReturnHolder(ref.base.def))
+    ParseError(97, message, PropertyName(ref.accessor));
   QccRef plain = RefFromValue(ref.base);
   plain.type = ref.base.type;
   return AddressOfValue(plain);

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "compiler/codegen/asm_listing.h"
 #include "compiler/codegen/array_accessors.h"
 #include "compiler/codegen/calls.h"
 #include "compiler/codegen/conversions.h"
@@ -125,6 +126,7 @@ void EndBody(QccFunction *f, const SavedState &saved) {
   int32_t first = f->firstStatement, end = g_program.numStatements;
   ResolveLockedTemps(first, end);
   LayoutFunctionLocals(f, first, end);
+  ListFunction(f, first);
   g_defs.currentFunction = saved.function;
   g_diag.currentFunction = saved.diagFunction;
   g_lexer.line = saved.line;

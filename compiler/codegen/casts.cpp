@@ -45,6 +45,13 @@ void WarnImplicitCast(const QccType *from, const QccType *to) {
 QccValue Cast(const QccValue &value, QccType *targetType, bool implicit) {
   QccType *from = LookThroughAccessor(value.type);
   if (!targetType || !from || TypesMatch(from, targetType)) return value;
+  if (targetType->kind == kTypeAccessor &&
+      TypesMatch(from, LookThroughAccessor(targetType))) {
+    // A value of an accessor's base seen as the accessor: the same words.
+    QccValue seen = value;
+    seen.type = targetType;
+    return seen;
+  }
   int to = targetType->kind;
   if (to != kTypeStruct && to != kTypeUnion && IsConstantZero(value)) {
     // The null of the target type.

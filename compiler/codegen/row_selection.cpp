@@ -32,7 +32,8 @@ bool VectorForFloat(const QccType *operand, const QccType *wanted) {
 // How one operand fits a row's operand type (the lowest class that
 // applies), or kUnfit.
 int OperandFit(const QccValue &operand, const QccType *wanted) {
-  const QccType *type = LookThroughAccessor(operand.type);
+  const QccType *type = operand.type;
+  if (type && type->kind == kTypeAccessor) type = LookThroughAccessor(operand.type);
   if (!wanted) return type ? kUnfit : kFitExact;
   if (type && type->kind == wanted->kind) return kFitExact;
   if (g_defs.currentClass && type && type->kind == kTypeField &&

@@ -3,6 +3,7 @@
 // every parent class.
 #include <cstdio>
 
+#include "compiler/codegen/asm_listing.h"
 #include "compiler/codegen/calls.h"
 #include "compiler/codegen/conversions.h"
 #include "compiler/codegen/defs.h"
@@ -87,5 +88,6 @@ void GenerateSpawnFunction(QccDef *function, QccType *classType) {
   int32_t first = f->firstStatement, end = g_program.numStatements;
   ResolveLockedTemps(first, end);
   LayoutLocals(f, first, end);
+  ListFunction(f, first);
   g_defs.currentFunction = saved;
 }

@@ -290,6 +290,13 @@ QccDef *ReturnGlobal() {
   return g_temps.returnGlobal;
 }
 
+// True when the definition is one of the run's return-value holders.
+bool IsReturnHolder(const QccDef *def) {
+  for (const ReturnHolder *h = g_temps.holders; h; h = h->next)
+    if (&h->def == def) return true;
+  return false;
+}
+
 // A holder for what the last call left in the return global.
 QccValue NewReturnHolder(const QccValue &value, QccType *type) {
   QccDef *returnGlobal = ReturnGlobal();

@@ -7,6 +7,7 @@
 
 #include "compiler/codegen/defs.h"
 #include "compiler/codegen/opcodes.h"
+#include "compiler/codegen/operand_list.h"
 #include "compiler/codegen/program.h"
 #include "compiler/language/diagnostics.h"
 #include "compiler/language/types.h"
@@ -82,83 +83,20 @@ static const uint32_t *ValueWord(const QccValue &value, int words) {
   return def->value + start;
 }
 
-// Reads a float stored in a word.
-static float WordFloat(uint32_t word) {
-  float f;
-  memcpy(&f, &word, sizeof f);
-  return f;
-}
-
-// The listing text of a string immediate: quoted, with escapes, cut so that
-// the closing quote and terminator still fit.
-static void QuoteString(const char *text, char *buffer) {
-  const int limit = kValueTextSize - 3;  // 1021 characters before the quote
-  int used = 0;
-  buffer[used++] = '"';
-  for (const char *p = text; *p; p++) {
-    char escape = 0;
-    switch (*p) {
-      case '\t': escape = 't'; break;
-      case '\n': escape = 'n'; break;
-      case '\r': escape = 'r'; break;
-      case '"': escape = '"'; break;
-      case '\'': escape = '\''; break;
-      default: break;
-    }
-    int need = escape ? 2 : 1;
-    if (used + need > limit) break;
-    if (escape) {
-      buffer[used++] = '\\';
-      buffer[used++] = escape;
-    } else {
-      buffer[used++] = *p;
-    }
-  }
-  buffer[used++] = '"';
-  buffer[used] = 0;
-}
-
 // The text of an initialised constant "IMMEDIATE" by the value's type.
 static void ImmediateText(const QccValue &value, char *buffer) {
   const QccType *type = value.type ? value.type : value.def->type;
   int kind = type ? type->kind : -1;
   const uint32_t *word = ValueWord(value, kind == kTypeVector ? 3 : 1);
-  if (!word) kind = -1;
-  switch (kind) {
-    case kTypeString: {
-      uint32_t offset = word[0];
-      const char *text = "";
-      if (g_program.strings && int64_t(offset) < g_program.stringsSize)
-        text = g_program.strings + offset;
-      QuoteString(text, buffer);
-      break;
-    }
-    case kTypeFloat:
-      snprintf(buffer, kValueTextSize, "%gf", double(WordFloat(word[0])));
-      break;
-    case kTypeVector:
-      snprintf(buffer, kValueTextSize, "'%g %g %g'", double(WordFloat(word[0])),
-               double(WordFloat(word[1])), double(WordFloat(word[2])));
-      break;
-    case kTypeFunction: {
-      int32_t number = int32_t(word[0]);
-      const QccFunction *function = nullptr;
-      if (g_program.functions && number >= 0 &&
-          number < g_program.numFunctions)
-        function = &g_program.functions[number];
-      if (function && function->name && function->name[0])
-        snprintf(buffer, kValueTextSize, "%s", function->name);
-      else
-        snprintf(buffer, kValueTextSize, "%ii", number);
-      break;
-    }
-    case kTypeInteger:
-      snprintf(buffer, kValueTextSize, "%ii", int32_t(word[0]));
-      break;
-    default:
-      snprintf(buffer, kValueTextSize, "IMMEDIATE");
-      break;
-  }
+  const char *text = "";
+  const char *functionName = nullptr;
+  if (word && kind == kTypeString && g_program.strings &&
+      int64_t(word[0]) < g_program.stringsSize)
+    text = g_program.strings + word[0];
+  if (word && kind == kTypeFunction && g_program.functions &&
+      int32_t(word[0]) >= 0 && int32_t(word[0]) < g_program.numFunctions)
+    functionName = g_program.functions[word[0]].name;
+  FormatConstantText(kind, word, text, functionName, buffer);
 }
 
 // The listing text of a value.

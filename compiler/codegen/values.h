@@ -155,6 +155,8 @@ void AssignTempStorage();
 void ResetTemps();
 // The definition of the return global ("return", global offset 1).
 QccDef *ReturnGlobal();
+// True when the definition is a return-value holder.
+bool IsReturnHolder(const QccDef *def);
 // A holder for the return global's current content; releases `value`.
 QccValue NewReturnHolder(const QccValue &value, QccType *type);
 // Saves the pending holders that stand for `def` (all when null) before the

@@ -103,6 +103,7 @@ static void EndOfSources() {
     g_session.compiling = false;
   } else if (g_session.prototyping) {
     g_session.projectCursor = g_session.firstSourceName;
+    ResetProjectConditionals();
     g_session.secondPass = true;
     RunOptionSetup();
     g_session.prototyping = false;
@@ -121,10 +122,16 @@ static void CompileListStep() {
   char name[kPathSize], resolved[kPathSize];
   const char *next = ReadProjectName(g_session.projectCursor, name);
   if (!next) {
+    FinishProjectConditionals();
     EndOfSources();
     return;
   }
+  if (name[0] == '#') {
+    g_session.projectCursor = RunProjectDirective(next - strlen(name));
+    return;
+  }
   g_session.projectCursor = next;
+  if (!ProjectNamesActive()) return;
   ResolveListedName(g_session.projectFile, name, resolved, sizeof resolved);
   HostPrint(g_session.prototyping ? "prototyping %s\n" : "compiling %s\n",
             resolved);

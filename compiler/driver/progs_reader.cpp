@@ -98,8 +98,13 @@ bool ReadFunctions(Input &in, ProgsFile *out) {
     f = ProgsFunction{};
     f.firstStatement = int32_t(U32(in, at));
     if (out->layout == LayoutQtest) {
+      f.parmStart = int32_t(U32(in, at + 4));
+      f.locals = int32_t(U32(in, at + 8));
       f.name = int32_t(U32(in, at + 16));
       f.file = int32_t(U32(in, at + 20));
+      f.numParms = int32_t(U32(in, at + 24));
+      for (int k = 0; k < kMaxParmSizes; ++k)
+        f.parmSize[k] = uint8_t(U32(in, at + 28 + size_t(k) * 4));
     } else {
       f.parmStart = int32_t(U32(in, at + 4));
       f.locals = int32_t(U32(in, at + 8));

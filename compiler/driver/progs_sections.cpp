@@ -114,10 +114,17 @@ void WriteFunctions(const ProgsSections &s, std::vector<uint8_t> &file,
     const ProgsFunction &f = s.functions[i];
     PutU32(file, uint32_t(f.firstStatement));
     if (s.format.layout == LayoutQtest) {
-      for (int k = 0; k < 3; ++k) PutU32(file, 0);
+      // The 64-byte record: the words of the classic record, with each
+      // parameter size widened to a word and one reserved word at the end,
+      // so that an executor can copy the arguments into the callee.
+      PutU32(file, uint32_t(f.parmStart));
+      PutU32(file, uint32_t(f.locals));
+      PutU32(file, 0);
       PutU32(file, uint32_t(f.name));
       PutU32(file, uint32_t(f.file));
-      for (int k = 0; k < 10; ++k) PutU32(file, 0);
+      PutU32(file, uint32_t(f.numParms));
+      for (int k = 0; k < kMaxParmSizes; ++k) PutU32(file, f.parmSize[k]);
+      PutU32(file, 0);
       continue;
     }
     PutU32(file, uint32_t(f.parmStart));

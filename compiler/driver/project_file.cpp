@@ -133,6 +133,7 @@ static bool ReadOutputName() {
   HostPrint("outputfile: %s\n", g_session.outputFile);
   g_session.projectCursor = cursor;
   g_session.firstSourceName = cursor;
+  ResetProjectConditionals();
   return true;
 }
 

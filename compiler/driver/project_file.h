@@ -30,6 +30,21 @@ char *MakeDiscoveredList();
 // output (printing "%s changed\n" for it); false after "No changes\n".
 bool SourcesChanged(const char *cursor);
 
+// Directive lines in a project list (a listed name beginning with '#'
+// starts one; it lasts to the end of its line).
+// Forgets the open conditionals (start of a list or of its second pass).
+void ResetProjectConditionals();
+// True while the listed names are compiled rather than skipped by a
+// conditional.
+bool ProjectNamesActive();
+// The end of the directive line that begins at `start`.
+const char *ProjectDirectiveEnd(const char *start);
+// Runs the directive line that begins at `start` in the project text and
+// returns the position after it; an error in it ends the run.
+const char *RunProjectDirective(const char *start);
+// The end of the list: a conditional left open is an error.
+void FinishProjectConditionals();
+
 // Steps of the source-list set-up that choose, load and start reading the
 // project file (printing the banner or the separator).
 void ChooseProjectFile(bool firstList);

@@ -145,6 +145,10 @@ bool SourcesChanged(const char *cursor) {
   if (outputTime < 0) return true;
   char name[kPathSize], resolved[kPathSize];
   while ((cursor = ReadProjectName(cursor, name)) != nullptr) {
+    if (name[0] == '#') {
+      cursor = ProjectDirectiveEnd(cursor);
+      continue;
+    }
     ResolveListedName(g_session.projectFile, name, resolved, sizeof resolved);
     long long sourceTime = HostFileTime(resolved);
     if (sourceTime < 0 || sourceTime > outputTime) {

@@ -37,6 +37,9 @@ bool AtPunct(const char *text) {
 
 // The first named accessor type called `name`, or null.
 QccType *FindNamedAccessor(const char *name) {
+  QccType *named = FindNamedType(name);
+  if (!named || named->kind == kTypeAccessor) return named;
+  // Another kind of type took the name first: look further down the table.
   for (int32_t i = 0; i < g_types.count; ++i) {
     QccType *t = &g_types.types[i];
     if ((t->flags & kTypeNamed) && t->kind == kTypeAccessor && t->name &&
@@ -148,7 +151,10 @@ QccDef *ParsePropertyFunction(QccType *accessor, const PropertyText &p,
     def = FindOrCreateDef(type, name, nullptr, kDefCreate, 0, flags);
     if (!def)
       FatalError(97, "%s::%s_%s function invalid", accessor->name, verb, p.name);
-    CompilePropertyBody(def, type);
+    // The prototyping pass only declares; the body is compiled in the
+    // pass that follows it.
+    if (g_session.prototyping) SkipInitializer(type);
+    else CompilePropertyBody(def, type);
   }
   if (def->tempSlot)
     FatalError(97, "%s::%s_%s function invalid", accessor->name, verb, p.name);
@@ -178,7 +184,9 @@ bool ParseProperty(QccType *accessor) {
   QccDef *def = ParsePropertyFunction(accessor, p, type);
   AccessorProperty *property = PropertyFor(accessor, p);
   QccValue &slot = p.isSet ? property->setFunction : property->getFunction;
-  if (slot.type)
+  // The pass after prototyping meets each property a second time.
+  bool again = g_session.secondPass && slot.def == def;
+  if (slot.type && !again)
     FatalError(115, "%s::%s_%s already declared", accessor->name,
                p.isSet ? "set" : "get", p.name);
   slot = QccValue{def, 0, def->type};

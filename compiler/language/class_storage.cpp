@@ -139,14 +139,20 @@ void MakeMemberStorage(ClassBody &body, size_t index, bool pure) {
   if (!basic)
     ParseError(0, "members of type %s are not supported (%s::%s)\n",
                TypeKindName(member.type->kind), body.type->name, member.name);
+  char name[kNameSize];
+  std::snprintf(name, sizeof name, "%s::__m%s", body.type->name, member.name);
+  // A class defined again (and every class in the pass after prototyping)
+  // finds the alias its first definition made.
+  if (QccDef *existing = LookupDef(name, nullptr, -1, kDefSilent)) {
+    ReleaseRef(existing);
+    return;
+  }
   QccDef *storage = DeclaredField(member);
   if (!storage) storage = SharedField(member, basic);
   ReleaseRef(storage);
   QccType *fieldType = NewType(member.name, kTypeField, false);
   fieldType->target = member.type;
   fieldType->size = member.type->size;
-  char name[kNameSize];
-  std::snprintf(name, sizeof name, "%s::__m%s", body.type->name, member.name);
   uint32_t flags = pure ? 0u : uint32_t(kDefConstant);
   if (OptimisationOn(OptClassFields)) flags |= kDefStrip;
   QccDef *alias = MakeDef(fieldType, name, g_defs.currentFunction,

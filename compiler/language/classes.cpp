@@ -96,21 +96,6 @@ bool AtPureValue() {
           std::strcmp(g_lexer.tokenText, "0i") == 0);
 }
 
-// Skips a method value that is not compiled: an optional "[...]" part, then
-// the braced body.
-void SkipMethodValue() {
-  if (AtPunct("[")) {
-    while (g_lexer.tokenKind != TokenEof && !AtPunct("]")) LexNext();
-    if (g_lexer.tokenKind != TokenEof) LexNext();
-  }
-  LexExpect("{");
-  for (int depth = 1; depth > 0 && g_lexer.tokenKind != TokenEof;) {
-    if (AtPunct("{")) ++depth;
-    else if (AtPunct("}")) --depth;
-    LexNext();
-  }
-}
-
 // Sets the current class for the time of one method value, also when a
 // parse error leaves it.
 struct CurrentClassScope {
@@ -125,7 +110,8 @@ void CompileMethodValue(QccType *cls, const char *member, QccType *type,
   if (!marks.ignored)
     def = FindOrCreateClassGlobal(cls, member, type, 0, kDefConstant);
   if (!def || g_session.prototyping) {
-    SkipMethodValue();
+    // Every value form is skipped, a builtin number included.
+    SkipInitializer(type);
     return;
   }
   CurrentClassScope scope(cls);

@@ -98,6 +98,45 @@ void ReadListWord(char *word, size_t size) {
   StripQuotes(word);
 }
 
+enum : int { kMaxListNesting = 64 };
+
+// The #ifdef / #ifndef / #else / #endif lines of one include list: which
+// of the names read are included.
+struct ListBranches {
+  bool active[kMaxListNesting + 1] = {true};  // [0]: outside every block
+  bool elseSeen[kMaxListNesting + 1] = {};
+  int depth = 0;
+};
+
+// Handles a conditional word of an include list; false when `word` is
+// none. #ifdef and #ifndef read their macro name from the list.
+bool ListConditional(ListBranches &b, const char *word) {
+  bool negate = !strcmp(word, "#ifndef");
+  if (negate || !strcmp(word, "#ifdef")) {
+    if (b.depth == kMaxListNesting)
+      DirectiveError(0, "conditionals nested too deeply in includelist");
+    if (!ReadDirectiveWord()) DirectiveError(0, "%s without a name", word);
+    bool defined = FindMacro(g_lexer.tokenText) != nullptr;
+    ++b.depth;
+    b.active[b.depth] = b.active[b.depth - 1] && defined != negate;
+    b.elseSeen[b.depth] = false;
+    return true;
+  }
+  if (!strcmp(word, "#else")) {
+    if (b.depth == 0 || b.elseSeen[b.depth])
+      DirectiveError(93, "#else outside of #if\n");
+    b.elseSeen[b.depth] = true;
+    b.active[b.depth] = b.active[b.depth - 1] && !b.active[b.depth];
+    return true;
+  }
+  if (!strcmp(word, "#endif")) {
+    if (b.depth == 0) DirectiveError(145, "unmatched #endif");
+    --b.depth;
+    return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 // Resolves an include name against the including file's path.
@@ -157,16 +196,21 @@ void IncludeFileDirective() {
   CheckEndOfDirective(false);
 }
 
-// "#includelist": names up to "#endlist", each compiled in turn.
+// "#includelist": names up to "#endlist", each compiled in turn; #ifdef,
+// #ifndef, #else and #endif between them choose which.
 void IncludeListDirective() {
   CheckEndOfDirective(false);
+  ListBranches branches;
   for (;;) {
     char word[kPathSize];
     ReadListWord(word, sizeof word);
     if (!strcmp(word, "#endlist")) {
+      if (branches.depth) DirectiveError(146, "#if with no endif");
       CheckEndOfDirective(false);
       return;
     }
+    if (ListConditional(branches, word) || !branches.active[branches.depth])
+      continue;
     char resolved[kPathSize];
     ResolveIncludePath(IncludingPath(), word, resolved, sizeof resolved);
     HostPrint(g_session.prototyping ? "prototyping include %s\n"

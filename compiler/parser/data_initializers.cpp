@@ -30,7 +30,8 @@ bool AtTranslation() {
 }
 
 // The members of a struct in order, each with its own initializer; the
-// list ends at "}", after a value without ",", or after the last member.
+// list ends at "}", after a value without ",", or after the last member,
+// where a surplus value is refused at once ("expected }").
 void ParseStructList(QccDef *def, uint32_t offset, QccType *type) {
   for (uint32_t m = 0; m < type->paramCount; ++m) {
     if (LexCheckPunct("}")) return;
@@ -42,13 +43,14 @@ void ParseStructList(QccDef *def, uint32_t offset, QccType *type) {
       return;
     }
   }
-  LexCheckPunct("}");
+  LexExpect("}");
 }
 
 // A union takes a value for its first member only: "{}" or "{value}".
 void ParseUnionList(QccDef *def, uint32_t offset, QccType *type) {
-  if (LexCheckPunct("}") || type->paramCount == 0) {
-    if (type->paramCount == 0) LexExpect("}");
+  if (LexCheckPunct("}")) return;
+  if (type->paramCount == 0) {
+    LexExpect("}");
     return;
   }
   const QccParam &member = type->params[0];

@@ -1,5 +1,6 @@
 // Enumerations (enum and enumflags bodies) and typedef statements.
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "compiler/codegen/defs.h"
@@ -68,18 +69,44 @@ void CheckFlagValue(const EnumValue &v, bool integers) {
                   integers ? double(v.i) : double(v.f));
 }
 
-}  // namespace
-
-// An enum or enumflags body: every member names an immediate.
-void ParseEnum(bool flagsMode) {
-  bool integers;
+// The value type of an enum: "int", "integer" or "float" (after a colon
+// when `afterColon`), else the default.
+bool ParseEnumValueType(bool afterColon) {
+  if (afterColon && !LexCheckPunct(":")) return FlagOn(FlagAssumeint);
   if (LexCheckKeyword(KeywordOn(KeywordInteger), "integer") ||
       LexCheckKeyword(KeywordOn(KeywordInt), "int"))
-    integers = true;
-  else if (LexCheckKeyword(KeywordOn(KeywordFloat), "float"))
-    integers = false;
+    return true;
+  if (LexCheckKeyword(KeywordOn(KeywordFloat), "float")) return false;
+  if (afterColon)
+    ParseError(0, "enum base type must be int, integer or float, not \"%s\"",
+               g_lexer.tokenText);
+  return FlagOn(FlagAssumeint);
+}
+
+// Also records a member of a scoped enum as "Enum::member".
+void AddScopedName(const char *scope, const char *name, QccDef *def) {
+  if (!scope) return;
+  size_t size = strlen(scope) + strlen(name) + 3;
+  char *qualified = static_cast<char *>(HunkAlloc(size));
+  snprintf(qualified, size, "%s::%s", scope, name);
+  g_hashOps.add(g_defs.globals, qualified, def, NewHashEntry());
+}
+
+}  // namespace
+
+// An enum or enumflags body: every member names an immediate. The value
+// type is written after the keyword ("enum int { ... }") or after a colon
+// ("enum : int { ... }"); "enum class Name [: type]" also names each member
+// "Name::member".
+void ParseEnum(bool flagsMode) {
+  const char *scope = nullptr;
+  if (g_lexer.tokenKind == TokenName && LexCheckName("class"))
+    scope = LexParseName();
+  bool integers;
+  if (scope || (g_lexer.tokenKind == TokenPunct && !strcmp(g_lexer.tokenText, ":")))
+    integers = ParseEnumValueType(true);
   else
-    integers = FlagOn(FlagAssumeint);
+    integers = ParseEnumValueType(false);
   LexExpect("{");
   EnumValue next{0.0f, 0};
   for (;;) {
@@ -89,6 +116,7 @@ void ParseEnum(bool flagsMode) {
     if (flagsMode) CheckFlagValue(v, integers);
     QccValue immediate = integers ? IntegerImmediate(v.i) : FloatImmediate(v.f);
     g_hashOps.add(g_defs.globals, name, immediate.def, NewHashEntry());
+    AddScopedName(scope, name, immediate.def);
     if (LexCheckPunct("}")) break;
     LexExpect(",");
     if (LexCheckPunct("}")) break;

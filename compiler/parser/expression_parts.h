@@ -57,6 +57,17 @@ QccRef ParseConditional(QccRef condition);
 // Level 7 (and ParseExpression): && or || at position `row` of the level
 // list, with `left` parsed; the right operand is parsed at level 6.
 QccRef ParseLogicOperator(QccRef left, int row, int flags);
+// One member on an entity after its "." (consumed): a field, a computed
+// field or a method; *more is set for a field, which further postfixes may
+// follow.
+QccRef ParseEntityMemberAfterDot(QccRef ref, bool *more);
+// True when the current token is a . on a value of an accessor type.
+bool AtAccessorMember(const QccRef &ref);
+// One . on an accessor value (the current token); *more is set when further
+// postfixes may follow.
+QccRef ParseAccessorMember(QccRef ref, bool *more);
+// The property `name` of an accessor type when it takes an index, or null.
+AccessorProperty *IndexedProperty(QccType *type, const char *name);
 // The vector constructor; the "[" is the current token.
 QccRef ParseVectorConstructor();
 // The components after the current "[" or "{" up to `close`, as a vector.

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "compiler/codegen/asm_listing.h"
 #include "compiler/codegen/calls.h"
 #include "compiler/codegen/defs.h"
 #include "compiler/codegen/opcodes.h"
@@ -191,6 +192,7 @@ void FinishBody(QccFunction *f, QccDef *mark) {
   ResolveLockedTemps(first, end);
   LayoutFunctionLocals(f, first, end);
   if (OptimisationOn(OptCompoundJumps)) ShortenFunctionJumps(first, end);
+  ListFunction(f, first);
   HideFunctionLocals(f, mark);
   g_parser.labelCount = 0;
   const char *name = f->name ? f->name : "";

@@ -1,6 +1,7 @@
 // Postfixes of a term: indexing of arrays, vectors, strings and pointers
 // with the bound checks, .length of arrays, struct and union members, and
-// the fields and methods of entities.
+// the fields and methods of entities (accessor properties are in
+// accessor_members.cpp).
 #include <cstring>
 #include <strings.h>
 
@@ -95,12 +96,6 @@ void CheckIndex(const QccValue &index, int32_t size, const char *message) {
 QccRef ReadForIndexing(QccRef *ref) {
   QccValue value = ReadRef(ref, true);
   return RefFromValue(value);
-}
-
-// The property `name` of an accessor type when it takes an index, or null.
-AccessorProperty *IndexedProperty(QccType *type, const char *name) {
-  AccessorProperty *property = FindAccessorProperty(type, name);
-  return property && property->indexType ? property : nullptr;
 }
 
 // `ref[index]`.
@@ -279,8 +274,6 @@ QccRef ParseValuePostfix(QccRef ref) {
   return ref;
 }
 
-QccRef ParseEntityMemberAfterDot(QccRef ref, bool *more);
-
 // One . on an entity, the current token; *more is set when the result is a
 // field reference that further postfixes may follow.
 QccRef ParseEntityMemberStep(QccRef ref, bool *more) {
@@ -288,49 +281,19 @@ QccRef ParseEntityMemberStep(QccRef ref, bool *more) {
   return ParseEntityMemberAfterDot(ref, more);
 }
 
-// True when the current token is a . on a value of an accessor type.
-bool AtAccessorMember(const QccRef &ref) {
-  return ref.type && ref.type->kind == kTypeAccessor && TokenIsPunct(".");
+// True when the current token is a . on an entity value.
+bool AtEntityMember(const QccRef &ref) {
+  return KindOf(ref.type) == kTypeEntity && TokenIsPunct(".");
 }
 
-// The index of an indexed property named after ".": "[expression]", or a
-// name after "." given as a string.
-QccValue ParsePropertyIndex() {
-  if (LexCheckPunct("[")) {
-    QccValue index = ParseExpressionValue(0);
-    LexExpect("]");
-    return index;
-  }
-  if (!LexCheckPunct(".")) return NoValue();
-  return StringImmediate(LexParseName());
+// One . on an entity or an accessor value; *more is set when further
+// postfixes may follow.
+QccRef ParseMemberStep(QccRef ref, bool *more) {
+  if (AtAccessorMember(ref)) return ParseAccessorMember(ref, more);
+  return ParseEntityMemberStep(ref, more);
 }
 
-// One . on an accessor value: a named property, a field when the accessor
-// is based on an entity, or the default property with the name as its
-// string index. *more is set when further postfixes may follow.
-QccRef ParseAccessorMember(QccRef ref, bool *more) {
-  QccType *type = ref.type;
-  LexNext();
-  const char *name = g_lexer.tokenKind == TokenName ? g_lexer.tokenText : "";
-  AccessorProperty *property = name[0] ? FindAccessorProperty(type, name) : nullptr;
-  if (!property && KindOf(type) == kTypeEntity)
-    return ParseEntityMemberAfterDot(ref, more);
-  const char *member = LexParseName();
-  QccValue index = NoValue();
-  if (property) {
-    if (property->indexType) index = ParsePropertyIndex();
-  } else if ((property = IndexedProperty(type, ""))) {
-    index = StringImmediate(member);
-  } else {
-    char typeName[256];
-    ParseError(68, "%s is not a member of %s", member,
-               TypeName(type, typeName, sizeof typeName));
-  }
-  bool readOnly = ref.readOnly != 0;
-  QccValue object = ReadRef(&ref, true);
-  *more = true;
-  return MakeAccessorRef(object, index, property, property->type, readOnly);
-}
+}  // namespace
 
 // One member on an entity after its ".": a field, a computed field or a
 // method.
@@ -362,20 +325,6 @@ QccRef ParseEntityMemberAfterDot(QccRef ref, bool *more) {
                cls->name ? cls->name : "");
   ParseError(68, "%s is not a field", FieldName(field));
 }
-
-// True when the current token is a . on an entity value.
-bool AtEntityMember(const QccRef &ref) {
-  return KindOf(ref.type) == kTypeEntity && TokenIsPunct(".");
-}
-
-// One . on an entity or an accessor value; *more is set when further
-// postfixes may follow.
-QccRef ParseMemberStep(QccRef ref, bool *more) {
-  if (AtAccessorMember(ref)) return ParseAccessorMember(ref, more);
-  return ParseEntityMemberStep(ref, more);
-}
-
-}  // namespace
 
 // Indexing, struct members and .length, then entity and accessor members,
 // as long as they follow one another (a loop, so that no chain can exhaust

@@ -50,6 +50,17 @@ QccDef *GlobalSelf() {
   return self;
 }
 
+// `Enum::member` of a scoped enum, which is no class: the constant recorded
+// under that qualified name.
+QccDef *ScopedEnumConstant(const char *enumName) {
+  const char *member = LexParseName();
+  char name[kMemberNameSize];
+  int n = snprintf(name, sizeof name, "%s::%s", enumName, member);
+  if (n > 0 && n < static_cast<int>(sizeof name))
+    if (QccDef *def = LookupName(name)) return def;
+  ParseError(148, "Not a class \"%s\"", enumName);
+}
+
 // `Class::member`: the member through the class chain.
 QccDef *ParseQualifiedMember(const char *className, QccType *classScope) {
   QccType *cls = nullptr;
@@ -59,8 +70,7 @@ QccDef *ParseQualifiedMember(const char *className, QccType *classScope) {
     cls = classScope;
   else
     cls = FindNamedType(className);
-  if (!cls || cls->kind != kTypeEntity)
-    ParseError(148, "Not a class \"%s\"", className);
+  if (!cls || cls->kind != kTypeEntity) return ScopedEnumConstant(className);
   const char *member = LexParseName();
   char name[kMemberNameSize];
   for (QccType *c = cls; c; c = c->parent) {

@@ -21,8 +21,8 @@ static QMessageBox::Icon QtIcon(DialogIcon icon) {
 }
 
 // Shows a modal message box.
-static DialogAnswer ShowQtMessageBox(const std::string &caption, const std::string &text,
-                                     DialogButtons buttons, DialogIcon icon) {
+static MessageAnswer ShowQtMessageBox(const std::string &caption, const std::string &text,
+                                     MessageButtons buttons, DialogIcon icon) {
   QMessageBox::StandardButtons set = QMessageBox::Ok;
   if (buttons == DialogYesNo) set = QMessageBox::Yes | QMessageBox::No;
   if (buttons == DialogYesNoCancel) set = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
@@ -61,7 +61,7 @@ const DialogTable &StandardDialogs() {
 DialogTable g_dialogs = StandardDialogs();
 
 // Shows a message box through the table.
-DialogAnswer ShowMessage(const std::string &caption, const std::string &text,
-                         DialogButtons buttons, DialogIcon icon) {
+MessageAnswer ShowMessage(const std::string &caption, const std::string &text,
+                         MessageButtons buttons, DialogIcon icon) {
   return g_dialogs.messageBox(caption, text, buttons, icon);
 }

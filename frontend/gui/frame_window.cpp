@@ -1,6 +1,7 @@
 // The frame window: a main window whose client area holds the project
 // tree, the definition box, the watch list, the MDI area and the buttons,
 // placed by hand; it takes dropped project files.
+#include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMainWindow>
@@ -11,6 +12,7 @@
 
 #include "frontend/commands.h"
 #include "frontend/dialogs.h"
+#include "frontend/editors.h"
 #include "frontend/frontend_state.h"
 #include "frontend/gui/compile_session.h"
 #include "frontend/gui/frame.h"
@@ -42,6 +44,11 @@ class FrameWindow : public QMainWindow {
  protected:
   void dragEnterEvent(QDragEnterEvent *event) override {
     if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+  }
+  void closeEvent(QCloseEvent *event) override {
+    // Modified editors are asked about first; a cancel keeps everything open.
+    if (CloseAllEditors()) event->accept();
+    else event->ignore();
   }
   void dropEvent(QDropEvent *event) override {
     QList<QUrl> urls = event->mimeData()->urls();
@@ -114,5 +121,5 @@ bool CreateFrameWindow() {
 
 // Destroys the frame window.
 void DestroyFrameWindow() {
-  if (g_frontend.frame) delete g_frontend.frame;
+  if (g_frontend.frame && CloseAllEditors()) delete g_frontend.frame;
 }

@@ -67,6 +67,8 @@ static void CreateOutputWindow() {
   QObject::connect(window, &QObject::destroyed, [] { ForgetOutputWindow(); });
   g_frame.outputWindow = window;
   g_frame.outputText = text;
+  QSize area = g_frontend.mdi->viewport()->size();
+  if (area.height() >= 160) window->setGeometry(0, area.height() / 2, area.width(), area.height() / 2);
   window->show();
 }
 

@@ -202,3 +202,12 @@ void ParseFrontendCommandLine(const std::string &text, bool enterProjectDirector
   if (kept.size() > 16383) kept.resize(16383);
   g_frontend.extraParameters = kept;
 }
+
+// Uncovers the hidden flag rows for showall.
+void ApplyShowAll() {
+  if (!g_frontend.settings.showAll) return;
+  for (int i = 0; g_flagTable[i].name; ++i) g_flagTable[i].attributes &= ~uint32_t(FlagAttrHidden);
+}
+
+// Tells whether acc is chosen.
+bool ReaccChosen() { return FlagRow(FlagAcc).attributes & FlagAttrChoice; }

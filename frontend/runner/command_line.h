@@ -24,3 +24,11 @@ bool ReadArgumentFile(std::string *text);
 // switch; the tokens it does not take, joined by blanks, become the extra
 // parameters.
 void ParseFrontendCommandLine(const std::string &text, bool enterProjectDirectory);
+
+// With the showall setting on, clears the hidden mark of every flag-table
+// row.
+void ApplyShowAll();
+
+// Tells whether the front end's choice has the acc (Reacc) flag on: the
+// compiler then takes the directory's *.qc files and needs no project file.
+bool ReaccChosen();

@@ -48,6 +48,11 @@ ProjectListing ReadProjectListing(const std::string &text) {
   }
   bool outputName = true;
   while ((at = SkipBlanksAndComments(text, at)) < text.size()) {
+    if (text[at] == '#') {  // a directive line between the names
+      size_t end = text.find('\n', at);
+      at = end == std::string::npos ? text.size() : end + 1;
+      continue;
+    }
     std::string token = TakeToken(text, at);
     if (outputName) {
       outputName = false;

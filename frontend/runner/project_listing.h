@@ -11,7 +11,8 @@ struct ProjectListing {
 };
 
 // Splits a project file's text into its names: blanks separate them, "//"
-// and "/* */" are comments, a name in double quotes may hold blanks.
+// and "/* */" are comments, a name in double quotes may hold blanks, and
+// directive lines ('#' first) between the names are skipped.
 ProjectListing ReadProjectListing(const std::string &text);
 
 // Reads a file the way a compile does: an open editor's text first, else

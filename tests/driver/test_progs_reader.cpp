@@ -51,11 +51,10 @@ TEST(ProgsReader, ReadsRecordsOfEveryLayout) {
     ASSERT_EQ(progs.functions.size(), 2u);
     EXPECT_STREQ(ProgsString(progs, progs.functions[1].name), "main");
     EXPECT_STREQ(ProgsString(progs, progs.functions[1].file), "defs.qc");
-    if (c.layout != LayoutQtest) {
-      EXPECT_EQ(progs.functions[1].parmStart, 28);
-      EXPECT_EQ(progs.functions[1].numParms, 1);
-      EXPECT_EQ(progs.functions[1].parmSize[0], 1);
-    }
+    // every layout carries the parameter records (QTest in widened words)
+    EXPECT_EQ(progs.functions[1].parmStart, 28);
+    EXPECT_EQ(progs.functions[1].numParms, 1);
+    EXPECT_EQ(progs.functions[1].parmSize[0], 1);
     ASSERT_EQ(progs.globalDefs.size(), 3u);
     EXPECT_EQ(progs.globalDefs[2].type, 4u | DefSavedBit);
     EXPECT_EQ(progs.globalDefs[2].offset, 29u);

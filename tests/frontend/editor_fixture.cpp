@@ -11,19 +11,21 @@
 #include "compiler/driver/driver.h"
 #include "compiler/driver/file_host.h"
 #include "frontend/frontend_state.h"
+#include "frontend/gui/compile_session.h"
 
 std::vector<std::string> EditorTest::messages_;
-std::deque<DialogAnswer> EditorTest::answers_;
+std::deque<EditorAnswer> EditorTest::answers_;
 std::string EditorTest::output_;
 std::vector<std::string> EditorTest::engineLines_;
 
 namespace {
 
 // Records a message box and gives the next queued answer.
-DialogAnswer RecordMessage(const std::string &text, const std::string &caption, DialogButtons) {
+EditorAnswer RecordMessage(const std::string &caption, const std::string &text, EditorButtons,
+                           DialogIcon) {
   EditorTest::messages_.push_back(caption + "|" + text);
-  if (EditorTest::answers_.empty()) return kAnswerNo;
-  DialogAnswer answer = EditorTest::answers_.front();
+  if (EditorTest::answers_.empty()) return AnswerNo;
+  EditorAnswer answer = EditorTest::answers_.front();
   EditorTest::answers_.pop_front();
   return answer;
 }
@@ -45,12 +47,14 @@ void QuietPrint(const char *, va_list) {}
 
 }  // namespace
 
+// Tells whether a recorded message of this caption and text exists.
 bool SawMessage(const std::string &caption, const std::string &text) {
   for (const std::string &m : EditorTest::messages_)
     if (m == caption + "|" + text) return true;
   return false;
 }
 
+// Makes the scratch directory current and records what the editors show.
 void EditorTest::SetUp() {
   char templ[] = "/tmp/jexqcc-editor-XXXXXX";
   ASSERT_NE(mkdtemp(templ), nullptr);
@@ -62,11 +66,14 @@ void EditorTest::SetUp() {
   answers_.clear();
   output_.clear();
   engineLines_.clear();
-  g_editorServices = EditorServices{RecordMessage, IgnoreShowOutput, RecordPrint, RecordEngineLine};
+  InstallCompileLinks();
+  g_dialogs.messageBox = RecordMessage;
+  g_editorServices = EditorServices{IgnoreShowOutput, RecordPrint, RecordEngineLine};
   g_frontend.plainTextEditors = false;
   g_frontend.mdi = nullptr;
 }
 
+// Closes every editor without questions and removes the scratch directory.
 void EditorTest::TearDown() {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   while (g_editors) {
@@ -79,11 +86,14 @@ void EditorTest::TearDown() {
   mdi_ = nullptr;
   g_frontend.mdi = nullptr;
   g_frontend.plainTextEditors = false;
+  g_dialogs = StandardDialogs();
+  g_editorServices = StandardEditorServices();
   if (chdir(previousDirectory_.c_str()) != 0) return;
   std::string command = "rm -rf '" + directory_ + "'";
   if (system(command.c_str()) != 0) ADD_FAILURE() << "could not remove " << directory_;
 }
 
+// Writes bytes to a file of the scratch directory.
 void EditorTest::WriteFile(const std::string &name, const std::string &bytes) {
   FILE *file = fopen((directory_ + "/" + name).c_str(), "wb");
   ASSERT_NE(file, nullptr) << name;
@@ -91,6 +101,7 @@ void EditorTest::WriteFile(const std::string &name, const std::string &bytes) {
   fclose(file);
 }
 
+// Reads a file of the scratch directory.
 std::string EditorTest::ReadFile(const std::string &name) {
   FILE *file = fopen((directory_ + "/" + name).c_str(), "rb");
   if (!file) return "<missing>";
@@ -102,6 +113,7 @@ std::string EditorTest::ReadFile(const std::string &name) {
   return bytes;
 }
 
+// Makes an MDI area for the editors to open in.
 QMdiArea *EditorTest::UseMdiArea() {
   mdi_ = new QMdiArea;
   mdi_->resize(800, 600);
@@ -110,6 +122,7 @@ QMdiArea *EditorTest::UseMdiArea() {
   return mdi_;
 }
 
+// Compiles progs.src with the file-system host.
 bool EditorTest::CompileProject() {
   CompilerHost host = *FileSystemHost();
   host.print = QuietPrint;

@@ -35,7 +35,7 @@ class EditorTest : public testing::Test {
  public:
   // What the services saw; answers given to questions in order (default No).
   static std::vector<std::string> messages_;  // "caption|text"
-  static std::deque<DialogAnswer> answers_;
+  static std::deque<EditorAnswer> answers_;
   static std::string output_;
   static std::vector<std::string> engineLines_;
 };

@@ -4,8 +4,8 @@
 DialogLog g_dialogLog;
 
 // Records a message box and gives the prepared answer.
-static DialogAnswer RecordMessageBox(const std::string &caption, const std::string &text,
-                                     DialogButtons, DialogIcon) {
+static MessageAnswer RecordMessageBox(const std::string &caption, const std::string &text,
+                                     MessageButtons, DialogIcon) {
   g_dialogLog.messages.push_back(caption + "|" + text);
   return g_dialogLog.answer;
 }

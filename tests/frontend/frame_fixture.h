@@ -15,7 +15,7 @@
 // What the replaced dialogs were asked, and what they answer.
 struct DialogLog {
   std::vector<std::string> messages;  // "caption|text" of every message box
-  DialogAnswer answer = AnswerOk;
+  MessageAnswer answer = AnswerOk;
   std::string chosenFile;
 };
 

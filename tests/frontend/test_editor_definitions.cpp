@@ -1,18 +1,23 @@
 // What editors read of the last compile: hover text, completion, call tips,
 // go to definition, grep, annotations, and a compile of unsaved text.
+#include <QApplication>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QTest>
+#include <QTextBlock>
 #include <QTreeWidget>
 #include <Qsci/qsciscintillabase.h>
 #include <cstring>
 
-#include "compiler/driver/driver.h"
-#include "compiler/driver/file_host.h"
+#include "compiler/driver/session.h"
 #include "editor_fixture.h"
 #include "frontend/definition_queries.h"
 #include "frontend/editor_hover.h"
 #include "frontend/editor_text.h"
 #include "frontend/editors.h"
 #include "frontend/frontend_state.h"
+#include "frontend/gui/compile_session.h"
+#include "frontend/runner/output_printer.h"
 
 using Sci = QsciScintillaBase;
 
@@ -41,26 +46,6 @@ const char kMain[] =
 long PositionOf(EditorWindow *e, const std::string &word) {
   return long(EditorText(e).find(word));
 }
-
-// Reads a file for the compiler: an open editor's text, else the disk.
-void *ReadPreferringEditors(const char *name, void *buffer, int length) {
-  if (EditorWindow *e = FindEditor(name)) {
-    std::string text = EditorHostText(e);
-    if (long(text.size()) != length) return nullptr;
-    memcpy(buffer, text.data(), text.size());
-    return buffer;
-  }
-  return FileSystemHost()->readFile(name, buffer, length);
-}
-
-// Sizes a file for the compiler: an open editor's text, else the disk.
-long SizePreferringEditors(const char *name) {
-  if (EditorWindow *e = FindEditor(name)) return EditorHostSize(e);
-  return FileSystemHost()->fileSize(name);
-}
-
-// Prints nothing.
-void Quiet(const char *, va_list) {}
 
 }  // namespace
 
@@ -170,12 +155,52 @@ TEST_F(EditorDefinitionsTest, ACompileReadsTheUnsavedText) {
   ASSERT_NE(e, nullptr);
   QTest::keyClicks(e->scintilla, "float unsaved = 2;");
   QTest::keyClick(e->scintilla, Qt::Key_Return);
-  CompilerHost host = *FileSystemHost();
-  host.readFile = ReadPreferringEditors;
-  host.fileSize = SizePreferringEditors;
-  host.print = Quiet;
-  const char *argv[] = {"jexqcc", "-srcfile", "progs.src"};
-  ASSERT_TRUE(RunCompile(&host, 3, argv, nullptr));
+  // Someone else changed the file too; the user keeps both sides.
+  WriteFile("defs.qc", std::string(kDefs) + "float other;\n");
+  e->fileTime -= 1;
+  answers_ = {AnswerCancel, AnswerNo};
+  g_frontend.projectFile = "progs.src";
+  EXPECT_TRUE(CompileFromFrontEnd("", false));
+  g_frontend.projectFile.clear();
+  EXPECT_TRUE(SawMessage("Modification conflict",
+                         "defs.qc is modified in both memory and on disk. Overwrite external "
+                         "modification? (saying no will reload from disk)"));
+  EXPECT_TRUE(SawMessage("defs.qc", "File was modified on disk. Overwrite?"));
   EXPECT_NE(FindGlobalDefinition("unsaved"), nullptr);
-  EXPECT_EQ(ReadFile("defs.qc"), kDefs) << "the file itself is untouched";
+  EXPECT_EQ(FindGlobalDefinition("other"), nullptr);
+  EXPECT_EQ(ReadFile("defs.qc"), std::string(kDefs) + "float other;\n");
+  EXPECT_TRUE(e->modified);
+}
+
+TEST_F(EditorDefinitionsTest, ACompileErrorIsAnnotatedUnderItsLine) {
+  WriteFile("main.qc", "void() main =\n{\n\tlocal float x;\n\tx = nosuchthing;\n};\n");
+  EditorWindow *e = OpenFile("main.qc", -1, false);
+  ASSERT_NE(e, nullptr);
+  bool annotations = g_printer.annotations;
+  g_printer.annotations = true;
+  g_frontend.projectFile = "progs.src";
+  CompileFromFrontEnd("", false);
+  g_frontend.projectFile.clear();
+  g_printer.annotations = annotations;
+  long length = e->scintilla->SendScintilla(Sci::SCI_ANNOTATIONGETTEXT, 3ul, (void *)nullptr);
+  std::string text(size_t(length > 0 ? length : 0), '\0');
+  e->scintilla->SendScintilla(Sci::SCI_ANNOTATIONGETTEXT, 3ul, (void *)text.data());
+  EXPECT_NE(text.find("error"), std::string::npos) << text;
+  EXPECT_NE(text.find("nosuchthing"), std::string::npos) << text;
+}
+
+TEST_F(EditorDefinitionsTest, FallbackEditorShowsHoverTextWhileTheMouseMoves) {
+  ASSERT_TRUE(CompileProject());
+  g_frontend.plainTextEditors = true;
+  EditorWindow *e = OpenFile("defs.qc", -1, false);
+  ASSERT_NE(e, nullptr);
+  e->window->resize(500, 300);
+  e->window->show();
+  QTextCursor cursor(e->plain->document()->findBlockByNumber(2));
+  cursor.movePosition(QTextCursor::NextCharacter, QTextCursor::MoveAnchor, 7);  // in "pi"
+  QPoint at = e->plain->cursorRect(cursor).center();
+  QMouseEvent move(QEvent::MouseMove, QPointF(at), e->plain->viewport()->mapToGlobal(QPointF(at)),
+                   Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(e->plain->viewport(), &move);
+  EXPECT_STREQ(e->tipText, "float pi = 3.5\r\n the circle number");
 }

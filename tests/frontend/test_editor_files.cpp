@@ -6,6 +6,7 @@
 #include <QTest>
 #include <Qsci/qsciscintillabase.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "editor_fixture.h"
 #include "frontend/editor_text.h"
@@ -132,7 +133,7 @@ TEST_F(EditorTest, ReopeningActivatesTheOpenEditorAtTheLine) {
 TEST_F(EditorTest, MissingFileIsCreatedOnlyWhenTheUserSaysYes) {
   EXPECT_EQ(OpenFile("new.qc", -1, false), nullptr);
   EXPECT_TRUE(SawMessage("Error", "File not found:\nnew.qc\nCreate it?"));
-  answers_.push_back(kAnswerYes);
+  answers_.push_back(AnswerYes);
   EditorWindow *e = OpenFile("new.qc", -1, false);
   ASSERT_NE(e, nullptr);
   EXPECT_EQ(EditorText(e), "");
@@ -153,7 +154,7 @@ TEST_F(EditorTest, TitleStarsWhileModifiedAndExternalChangesOfferAReload) {
   // Another program rewrites the file; the next edit offers to reload it.
   WriteFile("a.qc", "changed\n");
   e->fileTime -= 1;
-  answers_.push_back(kAnswerYes);
+  answers_.push_back(AnswerYes);
   QTest::keyClicks(e->scintilla, "y");
   EXPECT_TRUE(SawMessage("Modified!", "warning: file was modified externally. reload?"));
   QCoreApplication::processEvents();
@@ -166,11 +167,11 @@ TEST_F(EditorTest, ClosingAModifiedEditorAsksToSave) {
   EditorWindow *e = OpenFile("a.qc", -1, false);
   ASSERT_NE(e, nullptr);
   QTest::keyClicks(e->scintilla, "x");
-  answers_.push_back(kAnswerCancel);
+  answers_.push_back(AnswerCancel);
   EXPECT_FALSE(e->window->close());
   EXPECT_TRUE(SawMessage("a.qc", "Would you like to save?"));
   EXPECT_EQ(OpenEditorCount(), 1);
-  answers_.push_back(kAnswerYes);
+  answers_.push_back(AnswerYes);
   EXPECT_TRUE(e->window->close());
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_EQ(OpenEditorCount(), 0);
@@ -190,7 +191,7 @@ TEST_F(EditorTest, ReconcilingSavesReloadsOrAsks) {
   reloaded->fileTime -= 1;
   WriteFile("both.qc", "B\n");
   both->fileTime -= 1;
-  answers_.push_back(kAnswerNo);  // the file wins
+  answers_.push_back(AnswerNo);  // the file wins
   ReconcileEditors();
   EXPECT_EQ(ReadFile("saved.qc"), "1s\n");
   EXPECT_EQ(EditorText(reloaded), "R\n");
@@ -199,4 +200,25 @@ TEST_F(EditorTest, ReconcilingSavesReloadsOrAsks) {
                          "modification? (saying no will reload from disk)"));
   EXPECT_EQ(EditorText(both), "B\n");
   EXPECT_FALSE(both->modified);
+}
+
+TEST_F(EditorTest, SavingThroughALinkReplacesItsTarget) {
+  WriteFile("real.qc", "x\n");
+  ASSERT_EQ(symlink("real.qc", (directory_ + "/link.qc").c_str()), 0);
+  EditorWindow *e = OpenFile("link.qc", -1, false);
+  ASSERT_NE(e, nullptr);
+  QTest::keyClicks(e->scintilla, "y");
+  EXPECT_TRUE(SaveEditor(e));
+  EXPECT_EQ(ReadFile("real.qc"), "yx\n");
+  struct stat st;
+  ASSERT_EQ(lstat((directory_ + "/link.qc").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+}
+
+TEST_F(EditorTest, FallbackControlKeepsWindowsLineEnds) {
+  g_frontend.plainTextEditors = true;
+  WriteFile("w.qc", "a;\r\nb;\r\n");
+  EditorWindow *e = OpenEditAndSave("w.qc", "c;");
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(ReadFile("w.qc"), "a;\r\nb;\r\nc;");
 }

@@ -38,6 +38,7 @@ TEST_F(EditorTest, EnterIndentsAndClosingBraceOutdents) {
       {"same depth after a statement", "\t\tx = 1;", "\n", "\t\tx = 1;\n\t\t"},
       {"blank lines are passed over", "  a;\n   \n", "\n", "  a;\n   \n\n  "},
       {"'}' goes back one level", "{", "\n}", "{\n}"},
+      {"Windows line ends", "void() f =\r\n\t{", "\n", "void() f =\r\n\t{\r\n\t\t"},
       {"'}' in deeper code", "\t{\n\t\tx;\n\t\ty;", "\n}", "\t{\n\t\tx;\n\t\ty;\n\t}"},
   };
   int n = 0;
@@ -96,4 +97,27 @@ TEST_F(EditorTest, FallbackEditorToggleSendsTwo) {
   ASSERT_NE(e, nullptr);
   HandleEditorCommand(e, 54);
   EXPECT_EQ(engineLines_, std::vector<std::string>{"qcbreakpoint 2 \"p.qc\" 1\n"});
+}
+
+TEST_F(EditorTest, FoldMarginClickFoldsTheBlock) {
+  WriteFile("f.qc", "void() f =\n{\n\tx;\n};\n");
+  EditorWindow *e = OpenFile("f.qc", -1, false);
+  ASSERT_NE(e, nullptr);
+  SendToScintilla(e, Sci::SCI_COLOURISE, 0, -1);
+  ClickMargin(e, SendToScintilla(e, Sci::SCI_POSITIONFROMLINE, 1), 2);
+  EXPECT_FALSE(SendToScintilla(e, Sci::SCI_GETFOLDEXPANDED, 1));
+  EXPECT_FALSE(SendToScintilla(e, Sci::SCI_GETLINEVISIBLE, 2));
+  EXPECT_TRUE(engineLines_.empty());
+}
+
+TEST_F(EditorTest, OpenSelectedFileOpensTheSelectedName) {
+  WriteFile("list.qc", "#include \"other.qc\"\n");
+  WriteFile("other.qc", "x\n");
+  EditorWindow *e = OpenFile("list.qc", -1, false);
+  ASSERT_NE(e, nullptr);
+  SendToScintilla(e, Sci::SCI_SETSEL, 10, 18);
+  EXPECT_TRUE(HandleEditorCommand(e, 32));
+  EditorWindow *other = FindEditor("other.qc");
+  ASSERT_NE(other, nullptr);
+  EXPECT_EQ(EditorText(other), "x\n");
 }

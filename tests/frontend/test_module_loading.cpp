@@ -3,20 +3,9 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 
-// Runs a shell command and returns what it printed on both streams.
-static std::string CaptureCommand(const std::string &command) {
-  std::string text;
-  FILE *pipe = popen(("{ " + command + "; } 2>&1").c_str(), "r");
-  if (!pipe) return text;
-  char buffer[4096];
-  size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, n);
-  pclose(pipe);
-  return text;
-}
+#include "capture_command.h"
 
 TEST(FrontendModule, ExportsItsEntry) {
   std::string path = std::string(JEXQCC_BINARY_DIR) + "/jexqcc_frontend.so";

@@ -139,6 +139,31 @@ const ClassCase kCases[] = {
      false, {"acc::get_x already declared"}},
     {"PropertyOfAnUnknownType", "accessor acc : float { get nosuch x = f };\n",
      false, {"Invalid type: nosuch"}},
+    {"AccessorWithoutGetFunction",
+     "accessor ro : float { set float y = { } };\n"
+     "void() g = { local ro r; local float v; v = r.y; };\n",
+     false, {"Accessor y has no get function"}},
+    {"AccessorWithoutSetFunction",
+     "accessor ro : float { get float y = { return 1; } };\n"
+     "void() g = { local ro r; r.y = 2; };\n",
+     false, {"Accessor has no set function"}},
+    {"ByReferenceOnATemporary",
+     "accessor acc : float { get *float n = { return 0; } };\n"
+     "float() h = { return 1; };\n"
+     "void() g = { local float v; v = ((acc)h()).n; };\n",
+     false, {"Accessor n(get) cannot be used on a temporary accessor reference"},
+     {}, {}, {}, {"-Tjex"}},
+    {"PrototypingPassSkipsBodiesAndMeetsThemAgain",
+     ".float frame;\n.float nextthink;\nfloat time;\n"
+     "class A { virtual void() run = [1, run] { later(); };\n"
+     "  ignore void() gone = #3; virtual void() b = #4; };\n"
+     "accessor acc : float { get float x = { return later2(); } };\n"
+     "void() later = {};\nfloat() later2 = { return 1; };\n",
+     true, {}, {"A::__mrun", "A::__mb"}, {"A::run", "acc::get_x"}, {"A::gone"},
+     {"-Fautoproto"}},
+    {"QualifiersIgnoreCaseWhenNamesDo",
+     "class A { VIRTUAL void() m = {}; __NonVirtual void() n = {}; };\n", true, {},
+     {"A::__mm"}, {"A::n"}, {"A::__mn"}, {"-Fcaseinsens"}},
     {"IndexedSetBody",
      "accessor acc : float { set float [float slot] = { } };\n", true, {}, {},
      {"acc::set_"}},
@@ -203,6 +228,26 @@ TEST_F(ClassLayoutTest, SiblingClassesShareTheirParentsNextSlot) {
   QccDef *outside = FindClassMember("think", c2);
   ASSERT_NE(outside, nullptr);
   EXPECT_STREQ(outside->name, "think");
+}
+
+// A class defined again, as in the pass after prototyping, gives no second
+// alias or field.
+TEST_F(ClassLayoutTest, RedeclarationMakesNoSecondStorage) {
+  for (const char *flags : {"-Fno-autoproto", "-Fautoproto"}) {
+    ASSERT_TRUE(Compile(std::string(kPrelude) +
+                        "class A { float x; virtual void() m = {}; };\n"
+                        "class A { float x; virtual void() m; };\n",
+                        {flags}))
+        << Printed();
+    int aliases = 0, fields = 0;
+    for (const ProgsDef &d : progs.fieldDefs) {
+      std::string name = ProgsString(progs, d.name);
+      aliases += name == "A::__mx" || name == "A::__mm";
+      fields += name == "::float1" || name == "::function1";
+    }
+    EXPECT_EQ(aliases, 2) << flags;
+    EXPECT_EQ(fields, 2) << flags;
+  }
 }
 
 TEST_F(ClassLayoutTest, SpawnFunctionFillsSlotsThenCallsConstructors) {

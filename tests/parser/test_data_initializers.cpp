@@ -82,7 +82,7 @@ TEST_F(DataInitTest, ListErrors) {
     const char *declaration;
     const char *message;
   } cases[] = {
-      {"pt x = { 1, '1 1 1', 1, 1i, 5 };", "\"5\" is not a type"},
+      {"pt x = { 1, '1 1 1', 1, 1i, 5 };", "expected }, found 5"},
       {"pt x = { 1 2 };", "expected }, found 2"},
       {"pt x = { 1, 2 };", "Cannot cast from float to vector"},
       {"un x = { 1, 2 };", "expected }, found ,"},

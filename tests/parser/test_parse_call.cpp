@@ -182,6 +182,15 @@ TEST_F(ParseCallTest, Intrinsics) {
   EXPECT_EQ(Statement("x = random(x) + f()"),
             "RAND1 x, -, return+0; STORE_F return+0, t1, -; CALL0 f, -, -; "
             "ADD_F t1, return, t2; STORE_F t2, x, -");
+  // Without RANDV rows each component is its own CALL0 of random.
+  Start(TargetId);
+  EXPECT_EQ(Call("randomv('1 2 3')"), "error");
+  EXPECT_NE(Printed().find("the random builtin is not defined"), std::string::npos);
+  Declare("float() random = #7;\n");
+  EXPECT_EQ(Call("randomv('1 2 3')"),
+            "CALL0 random, -, -; MUL_F return, 1f, t1; STORE_F t1, t2, -; "
+            "CALL0 random, -, -; MUL_F return, 2f, t3; STORE_F t3, t2+1, -; "
+            "CALL0 random, -, -; MUL_F return, 3f, t4; STORE_F t4, t2+2, -");
   Start(TargetJex);
   EXPECT_EQ(Call("random(5)"), "RAND1 5f, -, return+0");
   EXPECT_EQ(Call("randomv()"), "RANDV0 -, -, return");

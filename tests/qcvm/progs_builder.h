@@ -124,8 +124,10 @@ struct ProgsBuilder {
     h[9] = int32_t(functions.size());
     for (const QcvmFunction& f : functions) {
       if (layout == QcvmLayoutQtest) {
-        put32(uint32_t(f.firstStatement)); put32(0); put32(0); put32(0); put32(uint32_t(f.name)); put32(uint32_t(f.file));
-        for (int i = 0; i < 10; i++) put32(0);
+        put32(uint32_t(f.firstStatement)); put32(uint32_t(f.parmStart)); put32(uint32_t(f.locals)); put32(0);
+        put32(uint32_t(f.name)); put32(uint32_t(f.file)); put32(uint32_t(f.numParms));
+        for (int i = 0; i < 8; i++) put32(f.parmSize[i]);
+        put32(0);
       } else {
         put32(uint32_t(f.firstStatement)); put32(uint32_t(f.parmStart)); put32(uint32_t(f.locals)); put32(0);
         put32(uint32_t(f.name)); put32(uint32_t(f.file)); put32(uint32_t(f.numParms));

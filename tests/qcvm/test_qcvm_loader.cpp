@@ -80,6 +80,16 @@ TEST(QcvmLoader, ClassicHeadersOfOtherCompilers) {
     std::vector<uint8_t> cut(bytes.begin(), bytes.end() - 8);
     EXPECT_EQ(LoadAndRun(cut).rfind("load: ", 0), 0u);
   }
+  // A QTest file whose records keep other words where the parameters go
+  // loads with no parameter records.
+  std::vector<uint8_t> qtest = b.Write(QcvmLayoutQtest, false, true);
+  int32_t functions, count;
+  std::memcpy(&functions, qtest.data() + 8 * 4, 4);
+  std::memcpy(&count, qtest.data() + 9 * 4, 4);
+  for (int32_t i = 0; i < count; i++)
+    for (int word : {1, 2, 6, 7}) std::memset(qtest.data() + functions + i * 64 + word * 4, 0x7f, 4);
+  EXPECT_EQ(LoadAndRun(qtest), "55");
+
   const std::vector<uint8_t> bytes = b.Write(QcvmLayout16, false, true);
   std::vector<uint8_t> tiny(bytes.begin(), bytes.begin() + kQcvmClassicHeaderBytes - 4);
   EXPECT_EQ(LoadAndRun(tiny).rfind("load: file too short", 0), 0u);

@@ -251,7 +251,8 @@ TEST(RobustnessRegression, TooManyFieldsFailsTheRun) {
 
 TEST(RobustnessMutation, TestProgramsTruncatedAndChanged) {
   const char *names[] = {"arithmetic", "calls", "loops", "switch",
-                         "integer_switch", "goto", "precedence"};
+                         "integer_switch", "goto", "precedence", "classes",
+                         "accessors"};
   for (const char *name : names) {
     std::string text = ReadFile(std::string(JEXQCC_SOURCE_DIR "/tests/run/") + name + ".qc");
     if (text.empty()) continue;

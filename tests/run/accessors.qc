@@ -2,7 +2,8 @@
 // property (read and written through *) and a named one, and a vector
 // accessor over a global array with a default indexed property and a named
 // one, read, written and indexed; the index of the default property can be
-// a name given as a string.
+// a name given as a string. Two get functions are inline and are copied
+// into their callers.
 void(string s) print = #339;
 string(float f) ftos = #26;
 string(vector v) vtos = #27;
@@ -13,7 +14,7 @@ entity() spawn = #14;
 accessor tag : entity {
   get string = { return this.netname; },
   set string = { this.netname = value; };
-  get string kind = { return this.classname; };
+  inline get string kind = { return this.classname; };
   set string kind = { this.classname = value; }
 };
 
@@ -23,7 +24,7 @@ string(slots s, float i) slotName;
 accessor slots : float {
   get vector [float i] = { return store[this + i]; };
   set vector [float i] = { store[this + i] = value; };
-  get vector first = { return store[this]; };
+  inline get vector first = { return store[this]; };
   set vector first = { store[this] = value; };
   get string name [float i] = slotName;
 };

@@ -2,7 +2,7 @@
 // engine-assisted path (skipped where the engine does not offer it) and
 // accessors without bounds checks.
 // options: -Ffastarrays -Fnoboundchecks -O3
-// targets: standard hexen2 dp jex jexdbg jexh2 kk7
+// targets: standard hexen2 dp jex jexdbg jexh2 kk7 qtest
 void(string s) print = #339;
 string(float f) ftos = #26;
 

@@ -1,7 +1,7 @@
 // Arrays read and written by a variable index on every target: small and
 // large float arrays, vector arrays whole and by word, string arrays and
 // local arrays of two functions.
-// targets: standard hexen2 dp jex jexdbg jexh2 kk7
+// targets: standard hexen2 dp jex jexdbg jexh2 kk7 qtest
 void(string s) print = #339;
 string(float f) ftos = #26;
 string(vector v) vtos = #27;

@@ -17,9 +17,8 @@
 
 namespace {
 
-// The targets every program runs on unless it names its own. (QTest is
-// left out: arguments of calls do not reach the callee there yet.)
-const char kDefaultTargets[] = "standard hexen2 dp jex jexh2 kk7";
+// The targets every program runs on unless it names its own.
+const char kDefaultTargets[] = "standard hexen2 dp jex jexh2 kk7 qtest";
 
 // The executor's call numbering for a target: the Hexen II targets number
 // their calls the Hexen II way.

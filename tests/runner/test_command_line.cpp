@@ -12,35 +12,19 @@
 #include "frontend/runner/command_line.h"
 #include "frontend/runner/compiler_arguments.h"
 #include "frontend/settings.h"
-#include "tests/support/scratch_directory.h"
+#include "tests/runner/front_end_directory_test.h"
 
 namespace {
 
 // Each test runs in a scratch directory of its own with fresh choices.
-class CommandLineTest : public ScratchDirectoryTest {
+class CommandLineTest : public FrontEndDirectoryTest {
  protected:
-  void SetUp() override {
-    ScratchDirectoryTest::SetUp();
-    char buffer[4096];
-    ASSERT_NE(getcwd(buffer, sizeof buffer), nullptr);
-    previous_ = buffer;
-    ASSERT_EQ(chdir(dir_.c_str()), 0);
-    g_frontend = FrontendState();
-    InitialiseFrontEndChoices();
-  }
-  void TearDown() override {
-    ASSERT_EQ(chdir(previous_.c_str()), 0);
-    g_frontend = FrontendState();
-    InitialiseFrontEndChoices();
-    ScratchDirectoryTest::TearDown();
-  }
   // The arguments a compile would get.
   std::vector<std::string> Arguments(bool parseOnly = false) {
     CompilerArguments arguments;
     BuildCompilerArguments(SplitExtraParameters(g_frontend.extraParameters), parseOnly, &arguments);
     return arguments.words;
   }
-  std::string previous_;
 };
 
 // Tells whether a list holds a word.

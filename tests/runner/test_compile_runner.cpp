@@ -14,7 +14,7 @@
 #include "frontend/runner/output_printer.h"
 #include "frontend/runner/project_listing.h"
 #include "frontend/settings.h"
-#include "tests/support/scratch_directory.h"
+#include "tests/runner/front_end_directory_test.h"
 
 namespace {
 
@@ -39,16 +39,10 @@ void RecordFound(const char *name) { g_links.found.insert(name); }
 void CountStep() { ++g_links.steps; }
 void CountEngineNotice() { ++g_links.engineNotices; }
 
-class CompileRunnerTest : public ScratchDirectoryTest {
+class CompileRunnerTest : public FrontEndDirectoryTest {
  protected:
   void SetUp() override {
-    ScratchDirectoryTest::SetUp();
-    char buffer[4096];
-    ASSERT_NE(getcwd(buffer, sizeof buffer), nullptr);
-    previous_ = buffer;
-    ASSERT_EQ(chdir(dir_.c_str()), 0);
-    g_frontend = FrontendState();
-    InitialiseFrontEndChoices();
+    FrontEndDirectoryTest::SetUp();
     g_links = LinkLog();
     g_runnerLinks = {FakeEditorSize, FakeEditorText, CountReconcile, RecordFound,
                      nullptr,        CountStep,      CountEngineNotice};
@@ -60,9 +54,7 @@ class CompileRunnerTest : public ScratchDirectoryTest {
   void TearDown() override {
     g_runnerLinks = RunnerLinks();
     CloseCompileLog();
-    ASSERT_EQ(chdir(previous_.c_str()), 0);
-    g_frontend = FrontendState();
-    ScratchDirectoryTest::TearDown();
+    FrontEndDirectoryTest::TearDown();
   }
   // Runs a compile, returning what it printed on standard output.
   std::string Compile(bool parseOnly, bool *succeeded = nullptr) {
@@ -75,7 +67,6 @@ class CompileRunnerTest : public ScratchDirectoryTest {
     std::ifstream in(dir_ + "/" + name, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
-  std::string previous_;
 };
 
 }  // namespace
@@ -143,6 +134,8 @@ TEST_F(CompileRunnerTest, ProjectListingReadsTheNamesAfterTheOutput) {
   EXPECT_FALSE(listing.directives);
   EXPECT_EQ(listing.files, (std::vector<std::string>{"src/a.qc", "b c.qc"}));
   EXPECT_TRUE(ReadProjectListing("  #include \"x.qc\"\n").directives);
+  EXPECT_EQ(ReadProjectListing("progs.dat\n#pragma target jex\na.qc\n#ifdef X\nb.qc\n#endif\n").files,
+            (std::vector<std::string>{"a.qc", "b.qc"}));
   g_links.editorName = "progs.src";
   g_links.editorText = "progs.dat\nedited.qc\n";
   std::string text;

@@ -1,11 +1,13 @@
 // progsdump: prints a progs file (or a line-number side file) readably:
-// header fields, functions, global and field definitions, statements.
+// header fields, functions, global and field definitions, and statements
+// with their operands as the assembler listing (qc.asm) shows them.
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "compiler/codegen/opcodes.h"
+#include "compiler/codegen/operand_list.h"
 #include "compiler/driver/progs_reader.h"
 #include "compiler/language/types.h"
 
@@ -78,16 +80,137 @@ void PrintDefs(const ProgsFile &p, const std::vector<ProgsDef> &defs,
            ProgsString(p, defs[i].name));
 }
 
-// The statements, with their line numbers when the file has them.
+// One statement of the file with what its operands name.
+struct DumpedStatement {
+  const ProgsFile *file;
+  const ProgsStatement *statement;
+};
+
+// The raw word of operand `slot`.
+uint32_t RawOperand(const ProgsStatement &s, int slot) {
+  return slot == 0 ? s.a : slot == 1 ? s.b : s.c;
+}
+
+// The global definition at `offset`, preferring one of the operand's basic
+// type `kind`; null when none starts there.
+const ProgsDef *DefAt(const ProgsFile &p, uint32_t offset, int kind) {
+  const ProgsDef *found = nullptr;
+  for (size_t i = 1; i < p.globalDefs.size(); ++i) {
+    const ProgsDef &d = p.globalDefs[i];
+    if (d.offset != offset) continue;
+    if (int(d.type & DefKindMask) == kind) return &d;
+    if (!found) found = &d;
+  }
+  return found;
+}
+
+// The named vector whose three words hold `offset`, or null.
+const ProgsDef *VectorCovering(const ProgsFile &p, uint32_t offset) {
+  for (size_t i = 1; i < p.globalDefs.size(); ++i) {
+    const ProgsDef &d = p.globalDefs[i];
+    if (int(d.type & DefKindMask) == kTypeVector && d.offset <= offset &&
+        offset < d.offset + 3 && strcmp(ProgsString(p, d.name), "IMMEDIATE") != 0)
+      return &d;
+  }
+  return nullptr;
+}
+
+// The basic type the row gives operand `slot`, or -1.
+int OperandTypeKind(int op, int slot) {
+  if (op < 0 || op >= kOpcodeCount) return -1;
+  OperandKind kind = slot == 0   ? g_opcodes[op].kindA
+                     : slot == 1 ? g_opcodes[op].kindB
+                                 : g_opcodes[op].kindC;
+  switch (kind) {
+    case OperandString: return kTypeString;
+    case OperandFloat: return kTypeFloat;
+    case OperandVector: return kTypeVector;
+    case OperandEntity: return kTypeEntity;
+    case OperandField: return kTypeField;
+    case OperandFunction: return kTypeFunction;
+    case OperandInteger: return kTypeInteger;
+    case OperandVariant: return kTypeVariant;
+    case OperandPointer:
+    case OperandFloatPointer:
+    case OperandIntegerPointer: return kTypePointer;
+    default: return -1;
+  }
+}
+
+// An operand as the listing names it: the definition's name, a constant's
+// value for an IMMEDIATE, else "offset_%u".
+const char *DumpOperandText(const void *context, int slot, char *buffer) {
+  const DumpedStatement &d = *static_cast<const DumpedStatement *>(context);
+  const ProgsFile &p = *d.file;
+  uint32_t offset = RawOperand(*d.statement, slot);
+  int kind = OperandTypeKind(int(d.statement->op), slot);
+  const ProgsDef *def = DefAt(p, offset, kind);
+  const char *name = def ? ProgsString(p, def->name) : "";
+  const ProgsDef *vector = kind == kTypeFloat ? VectorCovering(p, offset) : nullptr;
+  if ((!def || int(def->type & DefKindMask) != kTypeFloat) && vector &&
+      ProgsString(p, vector->name)[0]) {
+    // a component of a vector, named as the compiler names it
+    snprintf(buffer, kOperandTextSize, "%s_%c", ProgsString(p, vector->name),
+             "xyz"[offset - vector->offset]);
+  } else if ((!def || !name[0]) && offset >= 1 && offset < 28) {
+    // the return and parameter slots of the calling convention
+    const char *slot = offset < 4 ? "return" : nullptr;
+    char parm[8];
+    if (!slot) {
+      snprintf(parm, sizeof parm, "parm%u", (offset - 4) / 3);
+      slot = parm;
+    }
+    uint32_t word = (offset - 1) % 3;
+    if (word) snprintf(buffer, kOperandTextSize, "%s+%u", slot, word);
+    else snprintf(buffer, kOperandTextSize, "%s", slot);
+  } else if (!def || !name[0]) {
+    snprintf(buffer, kOperandTextSize, "offset_%u", offset);
+  } else if (strcmp(name, "IMMEDIATE") == 0) {
+    int kind = int(def->type & DefKindMask);
+    uint32_t words = kind == kTypeVector ? 3 : 1;
+    const uint32_t *value = offset + words <= p.globals.size() ? &p.globals[offset] : nullptr;
+    const char *text = value && kind == kTypeString ? ProgsString(p, int32_t(value[0])) : "";
+    const char *function = nullptr;
+    if (value && kind == kTypeFunction && value[0] < p.functions.size())
+      function = ProgsString(p, p.functions[value[0]].name);
+    FormatConstantText(kind, value, text, function, buffer);
+  } else {
+    snprintf(buffer, kOperandTextSize, "%s", name);
+  }
+  return buffer;
+}
+
+// An operand as a jump distance (16-bit layouts hold it in 16 bits).
+int32_t DumpOperandNumber(const void *context, int slot) {
+  const DumpedStatement &d = *static_cast<const DumpedStatement *>(context);
+  uint32_t raw = RawOperand(*d.statement, slot);
+  bool narrow = d.file->layout == Layout16 || d.file->layout == LayoutQtest;
+  return narrow ? int32_t(int16_t(raw)) : int32_t(raw);
+}
+
+// Whether an operand names a global (word 0 is none).
+bool DumpOperandNamed(const void *context, int slot) {
+  const DumpedStatement &d = *static_cast<const DumpedStatement *>(context);
+  return RawOperand(*d.statement, slot) != 0;
+}
+
+// The statements as the assembler listing shows them, with their line
+// numbers when the file has them.
 void PrintStatements(const ProgsFile &p) {
   printf("\nstatements (%zu):\n", p.statements.size());
+  char text[8 * kOperandTextSize];
   for (size_t i = 0; i < p.statements.size(); ++i) {
     const ProgsStatement &s = p.statements[i];
     int line = p.layout == LayoutQtest ? s.line
                : i < p.lineNumbers.size() ? p.lineNumbers[i]
                                           : -1;
-    printf("%6zu %-16s %6d %6d %6d", i, FormatOpcode(int(s.op)).c_str(),
-           int32_t(s.a), int32_t(s.b), int32_t(s.c));
+    DumpedStatement context{&p, &s};
+    OperandSource source{DumpOperandText, DumpOperandNumber, DumpOperandNamed, &context};
+    if (int(s.op) < kOpcodeCount)
+      FormatAsmStatement(int(s.op), source, text, sizeof text);
+    else
+      snprintf(text, sizeof text, "\t%s\t%u, %u, %u", FormatOpcode(int(s.op)).c_str(), s.a, s.b, s.c);
+    printf("%6zu%s", i, text);
     if (line >= 0) printf("  ; line %d", line);
     printf("\n");
   }

@@ -35,15 +35,7 @@ std::string JoinArgs(QcvmVm& vm, int first) {
   return text;
 }
 
-// Quake's number formatting: whole numbers without decimals, others with one.
-std::string FormatFloat(float v) {
-  char buf[64];
-  if (std::isfinite(v) && std::fabs(v) < 2147483647.0f && v == std::trunc(v))
-    std::snprintf(buf, sizeof buf, "%d", int32_t(v));
-  else
-    std::snprintf(buf, sizeof buf, "%5.1f", double(v));
-  return buf;
-}
+std::string FormatFloat(float v) { return FormatQuakeFloat(v); }
 
 // Sets a vector field of an entity when the program defines it.
 void SetVectorField(QcvmVm& vm, uint32_t entity, int32_t field, const float* v) {
@@ -235,6 +227,16 @@ const QcvmBuiltin kBuiltins[] = {
 
 }  // namespace
 
+// Quake's number formatting: whole numbers without decimals, others with one.
+std::string FormatQuakeFloat(float v) {
+  char buf[64];
+  if (std::isfinite(v) && std::fabs(v) < 2147483647.0f && v == std::trunc(v))
+    std::snprintf(buf, sizeof buf, "%d", int32_t(v));
+  else
+    std::snprintf(buf, sizeof buf, "%5.1f", double(v));
+  return buf;
+}
+
 // The builtin with this number, or nullptr.
 const QcvmBuiltin* FindBuiltin(int32_t number) {
   for (const QcvmBuiltin& b : kBuiltins)
@@ -244,7 +246,8 @@ const QcvmBuiltin* FindBuiltin(int32_t number) {
 
 // Runs builtin number; an unknown number stops with a message naming it.
 void VmCallBuiltin(QcvmVm& vm, int32_t number, int32_t function) {
-  const QcvmBuiltin* b = FindBuiltin(number);
+  const QcvmBuiltin* b =
+      vm.options.game == QcvmGameHexen2 ? FindHexen2Builtin(number) : FindBuiltin(number);
   if (!b) VmFault(vm, "unknown builtin #%d (%s)", number, ProgsFunctionName(*vm.progs, function));
   b->fn(vm);
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 struct QcvmVm;
 
@@ -14,6 +15,13 @@ struct QcvmBuiltin {
 
 // The builtin with this number, or nullptr.
 const QcvmBuiltin* FindBuiltin(int32_t number);
+
+// The Hexen II builtin with this number (Hexen II's numbering, Quake's
+// builtins where the numbers agree), or nullptr.
+const QcvmBuiltin* FindHexen2Builtin(int32_t number);
+
+// Quake's number formatting: whole numbers without decimals, others with one.
+std::string FormatQuakeFloat(float v);
 
 // The Quake engine builtin with this number (calls that need a world, answered as if it were empty), or
 // nullptr.

@@ -21,6 +21,7 @@ const char kUsage[] =
     "  --frames N        how many frames call the --think function (default 100)\n"
     "  --hexen2          number calls the Hexen II way (default: from the header CRC)\n"
     "  --quake           number calls the Quake way\n"
+    "  --game G          builtin numbers of game G: quake (default) or hexen2\n"
     "  --budget N        stop after N instructions (default 100000000)\n"
     "  --depth N         deepest call chain allowed (default 1024)\n"
     "  --max-entities N  entity limit (default 4096)\n"
@@ -110,6 +111,16 @@ int main(int argc, char** argv) {
       plan.numbering = QcvmCallsHexen2;
     } else if (!std::strcmp(arg, "--quake")) {
       plan.numbering = QcvmCallsQuake;
+    } else if (!std::strcmp(arg, "--game") && hasValue) {
+      const char* game = argv[++i];
+      if (!std::strcmp(game, "hexen2")) {
+        plan.options.game = QcvmGameHexen2;
+      } else if (!std::strcmp(game, "quake")) {
+        plan.options.game = QcvmGameQuake;
+      } else {
+        std::fprintf(stderr, "qcvm: unknown game %s (quake or hexen2)\n", game);
+        return 2;
+      }
     } else if (!std::strcmp(arg, "--call") && hasValue) {
       plan.steps.push_back({false, argv[++i]});
     } else if (!std::strcmp(arg, "--think") && hasValue) {

@@ -105,6 +105,31 @@ bool ReadStatements(const Reader& r, const int32_t* h, QcvmProgs* p, std::string
   return true;
 }
 
+// A 64-byte QTest record: the classic words with the parameter sizes
+// widened to words. Parameter words that do not describe locals inside the
+// globals (a record of another compiler that keeps them reserved, or uses
+// them otherwise) are taken as none, so such a file still loads.
+void ReadQtestFunction(const Reader& r, size_t at, int64_t globals, QcvmFunction* fn) {
+  fn->name = int32_t(ReadU32(r, at + 16));
+  fn->file = int32_t(ReadU32(r, at + 20));
+  const int32_t parmStart = int32_t(ReadU32(r, at + 4)), locals = int32_t(ReadU32(r, at + 8));
+  const int32_t numParms = int32_t(ReadU32(r, at + 24));
+  if (parmStart < 0 || locals < 0 || int64_t(parmStart) + locals > globals || numParms < 0 || numParms > 8) return;
+  uint8_t sizes[8] = {};
+  int64_t words = 0;
+  for (int k = 0; k < 8; k++) {
+    const uint32_t size = ReadU32(r, at + 28 + size_t(k) * 4);
+    if (size > 255) return;
+    sizes[k] = uint8_t(size);
+    if (k < numParms) words += size;
+  }
+  if (words > locals) return;
+  fn->parmStart = parmStart;
+  fn->locals = locals;
+  fn->numParms = numParms;
+  std::memcpy(fn->parmSize, sizes, sizeof sizes);
+}
+
 // Reads and checks the function records.
 bool ReadFunctions(const Reader& r, const int32_t* h, QcvmProgs* p, std::string* error) {
   const bool qtest = p->layout == QcvmLayoutQtest;
@@ -118,8 +143,7 @@ bool ReadFunctions(const Reader& r, const int32_t* h, QcvmProgs* p, std::string*
     QcvmFunction fn{};
     fn.firstStatement = int32_t(ReadU32(r, at));
     if (qtest) {
-      fn.name = int32_t(ReadU32(r, at + 16));
-      fn.file = int32_t(ReadU32(r, at + 20));
+      ReadQtestFunction(r, at, int64_t(p->globals.size()), &fn);
     } else {
       fn.parmStart = int32_t(ReadU32(r, at + 4));
       fn.locals = int32_t(ReadU32(r, at + 8));

@@ -35,8 +35,15 @@ struct QcvmFrame {
   uint32_t pushTop;     // the push stack top on entry
 };
 
+// Whose builtin numbers the program calls.
+enum QcvmGame : int {
+  QcvmGameQuake = 0,
+  QcvmGameHexen2 = 1,
+};
+
 // Run limits and choices, set before InitVm.
 struct QcvmOptions {
+  QcvmGame game = QcvmGameQuake;
   uint64_t instructionBudget = 100000000;
   int maxDepth = 1024;
   int maxEntities = 4096;

@@ -1,0 +1,133 @@
+// The assembler listing (qc.asm) and the "code: " annotations of finished
+// functions, with their operands shown as tools/progsdump shows them.
+#include "compiler/codegen/asm_listing.h"
+
+#include <cstdio>
+
+#include "compiler/codegen/defs.h"
+#include "compiler/codegen/opcodes.h"
+#include "compiler/codegen/operand_list.h"
+#include "compiler/codegen/program.h"
+#include "compiler/codegen/values.h"
+#include "compiler/driver/option_tables.h"
+#include "compiler/driver/session.h"
+#include "compiler/language/types.h"
+
+namespace {
+
+// Operand `slot` of a statement.
+const QccValue &StatementOperand(const QccStatement &st, int slot) {
+  return slot == 0 ? st.a : slot == 1 ? st.b : st.c;
+}
+
+// The listing text of an operand.
+const char *OperandText(const void *context, int slot, char *buffer) {
+  const QccStatement &st = *static_cast<const QccStatement *>(context);
+  return ValueText(StatementOperand(st, slot), buffer);
+}
+
+// An operand's word offset: the distance of a jump.
+int32_t OperandNumber(const void *context, int slot) {
+  const QccStatement &st = *static_cast<const QccStatement *>(context);
+  return StatementOperand(st, slot).offset;
+}
+
+// Whether an operand names a definition.
+bool OperandNamed(const void *context, int slot) {
+  const QccStatement &st = *static_cast<const QccStatement *>(context);
+  return StatementOperand(st, slot).def != nullptr;
+}
+
+// The operands of a compiled statement.
+OperandSource StatementSource(const QccStatement &st) {
+  return OperandSource{OperandText, OperandNumber, OperandNamed, &st};
+}
+
+// The first definition from `local` on that holds its own storage: the
+// components of vectors and the elements of arrays are listed through it.
+const QccDef *OwnLocal(const QccDef *local) {
+  while (local && local->root && local->root != local) local = local->nextLocal;
+  return local;
+}
+
+// The head line: return type, parameters named from the locals chain while
+// it lasts, the name. Returns the first local after the parameters.
+const QccDef *WriteAsmHead(FILE *file, const QccFunction *f) {
+  char typeName[256];
+  const QccType *type = f->type;
+  fprintf(file, "%s(", type && type->target
+                           ? TypeName(type->target, typeName, sizeof typeName)
+                           : "void");
+  const QccDef *local = OwnLocal(f->parameters);
+  for (uint32_t i = 0; type && i < type->paramCount; ++i) {
+    if (i) fputs(", ", file);
+    if (local) {
+      fprintf(file, "%s %s", TypeName(local->type, typeName, sizeof typeName),
+              local->name ? local->name : "");
+      local = OwnLocal(local->nextLocal);
+    } else {
+      fputs(TypeName(type->params[i].type, typeName, sizeof typeName), file);
+    }
+  }
+  fprintf(file, ") %s = asm\n{\n", f->name ? f->name : "");
+  return local;
+}
+
+// The locals after the parameters, then every temporary group not locked.
+void WriteAsmLocals(FILE *file, const QccDef *local) {
+  char typeName[256];
+  for (local = OwnLocal(local); local; local = OwnLocal(local->nextLocal)) {
+    TypeName(local->type, typeName, sizeof typeName);
+    if (local->arraySize > 0)
+      fprintf(file, "local %s %s[%i];\n", typeName, local->name, local->arraySize);
+    else
+      fprintf(file, "local %s %s;\n", typeName, local->name ? local->name : "");
+  }
+  for (int32_t i = 0; i < g_temps.used; ++i) {
+    const TempSlot *slot = TempSlotAt(i);
+    if (slot->size == 0 || slot->locked) continue;
+    fprintf(file, "local %s temp_%u;\n", slot->size == 1 ? "float" : "vector",
+            unsigned(i));
+  }
+}
+
+}  // namespace
+
+// Head, locals, temporaries, statements with their lines, closing brace.
+void WriteAsmFunction(const QccFunction *f, int32_t firstStatement) {
+  FILE *file = g_session.asmFile;
+  if (!file || !f || !g_program.statements) return;
+  WriteAsmLocals(file, WriteAsmHead(file, f));
+  char line[8 * kOperandTextSize];
+  for (int32_t i = firstStatement; i < g_program.numStatements; ++i) {
+    const QccStatement &st = g_program.statements[i];
+    FormatAsmStatement(st.op, StatementSource(st), line, sizeof line);
+    fprintf(file, "%s; /*%i*/\n", line, st.line);
+  }
+  fputs("}\n\n", file);
+}
+
+// "code: file:line: text;" per statement, with the source list's index
+// before the text when it is not the first list.
+void AnnotateFunction(const QccFunction *f, int32_t firstStatement) {
+  if (!FlagOn(FlagAnnotate) || !f || !g_program.statements) return;
+  const char *file = f->fileName ? f->fileName : "";
+  char operands[4 * kOperandTextSize];
+  for (int32_t i = firstStatement; i < g_program.numStatements; ++i) {
+    const QccStatement &st = g_program.statements[i];
+    FormatOperandList(st.op, StatementSource(st), "  ", ",  ", operands,
+                      sizeof operands);
+    if (g_session.sourceListIndex != 0)
+      HostPrint("code: %s:%i: %i:%s%s;\n", file, st.line,
+                g_session.sourceListIndex, OpcodeName(st.op), operands);
+    else
+      HostPrint("code: %s:%i: %s%s;\n", file, st.line, OpcodeName(st.op),
+                operands);
+  }
+}
+
+// Both listings of a finished function.
+void ListFunction(const QccFunction *f, int32_t firstStatement) {
+  WriteAsmFunction(f, firstStatement);
+  AnnotateFunction(f, firstStatement);
+}

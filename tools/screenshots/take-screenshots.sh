@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# Takes the README's screenshots of the front end: runs jexqcc in a real
+# window under Xvfb on a copy of examples/hello, presses F7 to compile it,
+# and saves the frame as PNG files beside this script.
+#
+# Usage: tools/screenshots/take-screenshots.sh [BUILD_DIR]   (default: build)
+# Needs xvfb, xauth, openbox, x11-utils, xdotool and imagemagick (all in
+# packages.txt); openbox draws the window's caption.
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../.." && pwd)
+build=$(cd "${1:-$root/build}" && pwd)
+jexqcc="$build/jexqcc"
+[ -x "$jexqcc" ] || { echo "take-screenshots: no $jexqcc (run make first)" >&2; exit 1; }
+
+work=$(mktemp -d /tmp/jexqcc-screenshots-XXXXXX)
+pid=""
+manager=""
+cleanup() {
+  [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
+  [ -n "$manager" ] && kill "$manager" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+cp -r "$root/examples/hello" "$work/hello"
+
+# Waits until a window whose name matches $1 is mapped; prints its id.
+wait_for_window() {
+  for _ in $(seq 1 100); do
+    if id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1) && [ -n "$id" ]; then
+      echo "$id"
+      return 0
+    fi
+    sleep 0.1
+  done
+  echo "take-screenshots: no window named '$1' appeared" >&2
+  return 1
+}
+
+# Saves window $1 with its window-manager decoration as $here/$2.
+shoot() {
+  local frame geometry
+  frame=$(xwininfo -children -id "$1" | awk '/Parent window id/ {print $4}')
+  [ "$frame" = "$(xwininfo -root | awk '/Window id/ {print $4}')" ] && frame=$1
+  geometry=$(xwininfo -id "$frame" |
+    awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4}
+         /Width:/ {w=$2} /Height:/ {h=$2} END {printf "%dx%d+%d+%d", w, h, x, y}')
+  import -window root -crop "$geometry" +repage "$here/$2"
+  echo "wrote tools/screenshots/$2"
+}
+
+# Runs inside the virtual display.
+run_session() {
+  cd "$work/hello"
+  XDG_RUNTIME_DIR=$work openbox >"$work/openbox.log" 2>&1 &
+  manager=$!
+  sleep 1
+  env -u QT_QPA_PLATFORM QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$work" "$jexqcc" >"$work/jexqcc.log" 2>&1 &
+  pid=$!
+  frame=$(wait_for_window "JEX QuakeC Development Suite")
+  sleep 1.5
+  xdotool windowactivate --sync "$frame" 2>/dev/null || xdotool windowfocus --sync "$frame"
+  xdotool key --window "$frame" F7
+  sleep 2
+  shoot "$frame" frame.png
+  kill "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+  pid=""
+}
+
+if [ "${JEXQCC_IN_XVFB:-}" = 1 ]; then
+  run_session
+else
+  JEXQCC_IN_XVFB=1 xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$build"
+fi

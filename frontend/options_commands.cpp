@@ -102,12 +102,25 @@ void RunOptionsCommand(int id) {
     case ControlLevel0:
     case ControlLevel1:
     case ControlLevel2:
-    case ControlLevel3: ChooseOptimisationLevel(id - ControlLevel0); break;
-    case ControlDefault: ChooseDefaultOptimisations(); break;
-    case ControlDebug: ChooseDebugOptimisations(); break;
-    case ControlProgsSrc: ChooseProjectFromOptions(); break;
-    case ControlApply: ApplyOptions(); break;
-    case ControlSave: SaveOptions(); break;
-    default: break;
+    case ControlLevel3:
+      ChooseOptimisationLevel(id - ControlLevel0);
+      break;
+    case ControlDefault:
+      ChooseDefaultOptimisations();
+      break;
+    case ControlDebug:
+      ChooseDebugOptimisations();
+      break;
+    case ControlProgsSrc:
+      ChooseProjectFromOptions();
+      break;
+    case ControlApply:
+      ApplyOptions();
+      break;
+    case ControlSave:
+      SaveOptions();
+      break;
+    default:
+      break;
   }
 }

@@ -12,9 +12,12 @@ const char *OptionsHelpText(int id, const char *rowDescription) {
     case ControlLevel0:
     case ControlLevel1:
     case ControlLevel2:
-    case ControlLevel3: return "Sets a specific optimisation level";
-    case ControlDefault: return "Sets the default optimisations";
-    case ControlDebug: return "Clears all optimisations which can make your progs harder to debug";
+    case ControlLevel3:
+      return "Sets a specific optimisation level";
+    case ControlDefault:
+      return "Sets the default optimisations";
+    case ControlDebug:
+      return "Clears all optimisations which can make your progs harder to debug";
     case ControlProgsSrc:
       return "Use this button to change your root source file.\nNote that jexqcc compiles "
              "sourcefiles from editors first, rather than saving. This means that changes are "
@@ -24,16 +27,20 @@ const char *OptionsHelpText(int id, const char *rowDescription) {
       return "Type in additional commandline parameters here. Use -Dname to define a named "
              "precompiler constant before compiling.";
     case ControlOptimisationBox:
-    case ControlFlagBox: return rowDescription;
-    case ControlSave: return "Apply changes shown and save the settings for next time.";
-    case ControlApply: return "Apply changes shown.";
+    case ControlFlagBox:
+      return rowDescription;
+    case ControlSave:
+      return "Apply changes shown and save the settings for next time.";
+    case ControlApply:
+      return "Apply changes shown.";
     case ControlHexen2:
       return "Click here to compile a hexen2 compatible progs, as well as enable all hexen2 "
              "keywords. Note that this uses the -Thexen2. There are other targets available.";
     case ControlExtendedInstructions:
       return "Click here to allow the use of extended instructions not found in the original "
              "instruction set.";
-    default: return nullptr;
+    default:
+      return nullptr;
   }
 }
 

@@ -12,13 +12,13 @@ struct OptionsRect {
 
 // The window's arrangement.
 struct OptionsLayout {
-  int areaHeight;                       // H: the optimisation area
-  int width;                            // W: the window's client width
-  int height;                           // the window's client height
-  std::vector<OptionsRect> flagBoxes;   // one per visible flag row
-  int extraColumns;                     // flag columns beyond the first
-  OptionsRect extraLabel;               // "Extra Parameters:"
-  OptionsRect extraField;               // the extra-parameters field (62)
+  int areaHeight;                      // H: the optimisation area
+  int width;                           // W: the window's client width
+  int height;                          // the window's client height
+  std::vector<OptionsRect> flagBoxes;  // one per visible flag row
+  int extraColumns;                    // flag columns beyond the first
+  OptionsRect extraLabel;              // "Extra Parameters:"
+  OptionsRect extraField;              // the extra-parameters field (62)
 };
 
 // The flag columns beyond the first the window grows to before it grows

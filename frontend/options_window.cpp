@@ -83,10 +83,9 @@ static void AddOptimisationBoxes(QWidget *window, int areaHeight) {
   while (g_optimisationTable[count].name) ++count;
   for (int i = 0; i < count; ++i) {
     const OptimisationRow &row = g_optimisationTable[i];
-    QCheckBox *box = AddCheckBox(group, ControlOptimisationBox,
-                                 QString(row.name).replace('_', ' '),
-                                 OptimisationBoxRect(i, count), row.attributes & OptAttrChoice,
-                                 row.description);
+    QCheckBox *box =
+        AddCheckBox(group, ControlOptimisationBox, QString(row.name).replace('_', ' '),
+                    OptimisationBoxRect(i, count), row.attributes & OptAttrChoice, row.description);
     box->setEnabled(g_frontend.explicitOptimisation);
     g_optionsWindow.optimisations.push_back(OptionBox{box, i});
   }
@@ -112,14 +111,16 @@ static void AddSettingControls(QWidget *window, const OptionsLayout &layout) {
   for (int i = 0; i < 4; ++i) AddButton(window, ControlLevel0 + i, levels[i], 8 + 64 * i, h - 88);
   AddButton(window, ControlDebug, "Debug", 264, h - 88);
   AddButton(window, ControlDefault, "Default", 328, h - 88);
-  g_optionsWindow.engineBinary = AddLineEdit(window, ControlEngineBinary, s.engineBinary, h - 42, 259);
-  g_optionsWindow.baseDirectory = AddLineEdit(window, ControlBaseDirectory, s.baseDirectory, h - 12, 259);
+  g_optionsWindow.engineBinary =
+      AddLineEdit(window, ControlEngineBinary, s.engineBinary, h - 42, 259);
+  g_optionsWindow.baseDirectory =
+      AddLineEdit(window, ControlBaseDirectory, s.baseDirectory, h - 12, 259);
   g_optionsWindow.engineArgs = AddLineEdit(window, ControlEngineArgs, s.engineArgs, h + 18, 8191);
   AddButton(window, ControlApply, "Apply", 8, h + 48);
   AddButton(window, ControlSave, "Save", 72, h + 48);
   AddButton(window, ControlProgsSrc, "progs.src", 136, h + 48);
-  g_optionsWindow.hexen2 = AddCheckBox(window, ControlHexen2, "HexenC", OptionsRect{408, 4, 168, 16},
-                                       s.hexen2, nullptr);
+  g_optionsWindow.hexen2 =
+      AddCheckBox(window, ControlHexen2, "HexenC", OptionsRect{408, 4, 168, 16}, s.hexen2, nullptr);
   g_optionsWindow.extendedInstructions =
       AddCheckBox(window, ControlExtendedInstructions, "Extended Instructions",
                   OptionsRect{408, 20, 168, 16}, s.extendedOpcodes, nullptr);

@@ -14,12 +14,18 @@
 // The escape a character takes inside a quoted field, or 0.
 static char EscapeLetter(char c) {
   switch (c) {
-    case '\\': return '\\';
-    case '"': return '"';
-    case '\n': return 'n';
-    case '\r': return 'r';
-    case '\t': return 't';
-    default: return 0;
+    case '\\':
+      return '\\';
+    case '"':
+      return '"';
+    case '\n':
+      return 'n';
+    case '\r':
+      return 'r';
+    case '\t':
+      return 't';
+    default:
+      return 0;
   }
 }
 

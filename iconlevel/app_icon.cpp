@@ -23,9 +23,9 @@ static QPixmap DrawIcon(int size) {
   int band = screen.height() / 4;
   for (int i = 0; i < 4; i++) {
     int bottom = i == 3 ? screen.bottom() + 1 : screen.top() + (i + 1) * band;
-    painter.fillRect(QRect(screen.left(), screen.top() + i * band, half,
-                           bottom - screen.top() - i * band),
-                     QColor::fromRgb(kFlatColours[i]));
+    painter.fillRect(
+        QRect(screen.left(), screen.top() + i * band, half, bottom - screen.top() - i * band),
+        QColor::fromRgb(kFlatColours[i]));
   }
   QRect smooth(screen.left() + half, screen.top(), screen.width() - half, screen.height());
   QLinearGradient spectrum(smooth.topLeft(), smooth.bottomLeft());
@@ -36,8 +36,7 @@ static QPixmap DrawIcon(int size) {
   painter.fillRect(smooth, spectrum);
   painter.fillRect(QRect(size * 3 / 8, body.bottom() + 1, size / 4, 2 * unit),
                    QColor(0x40, 0x40, 0x40));
-  painter.fillRect(QRect(size / 4, size - 2 * unit, size / 2, 2 * unit),
-                   QColor(0x40, 0x40, 0x40));
+  painter.fillRect(QRect(size / 4, size - 2 * unit, size / 2, 2 * unit), QColor(0x40, 0x40, 0x40));
   return pixmap;
 }
 

@@ -24,13 +24,14 @@ static void DestroyChildDialog(QDialog *dialog) {
   dialog->hide();
   dialog->deleteLater();
   if (QWidget *frame = g_iconlevel.frame)
-    QMetaObject::invokeMethod(frame, [frame] { frame->close(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        frame, [frame] { frame->close(); }, Qt::QueuedConnection);
 }
 
 // Posts a close request to the child dialog.
 static void PostCloseRequest(QDialog *dialog) {
-  QMetaObject::invokeMethod(dialog, [dialog] { DestroyChildDialog(dialog); },
-                            Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      dialog, [dialog] { DestroyChildDialog(dialog); }, Qt::QueuedConnection);
 }
 
 // OK of the main dialog: stores a changed choice, then shows the
@@ -50,14 +51,18 @@ static void PressMainOk(QDialog *dialog) {
 // Procedure of the main dialog.
 static void MainDialogProcedure(QDialog *dialog, int command) {
   if (command == IdOk) PressMainOk(dialog);
-  if (command == IdOk || command == IdCancel) PostCloseRequest(dialog);
-  else if (command == kCloseRequest) DestroyChildDialog(dialog);
+  if (command == IdOk || command == IdCancel)
+    PostCloseRequest(dialog);
+  else if (command == kCloseRequest)
+    DestroyChildDialog(dialog);
 }
 
 // Procedure of the advice dialog: OK and Cancel close it.
 static void AdviceDialogProcedure(QDialog *dialog, int command) {
-  if (command == IdOk || command == IdCancel) PostCloseRequest(dialog);
-  else if (command == kCloseRequest) DestroyChildDialog(dialog);
+  if (command == IdOk || command == IdCancel)
+    PostCloseRequest(dialog);
+  else if (command == kCloseRequest)
+    DestroyChildDialog(dialog);
 }
 
 // Reads the icon depth and sets the check box from it.

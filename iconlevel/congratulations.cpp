@@ -7,8 +7,10 @@
 
 // Procedure of the dialog: OK ends it with 1, Cancel and the close box with 0.
 static void CongratulationsProcedure(QDialog *dialog, int command) {
-  if (command == IdOk) dialog->done(1);
-  else if (command == IdCancel || command == kCloseRequest) dialog->done(0);
+  if (command == IdOk)
+    dialog->done(1);
+  else if (command == IdCancel || command == kCloseRequest)
+    dialog->done(0);
 }
 
 // Creates the dialog, centred on the screen by its own size.

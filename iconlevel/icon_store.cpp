@@ -32,9 +32,7 @@ static std::string ConfigDirectory() {
 }
 
 // Returns the store of the current user.
-std::string DefaultStorePath() {
-  return ConfigDirectory() + "/iconlevel/registry";
-}
+std::string DefaultStorePath() { return ConfigDirectory() + "/iconlevel/registry"; }
 
 enum ReadResult { ReadOk, ReadMissing, ReadFailed };
 
@@ -74,9 +72,7 @@ static bool IsSectionOf(const std::string &line, const char *key) {
 }
 
 // Tells whether `line` is a section header.
-static bool IsSection(const std::string &line) {
-  return !line.empty() && line.front() == '[';
-}
+static bool IsSection(const std::string &line) { return !line.empty() && line.front() == '['; }
 
 // Tells whether `line` holds value `name`.
 static bool IsValueOf(const std::string &line, const char *name) {
@@ -87,8 +83,8 @@ static bool IsValueOf(const std::string &line, const char *name) {
 
 // Returns the index of the line of value `name` in section `key`, or -1;
 // *section gets the index of the section header, or -1.
-static int FindValueLine(const std::vector<std::string> &lines, const char *key,
-                         const char *name, int *section) {
+static int FindValueLine(const std::vector<std::string> &lines, const char *key, const char *name,
+                         int *section) {
   *section = -1;
   for (size_t i = 0; i < lines.size(); i++) {
     if (IsSection(lines[i])) {
@@ -129,8 +125,10 @@ static bool ReplaceFile(const std::string &path, const std::string &text) {
   while (ok && done < text.size()) {
     ssize_t n = write(descriptor, text.data() + done, text.size() - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) ok = false;
-    else done += static_cast<size_t>(n);
+    if (n <= 0)
+      ok = false;
+    else
+      done += static_cast<size_t>(n);
   }
   ok = ok && fsync(descriptor) == 0;
   ok = close(descriptor) == 0 && ok;

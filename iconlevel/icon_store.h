@@ -19,14 +19,12 @@ std::string DefaultStorePath();
 // Reads value `name` of section `key` into *value (names ignore case).
 // Returns false when the store, the key or the value is missing, the store
 // cannot be read, or the value is longer than 255 characters.
-bool ReadStoreValue(const std::string &path, const char *key, const char *name,
-                    std::string *value);
+bool ReadStoreValue(const std::string &path, const char *key, const char *name, std::string *value);
 
 // Sets value `name` of section `key`, creating the store, its folder, the
 // key and the value as needed, and keeping every other line. Returns false
 // when the store could not be replaced; the old file is then unchanged.
-bool WriteStoreValue(const std::string &path, const char *key, const char *name,
-                     const char *value);
+bool WriteStoreValue(const std::string &path, const char *key, const char *name, const char *value);
 
 // Reads a depth as a decimal integer (leading blanks and a sign allowed);
 // an empty text gives 4.

@@ -14,8 +14,6 @@ static void ShowMessageBox(QWidget *parent, const char *caption, const char *tex
 }
 
 // Ends the main loop with `code`.
-static void QuitMainLoop(int code) {
-  QCoreApplication::exit(code);
-}
+static void QuitMainLoop(int code) { QCoreApplication::exit(code); }
 
 IconLevelUi g_iconlevelUi = {ShowMessageBox, RunCongratulationsDialog, QuitMainLoop};

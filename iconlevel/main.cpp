@@ -2,6 +2,4 @@
 #include "iconlevel/start_up.h"
 
 // Runs iconlevel.
-int main(int argc, char **argv) {
-  return RunIconLevel(argc, argv);
-}
+int main(int argc, char **argv) { return RunIconLevel(argc, argv); }

@@ -7,14 +7,11 @@
 #include <QWidget>
 
 // Rounds `value` down to a multiple of 8 (towards minus infinity).
-static int RoundDownToEight(int value) {
-  return value & ~7;
-}
+static int RoundDownToEight(int value) { return value & ~7; }
 
 // Returns the origin that centres a width x height window on the screen.
 ScreenPoint CentreOnScreen(int screenWidth, int screenHeight, int width, int height) {
-  return ScreenPoint{RoundDownToEight((screenWidth - width) / 2 + 4),
-                     (screenHeight - height) / 2};
+  return ScreenPoint{RoundDownToEight((screenWidth - width) / 2 + 4), (screenHeight - height) / 2};
 }
 
 // Returns the geometry of the screen `widget` is on (the primary one when

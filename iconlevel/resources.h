@@ -5,8 +5,8 @@
 enum ControlKind {
   ControlDefaultButton,  // the default push button
   ControlButton,
-  ControlCheckBox,       // an automatic check box
-  ControlText,           // left-aligned static text, wrapped
+  ControlCheckBox,  // an automatic check box
+  ControlText,      // left-aligned static text, wrapped
   ControlCentredText
 };
 

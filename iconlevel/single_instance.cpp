@@ -1,13 +1,14 @@
 // The single-instance rule: a lock file of the user and a local socket.
 #include "iconlevel/single_instance.h"
 
+#include <unistd.h>
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QWidget>
-#include <unistd.h>
 
 #include "iconlevel/iconlevel_state.h"
 #include "iconlevel/resources.h"
@@ -18,8 +19,8 @@ static QLocalServer *s_server = nullptr;
 
 // Returns the name of the instance of `storePath`.
 std::string InstanceName(const std::string &storePath) {
-  QByteArray digest = QCryptographicHash::hash(QByteArray::fromStdString(storePath),
-                                               QCryptographicHash::Sha1);
+  QByteArray digest =
+      QCryptographicHash::hash(QByteArray::fromStdString(storePath), QCryptographicHash::Sha1);
   return std::string(kFrameClass) + "-" + std::to_string(getuid()) + "-" +
          digest.toHex().left(16).toStdString();
 }

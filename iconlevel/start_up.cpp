@@ -1,13 +1,13 @@
 // Start-up of iconlevel.
 #include "iconlevel/start_up.h"
 
+#include <stdlib.h>
+#include <string.h>
+
 #include <QApplication>
 #include <QDialog>
 #include <QGuiApplication>
 #include <QScreen>
-#include <stdlib.h>
-#include <string.h>
-
 #include <climits>
 
 #include "iconlevel/app_icon.h"

@@ -14,9 +14,7 @@ TemplateDialog::TemplateDialog(QWidget *parent, DialogProcedure procedure)
     : QDialog(parent), procedure_(procedure) {}
 
 // Escape and Cancel: the procedure gets Cancel.
-void TemplateDialog::reject() {
-  procedure_(this, IdCancel);
-}
+void TemplateDialog::reject() { procedure_(this, IdCancel); }
 
 // The close box: the procedure gets a close request.
 void TemplateDialog::closeEvent(QCloseEvent *event) {
@@ -66,8 +64,7 @@ QDialog *CreateTemplateDialog(const DialogTemplate &templ, QWidget *parent,
   for (int i = 0; i < templ.controlCount; i++) {
     const ControlTemplate &control = templ.controls[i];
     QWidget *widget = CreateControl(control, dialog, procedure);
-    PixelRect rect =
-        DialogRectToPixels(control.x, control.y, control.width, control.height, base);
+    PixelRect rect = DialogRectToPixels(control.x, control.y, control.width, control.height, base);
     widget->setGeometry(rect.x, rect.y, rect.width, rect.height);
     widget->setProperty("controlId", control.id);
   }

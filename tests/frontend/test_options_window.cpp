@@ -1,5 +1,9 @@
 // The options window: its layout, the optimisation presets and their
 // enabling rule, Apply and Save, the context help and the one-window rule.
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QCheckBox>
 #include <QHelpEvent>
 #include <QLineEdit>
@@ -8,10 +12,6 @@
 #include <QScreen>
 #include <QTest>
 #include <QWhatsThis>
-#include <stdlib.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <fstream>
 
@@ -80,7 +80,8 @@ template <typename Checked>
 void ExpectOptimisationBoxes(Checked checked, bool enabled) {
   ASSERT_FALSE(g_optionsWindow.optimisations.empty());
   for (const OptionBox &each : g_optionsWindow.optimisations) {
-    EXPECT_EQ(each.box->isChecked(), checked(g_optimisationTable[each.row])) << g_optimisationTable[each.row].name;
+    EXPECT_EQ(each.box->isChecked(), checked(g_optimisationTable[each.row]))
+        << g_optimisationTable[each.row].name;
     EXPECT_EQ(each.box->isEnabled(), enabled);
   }
 }
@@ -120,10 +121,17 @@ TEST_F(OptionsWindowTest, ControlsSitWhereTheLayoutPutsThem) {
   EXPECT_EQ(window->size(), QSize(744, h + 88));
   QPoint centre = window->screen()->geometry().center();
   EXPECT_EQ(window->pos(), QPoint(centre.x() - 320, centre.y() - 240));
-  struct Expected { int id; const char *text; QRect rect; } controls[] = {
-      {ControlLevel0, "O0", {8, h - 88, 64, 32}},      {ControlLevel3, "O3", {200, h - 88, 64, 32}},
-      {ControlDebug, "Debug", {264, h - 88, 64, 32}},  {ControlDefault, "Default", {328, h - 88, 64, 32}},
-      {ControlApply, "Apply", {8, h + 48, 64, 32}},    {ControlSave, "Save", {72, h + 48, 64, 32}},
+  struct Expected {
+    int id;
+    const char *text;
+    QRect rect;
+  } controls[] = {
+      {ControlLevel0, "O0", {8, h - 88, 64, 32}},
+      {ControlLevel3, "O3", {200, h - 88, 64, 32}},
+      {ControlDebug, "Debug", {264, h - 88, 64, 32}},
+      {ControlDefault, "Default", {328, h - 88, 64, 32}},
+      {ControlApply, "Apply", {8, h + 48, 64, 32}},
+      {ControlSave, "Save", {72, h + 48, 64, 32}},
       {ControlProgsSrc, "progs.src", {136, h + 48, 64, 32}},
       {ControlHexen2, "HexenC", {408, 4, 168, 16}},
       {ControlExtendedInstructions, "Extended Instructions", {408, 20, 168, 16}},
@@ -148,21 +156,21 @@ TEST_F(OptionsWindowTest, ControlsSitWhereTheLayoutPutsThem) {
 
 TEST_F(OptionsWindowTest, PresetsChooseTheBoxesAndTheExplicitMarkEnablesThem) {
   OpenOptionsWindow();
-  ExpectOptimisationBoxes([](const OptimisationRow &r) { return bool(r.attributes & OptAttrDefaultOn); },
-                          false);
+  ExpectOptimisationBoxes(
+      [](const OptimisationRow &r) { return bool(r.attributes & OptAttrDefaultOn); }, false);
   for (int level = 0; level <= 3; ++level) {
     Click(ControlLevel0 + level);
     ExpectOptimisationBoxes([level](const OptimisationRow &r) { return r.level <= level; }, true);
     EXPECT_TRUE(g_frontend.explicitOptimisation);
   }
   Click(ControlDefault);
-  ExpectOptimisationBoxes([](const OptimisationRow &r) { return bool(r.attributes & OptAttrDefaultOn); },
-                          false);
+  ExpectOptimisationBoxes(
+      [](const OptimisationRow &r) { return bool(r.attributes & OptAttrDefaultOn); }, false);
   EXPECT_FALSE(g_frontend.explicitOptimisation);
   Click(ControlLevel3);
   Click(ControlDebug);
-  ExpectOptimisationBoxes([](const OptimisationRow &r) { return !(r.attributes & OptAttrHurtsDebug); },
-                          true);
+  ExpectOptimisationBoxes(
+      [](const OptimisationRow &r) { return !(r.attributes & OptAttrHurtsDebug); }, true);
   EXPECT_TRUE(g_frontend.explicitOptimisation);
   CloseOptionsWindow();
   g_frontend.explicitOptimisation = true;
@@ -262,11 +270,15 @@ TEST_F(OptionsWindowTest, ContextHelpShowsEachControlsText) {
   OpenOptionsWindow();
   const OptionBox &opt = g_optionsWindow.optimisations[3];
   const OptionBox &flag = g_optionsWindow.flags[2];
-  struct Case { QWidget *control; std::string text; } cases[] = {
+  struct Case {
+    QWidget *control;
+    std::string text;
+  } cases[] = {
       {FindOptionsControl(ControlLevel0), "Sets a specific optimisation level"},
       {FindOptionsControl(ControlLevel3), "Sets a specific optimisation level"},
       {FindOptionsControl(ControlDefault), "Sets the default optimisations"},
-      {FindOptionsControl(ControlDebug), "Clears all optimisations which can make your progs harder to debug"},
+      {FindOptionsControl(ControlDebug),
+       "Clears all optimisations which can make your progs harder to debug"},
       {FindOptionsControl(ControlProgsSrc),
        "Use this button to change your root source file.\nNote that jexqcc compiles sourcefiles "
        "from editors first, rather than saving. This means that changes are saved ONLY when you "
@@ -291,8 +303,10 @@ TEST_F(OptionsWindowTest, ContextHelpShowsEachControlsText) {
     g_dialogLog.messages.clear();
     QHelpEvent event(QEvent::WhatsThis, QPoint(2, 2), c.control->mapToGlobal(QPoint(2, 2)));
     QApplication::sendEvent(c.control, &event);
-    if (c.text.empty()) EXPECT_TRUE(g_dialogLog.messages.empty()) << g_dialogLog.messages[0];
-    else EXPECT_EQ(g_dialogLog.messages, std::vector<std::string>{"Help|" + c.text});
+    if (c.text.empty())
+      EXPECT_TRUE(g_dialogLog.messages.empty()) << g_dialogLog.messages[0];
+    else
+      EXPECT_EQ(g_dialogLog.messages, std::vector<std::string>{"Help|" + c.text});
   }
   // The caption's "?" mode, then a click: help, and the button does not act.
   g_dialogLog.messages.clear();

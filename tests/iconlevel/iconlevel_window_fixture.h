@@ -34,9 +34,7 @@ inline int RecordCongratulations(QWidget *) {
 }
 
 // Records the end of the main loop.
-inline void RecordQuit(int code) {
-  g_shown.push_back("quit " + std::to_string(code));
-}
+inline void RecordQuit(int code) { g_shown.push_back("quit " + std::to_string(code)); }
 
 class IconLevelWindowTest : public ScratchStoreTest {
  protected:

@@ -63,16 +63,18 @@ TEST_F(IconStoreTest, WriteCreatesTheFolderTheKeyAndTheValue) {
 }
 
 TEST_F(IconStoreTest, WriteKeepsEveryOtherLine) {
-  WriteStore("; kept\n[Other]\nShell Icon BPP=8\n[CONTROL PANEL\\DESKTOP\\WINDOWMETRICS]\n"
-             "Shell Icon Size=32\nSHELL ICON BPP=4\n[Last]\nx=1");
+  WriteStore(
+      "; kept\n[Other]\nShell Icon BPP=8\n[CONTROL PANEL\\DESKTOP\\WINDOWMETRICS]\n"
+      "Shell Icon Size=32\nSHELL ICON BPP=4\n[Last]\nx=1");
   ASSERT_TRUE(WriteStoreValue(store_, kWindowMetricsKey, kIconDepthValue, "16"));
   EXPECT_EQ(StoreText(),
             "; kept\n[Other]\nShell Icon BPP=8\n[CONTROL PANEL\\DESKTOP\\WINDOWMETRICS]\n"
             "Shell Icon Size=32\nShell Icon BPP=16\n[Last]\nx=1\n");
   WriteStore("[Control Panel\\desktop\\WindowMetrics]\nShell Icon Size=32\n[Last]\n");
   ASSERT_TRUE(WriteStoreValue(store_, kWindowMetricsKey, kIconDepthValue, "16"));
-  EXPECT_EQ(StoreText(), "[Control Panel\\desktop\\WindowMetrics]\nShell Icon BPP=16\n"
-                         "Shell Icon Size=32\n[Last]\n");
+  EXPECT_EQ(StoreText(),
+            "[Control Panel\\desktop\\WindowMetrics]\nShell Icon BPP=16\n"
+            "Shell Icon Size=32\n[Last]\n");
   EXPECT_EQ(ReadIconDepth(store_), 16);
 }
 
@@ -110,6 +112,8 @@ TEST(IconStorePath, LivesInTheUsersConfigurationFolder) {
   unsetenv("XDG_CONFIG_HOME");
   EXPECT_EQ(DefaultStorePath(), "/home/someone/.config/iconlevel/registry");
   if (savedConfig) setenv("XDG_CONFIG_HOME", config.c_str(), 1);
-  if (savedHome) setenv("HOME", home.c_str(), 1);
-  else unsetenv("HOME");
+  if (savedHome)
+    setenv("HOME", home.c_str(), 1);
+  else
+    unsetenv("HOME");
 }

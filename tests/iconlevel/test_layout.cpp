@@ -55,7 +55,8 @@ TEST(Placement, CentresWithTheLeftEdgeRoundedToEight) {
 // Returns the texts of the dialog's static texts, top to bottom.
 static std::vector<std::string> StaticTexts(QWidget *dialog) {
   std::vector<std::string> texts;
-  for (QLabel *label : dialog->findChildren<QLabel *>()) texts.push_back(label->text().toStdString());
+  for (QLabel *label : dialog->findChildren<QLabel *>())
+    texts.push_back(label->text().toStdString());
   return texts;
 }
 
@@ -100,7 +101,8 @@ TEST_F(LayoutTest, AdviceDialogSaysHowToChangeTheDisplay) {
   Open(8);
   QDialog *dialog = g_iconlevel.dialog;
   DialogBaseUnits base = MeasureDialogBaseUnits(dialog->font());
-  EXPECT_EQ(dialog->size(), QSize(DialogUnitsToPixelsX(226, base), DialogUnitsToPixelsY(143, base)));
+  EXPECT_EQ(dialog->size(),
+            QSize(DialogUnitsToPixelsX(226, base), DialogUnitsToPixelsY(143, base)));
   ExpectControlAt(dialog, IdOk, 180, 7, 40, 14);
   EXPECT_TRUE(static_cast<QPushButton *>(Control(IdOk))->isDefault());
   std::vector<std::string> expected = {
@@ -158,6 +160,7 @@ TEST(ProgramIcon, Has16And32And48PixelImages) {
   for (int side : {16, 32, 48}) {
     EXPECT_TRUE(sizes.contains(QSize(side, side))) << side;
     QImage image = icon.pixmap(side, side).toImage();
-    EXPECT_NE(image.pixel(side / 2, side / 2), image.pixel(0, 0)) << "the icon is drawn at " << side;
+    EXPECT_NE(image.pixel(side / 2, side / 2), image.pixel(0, 0))
+        << "the icon is drawn at " << side;
   }
 }

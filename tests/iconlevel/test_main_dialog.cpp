@@ -96,5 +96,6 @@ TEST_F(MainDialogTest, EightBitDisplayShowsOnlyTheAdviceAndLeavesTheStore) {
     EXPECT_EQ(g_iconlevel.frame, nullptr);
   }
   Open(9);
-  EXPECT_EQ(DialogTemplateId(g_iconlevel.dialog), 77) << "9 bits per pixel is more than 256 colours";
+  EXPECT_EQ(DialogTemplateId(g_iconlevel.dialog), 77)
+      << "9 bits per pixel is more than 256 colours";
 }

@@ -53,19 +53,27 @@ TEST(SettingsLineFormat, FieldsInColumnsThenTheComment) {
     const char *comment;
     std::string line;
   } cases[] = {
-      {{"log", "on"}, "Write out a compile log",
+      {{"log", "on"},
+       "Write out a compile log",
        "log           on" + std::string(24, ' ') + "# Write out a compile log\n"},
-      {{"basedir", ""}, "The base directory",
+      {{"basedir", ""},
+       "The base directory",
        "basedir" + std::string(33, ' ') + "# The base directory\n"},
-      {{"optimisation", "assignments", "default"}, "x",
+      {{"optimisation", "assignments", "default"},
+       "x",
        "optimisation  assignments   default     # x\n"},
-      {{"keyword", "a_rather_long_name", "false"}, "y",
+      {{"keyword", "a_rather_long_name", "false"},
+       "y",
        "keyword       a_rather_long_name false  # y\n"},
-      {{"enginebinary", "C:/Quake/engines/very-long-name-of-an-engine.exe"}, "z",
+      {{"enginebinary", "C:/Quake/engines/very-long-name-of-an-engine.exe"},
+       "z",
        "enginebinary  C:/Quake/engines/very-long-name-of-an-engine.exe \n" + forty + "# z\n"},
-      {{"basedir", "C:/Quake Dir"}, "", "basedir       \"C:/Quake Dir\"" + std::string(12, ' ') + "# \n"},
-      {{"src", "a"}, "first\nsecond", "src           a" + std::string(25, ' ') +
-                                          "# first\n" + forty + "# second\n"},
+      {{"basedir", "C:/Quake Dir"},
+       "",
+       "basedir       \"C:/Quake Dir\"" + std::string(12, ' ') + "# \n"},
+      {{"src", "a"},
+       "first\nsecond",
+       "src           a" + std::string(25, ' ') + "# first\n" + forty + "# second\n"},
   };
   for (const Case &c : cases) EXPECT_EQ(FormatSettingsLine(c.fields, c.comment), c.line);
 }
@@ -78,12 +86,15 @@ TEST(SettingsLineFormat, LongCommentsBreakAtTheFirstBlankAfterSixtyCharacters) {
   std::string forty(40, ' ');
   EXPECT_EQ(line, "engineargs    -window" + std::string(19, ' ') +
                       "# The engine commandline to use when debugging. You'll likely want\n" +
-                      forty + "# to ensure this contains -window as well as the appropriate -game\n" +
+                      forty +
+                      "# to ensure this contains -window as well as the appropriate -game\n" +
                       forty + "# argument.\n");
 }
 
 TEST(SettingsLineFormat, QuotesWhatABareTokenCouldNotHold) {
-  struct Case { const char *field, *written; } cases[] = {
+  struct Case {
+    const char *field, *written;
+  } cases[] = {
       {"plain", "plain"},
       {"C:\\quake\\id1", "C:\\quake\\id1"},
       {"", ""},
@@ -96,7 +107,8 @@ TEST(SettingsLineFormat, QuotesWhatABareTokenCouldNotHold) {
   };
   for (const Case &c : cases) {
     EXPECT_EQ(QuoteSettingsField(c.field), c.written) << c.field;
-    std::vector<std::string> tokens = SplitSettingsLine("key " + QuoteSettingsField(c.field) + " # x");
+    std::vector<std::string> tokens =
+        SplitSettingsLine("key " + QuoteSettingsField(c.field) + " # x");
     ASSERT_EQ(tokens.size(), c.field[0] ? 2u : 1u) << c.field;
     if (c.field[0]) {
       EXPECT_EQ(tokens[1], c.field);
@@ -108,7 +120,8 @@ TEST_F(SettingsWriterTest, DefaultsWriteDefaultAndReadBackWithTheMarkClear) {
   g_frontend.explicitOptimisation = true;
   std::string text = BuildSettingsText();
   for (int i = 0; g_optimisationTable[i].name; ++i) {
-    std::string line = LineStarting(text, "optimisation  " + std::string(g_optimisationTable[i].name) + " ");
+    std::string line =
+        LineStarting(text, "optimisation  " + std::string(g_optimisationTable[i].name) + " ");
     std::vector<std::string> tokens = SplitSettingsLine(line);
     ASSERT_EQ(tokens.size(), 3u) << g_optimisationTable[i].name;
     EXPECT_EQ(tokens[2], "default") << line;
@@ -138,9 +151,11 @@ TEST_F(SettingsWriterTest, ChoicesAndSettingsReadBackWhole) {
   EXPECT_EQ(LineStarting(text, "basedir"),
             "basedir" + std::string(33, ' ') +
                 "# The base directory of the game that contains your sub directory\n");
-  EXPECT_NE(text.find("\nkeyword       switch        " + std::string(keywordChoice ? "true " : "false")),
-            std::string::npos);
-  std::vector<std::string> tokens = SplitSettingsLine(LineStarting(text, "optimisation  " + std::string(first.name) + " "));
+  EXPECT_NE(
+      text.find("\nkeyword       switch        " + std::string(keywordChoice ? "true " : "false")),
+      std::string::npos);
+  std::vector<std::string> tokens =
+      SplitSettingsLine(LineStarting(text, "optimisation  " + std::string(first.name) + " "));
   ASSERT_EQ(tokens.size(), 3u);
   EXPECT_EQ(tokens[2], (first.attributes & OptAttrChoice) ? "on" : "off");
   RoundTrip();

@@ -3,7 +3,7 @@ BUILD ?= build
 BUILD_TYPE ?= RelWithDebInfo
 SANITIZE ?= OFF
 
-.PHONY: all deps configure build run test clean sanitize
+.PHONY: all deps configure build run gui screenshots test clean sanitize
 
 all: build
 
@@ -25,6 +25,16 @@ build: configure
 
 run: build
 	@sh examples/run-example.sh $(BUILD)
+
+# Opens the front end on a copy of the example project (in out/hello, so
+# compiles and edits leave examples/ alone).
+gui: build
+	@mkdir -p out && rm -rf out/hello && cp -r examples/hello out/hello
+	@cd out/hello && $(abspath $(BUILD))/jexqcc
+
+# Retakes the README's screenshots under Xvfb.
+screenshots: build
+	@bash tools/screenshots/take-screenshots.sh $(BUILD)
 
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j$$(nproc)

@@ -93,6 +93,18 @@ TEST_F(AsmListing, FunctionsWithHeadsLocalsTemporariesAndLines) {
             "code: a.qc:9: DONE;\n");
 }
 
+// A queued source list's code lines carry the list's index before the text.
+TEST_F(AsmListing, AnnotationsOfAQueuedListCarryItsIndex) {
+  Write("progs.src", "one.dat\na.qc\n");
+  Write("a.qc", "#pragma sourcefile two.src\nvoid() a = {};\n");
+  Write("two.src", "two.dat\nb.qc\n");
+  Write("b.qc", "\nvoid() b = {};\n");
+  std::string output;
+  ASSERT_EQ(RunJexqcc("-stdout -Fannotate", &output), 0) << output;
+  EXPECT_NE(output.find("code: a.qc:2: DONE;\n"), std::string::npos) << output;
+  EXPECT_NE(output.find("code: b.qc:2: 1:DONE;\n"), std::string::npos) << output;
+}
+
 // progsdump formats the operands with the listing's formatter: every
 // statement that names no temporary reads the same in both.
 TEST_F(AsmListing, ProgsdumpShowsTheListingsOperands) {

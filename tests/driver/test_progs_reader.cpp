@@ -1,6 +1,7 @@
 // The progs reader: every layout read back, truncated and corrupt files
 // refused with a message.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "tests/driver/progs_test_fixture.h"
 
@@ -160,7 +161,9 @@ TEST(ProgsReaderDump, PrintsAFileAndRefusesACorruptOne) {
   if (FILE *f = fopen(tool.c_str(), "rb")) fclose(f);
   else GTEST_SKIP() << "progsdump is not built at " << tool;
   std::vector<uint8_t> file = LaidOut(TargetJexDbg);
-  std::string path = testing::TempDir() + "progsdump_test.dat";
+  // One name per process: builds of other checkouts run this test too.
+  std::string path =
+      testing::TempDir() + "progsdump_test_" + std::to_string(getpid()) + ".dat";
   FILE *out = fopen(path.c_str(), "wb");
   ASSERT_NE(out, nullptr);
   fwrite(file.data(), 1, file.size(), out);

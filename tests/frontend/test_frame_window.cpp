@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QMainWindow>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
@@ -13,6 +14,7 @@
 #include "frontend/commands.h"
 #include "frontend/gui/frame_menu.h"
 #include "frontend/gui/frame_parts.h"
+#include "frontend/gui/output_window.h"
 
 // The menu action of a command, or null.
 static QAction *MenuAction(int command) {
@@ -113,4 +115,26 @@ TEST_F(FrameTest, PartsAreLaidOutByTheFrameRules) {
   EXPECT_FALSE(g_frontend.watchList->isVisible()) << "no engine is being debugged";
   EXPECT_EQ(g_frontend.mdi->geometry(), QRect(192, 0, w - 192, h - 32));
   EXPECT_EQ(g_frontend.frame->windowTitle().toStdString(), "JEX QuakeC Development Suite");
+}
+
+TEST_F(FrameTest, WindowMenuListsTheChildrenFrom72AndTilesThem) {
+  ShowOutputWindow(false);
+  QWidget *second = new QWidget;
+  QMdiSubWindow *child = g_frontend.mdi->addSubWindow(second);
+  child->setWindowTitle("second");
+  child->show();
+  emit g_frame.windowMenu->aboutToShow();
+  std::vector<std::pair<int, std::string>> entries;
+  for (QAction *action : g_frame.windowMenu->actions())
+    if (action->data().toInt() >= kFirstWindowListCommand)
+      entries.push_back({action->data().toInt(), action->text().toStdString()});
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_EQ(entries[0], std::make_pair(72, std::string("&1 Compiler output")));
+  EXPECT_EQ(entries[1], std::make_pair(73, std::string("&2 second")));
+  DispatchFrameCommand(CommandTileVertically);
+  QRect left = g_frame.outputWindow->geometry(), right = child->geometry();
+  EXPECT_EQ(left.top(), right.top());
+  EXPECT_LT(left.right(), right.left());
+  DispatchFrameCommand(CommandTileHorizontally);
+  EXPECT_LT(g_frame.outputWindow->geometry().bottom(), child->geometry().top());
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Takes the README's screenshots of the front end: runs jexqcc in a real
 # window under Xvfb on a copy of examples/hello, presses F7 to compile it,
-# saves the frame, then opens the options window and saves it, as PNG files
+# saves the frame, then opens the options window and saves it, and then
+# saves the frame stopped at a breakpoint of qcvm -qcdebug, as PNG files
 # beside this script.
 #
 # Usage: tools/screenshots/take-screenshots.sh [BUILD_DIR]   (default: build)
@@ -73,6 +74,28 @@ run_session() {
   shoot "$options" options.png
   kill "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
+  pid=""
+  shoot_debugger
+}
+
+# The debugger stopped at a breakpoint: the front-end test binary debugs
+# examples/hello with qcvm (EngineLinkScreenshot.StopAtABreakpoint) and
+# waits while the frame is saved as debugger.png.
+shoot_debugger() {
+  local flag="$work/debugger-shot" waited=0 window
+  env -u QT_QPA_PLATFORM QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$work" JEXQCC_LINK_SCREENSHOT="$flag" \
+    "$build/jexqcc_frontend_tests" --gtest_filter=EngineLinkScreenshot.StopAtABreakpoint \
+    >"$work/debugger.log" 2>&1 &
+  pid=$!
+  while [ ! -e "$flag.ready" ]; do
+    sleep 0.2
+    waited=$((waited + 1))
+    if [ $waited -gt 300 ]; then cat "$work/debugger.log" >&2; return 1; fi
+  done
+  window=$(wait_for_window "JEX QuakeC Development Suite")
+  shoot "$window" debugger.png
+  touch "$flag.done"
+  wait "$pid" || true
   pid=""
 }
 

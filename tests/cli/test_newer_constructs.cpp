@@ -1,5 +1,5 @@
-// Constructs of newer game code, each compiled for the id and jex targets
-// and run in qcvm ((void) lists, enums with a base type and scoped enums,
+// Constructs of newer game code, each compiled for the id, jex and Hexen II
+// targets and run in qcvm ((void) lists, enums with a base type and scoped enums,
 // if !(...), % after an operand, a builtin declared after a body, directive
 // lines in project files and conditionals in #includelist), and the bad
 // forms, which must fail with a clear message.
@@ -46,10 +46,13 @@ class NewerConstructs : public ScratchDirectoryTest {
     }
     if (!hasProject) Write("progs.src", "progs.dat\nprog.qc\n");
   }
-  // Runs qcvm on the compiled program; its output.
-  std::string RunProgram() {
+  // Runs qcvm on the compiled program (numbering calls the Hexen II way
+  // for that target); its output.
+  std::string RunProgram(const std::string &target = "standard") {
     std::string output;
-    std::string command = "cd '" + dir_ + "' && '" JEXQCC_BINARY_DIR "/qcvm' progs.dat >.run 2>&1";
+    std::string numbering = target == "hexen2" ? "--hexen2 " : "";
+    std::string command =
+        "cd '" + dir_ + "' && '" JEXQCC_BINARY_DIR "/qcvm' " + numbering + "progs.dat >.run 2>&1";
     EXPECT_EQ(system(command.c_str()), 0);
     std::ifstream in(dir_ + "/.run", std::ios::binary);
     output.assign(std::istreambuf_iterator<char>(in), {});
@@ -146,13 +149,13 @@ TEST_F(NewerConstructs, ProgramsPrintWhatTheyMean) {
        "feature extra"},
   };
   for (const RunCase &c : cases) {
-    for (const char *target : {"standard", "jex"}) {
+    for (const char *target : {"standard", "jex", "hexen2"}) {
       SCOPED_TRACE(std::string(c.name) + " on " + target);
       WriteFiles(c.files);
       std::string output;
       ASSERT_EQ(RunJexqcc(std::string("-stdout -T") + target, &output), 0) << output;
       EXPECT_EQ(output.find("deprecated"), std::string::npos) << output;
-      EXPECT_EQ(RunProgram(), c.printed);
+      EXPECT_EQ(RunProgram(target), c.printed);
     }
   }
 }

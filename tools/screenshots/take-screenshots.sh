@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Takes the README's screenshots of the front end: runs jexqcc in a real
 # window under Xvfb on a copy of examples/hello, presses F7 to compile it,
-# and saves the frame as PNG files beside this script.
+# saves the frame, then opens the options window and saves it, as PNG files
+# beside this script.
 #
 # Usage: tools/screenshots/take-screenshots.sh [BUILD_DIR]   (default: build)
 # Needs xvfb, xauth, openbox, x11-utils, xdotool and imagemagick (all in
@@ -64,6 +65,12 @@ run_session() {
   xdotool key --window "$frame" F7
   sleep 2
   shoot "$frame" frame.png
+  # The Options button is the fourth of the five across the frame's bottom.
+  eval "$(xdotool getwindowgeometry --shell "$frame")"
+  xdotool mousemove --window "$frame" $((WIDTH * 7 / 10)) $((HEIGHT - 16)) click 1
+  options=$(wait_for_window "Options - JEX QuakeC compiler")
+  sleep 1
+  shoot "$options" options.png
   kill "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
   pid=""

@@ -10,6 +10,8 @@ const FuzzTargetRow kCoreFuzzTargets[] = {
     {"qcvm", FuzzQcvm},
     {"settings", FuzzSettings},
     {"scintilla_cfg", FuzzScintillaCfg},
+    {"engine_protocol", FuzzEngineProtocol},
+    {"qcvm_debug", FuzzQcvmDebug},
     {nullptr, nullptr},
 };
 

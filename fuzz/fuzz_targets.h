@@ -30,6 +30,10 @@ std::string FuzzQcvm(const uint8_t *data, size_t size);
 std::string FuzzSettings(const uint8_t *data, size_t size);
 // The scintilla.cfg reader, sending to a stand-in control.
 std::string FuzzScintillaCfg(const uint8_t *data, size_t size);
+// The engine protocol line reader of the front end's engine link.
+std::string FuzzEngineProtocol(const uint8_t *data, size_t size);
+// The request lines of qcvm -qcdebug, handled by a debug session.
+std::string FuzzQcvmDebug(const uint8_t *data, size_t size);
 
 // The targets of the compiler, qcvm and the front end's Qt-free readers,
 // ended by a null row.

@@ -1,7 +1,7 @@
 #!/bin/sh
 # Writes the seed inputs of every fuzz target, one directory each under OUT
 # (OUT/compile, OUT/preprocess, OUT/progs_reader, OUT/qcvm, OUT/settings,
-# OUT/scintilla_cfg), and the
+# OUT/scintilla_cfg, OUT/engine_protocol, OUT/qcvm_debug), and the
 # mutation dictionary OUT/quakec.dict. Seeds come from the checkout's
 # tests/run programs and example project, and from the QuakeC game code
 # under ../shared/corpus beside the checkout when it is there; progs seeds
@@ -13,7 +13,8 @@ BUILD=$(cd "$1" && pwd)
 OUT=$2
 CORPUS_ROOT="$ROOT/../shared/corpus"
 rm -rf "$OUT"
-mkdir -p "$OUT/compile" "$OUT/preprocess" "$OUT/progs_reader" "$OUT/qcvm" "$OUT/settings" "$OUT/scintilla_cfg" "$OUT/scratch"
+mkdir -p "$OUT/compile" "$OUT/preprocess" "$OUT/progs_reader" "$OUT/qcvm" "$OUT/settings" "$OUT/scintilla_cfg" \
+  "$OUT/engine_protocol" "$OUT/qcvm_debug" "$OUT/scratch"
 
 # The QuakeC sources: every game code directory of the corpus, the test
 # programs and the example project.
@@ -136,6 +137,45 @@ printf '2051\t0\t0x7f007f\n2052\t0\t0xffffff\n2059\t0\t0\n2054\t0\t0x1\n2053\t0\
   >"$OUT/scintilla_cfg/styles.cfg"
 printf '# comment\n// comment\n\n   2051 011 0x10\n2056\t1\t"a "quoted" name"\n2056 2 "unterminated\n2050 -1 -99999999999999999999\nxyz\n7\n' \
   >"$OUT/scintilla_cfg/forms.cfg"
+
+# Engine lines as the front end reads them, and debugger requests as qcvm
+# -qcdebug reads them (the first byte: paused after that many statements
+# when odd).
+cat >"$OUT/engine_protocol/lines" <<'LINES'
+qcstep "debug.qc":13
+qcstep debug.qc 14
+qcfault "debug.qc":20 "division by zero"
+qcfault \"odd \\ name\":3 \"a \"quoted\" message\"
+qcvalue "counter" "3"
+qcvalue "self.origin" \"'1 2 3'\"
+qcreloaded
+refocuswindow 0x1234
+refocuswindow 0755
+refocuswindow
+status running
+curserver localhost
+qcstack 3
+something else entirely
+LINES
+{ printf '\041'; cat <<'REQUESTS'; } >"$OUT/qcvm_debug/requests"
+debuggerwnd 0x1234
+qcbreakpoint 1 debug.qc 13
+qcbreakpoint 2 "debug.qc" 18
+qcbreakpoint 0 debug.qc 13
+qcinspect counter
+qcinspect r twice
+qcinspect self.health
+qcinspect "spot_x"
+qcjump debug.qc 18
+qcstep into
+qcstep over
+qcstep out
+qcresume
+qcreload
+unknown words here
+quit
+REQUESTS
+{ printf '\000'; tail -c +2 "$OUT/qcvm_debug/requests"; } >"$OUT/qcvm_debug/requests-waiting"
 
 # A dictionary of the language's words, directives and punctuation for the
 # mutator.

@@ -35,7 +35,7 @@ options() {
   case $1 in
     compile) echo "-max_len=65536 -timeout=30 -rss_limit_mb=4096 -dict=$WORK/seeds/quakec.dict" ;;
     preprocess) echo "-max_len=65536 -timeout=20 -rss_limit_mb=4096 -dict=$WORK/seeds/quakec.dict" ;;
-    settings) echo "-max_len=16384 -timeout=20 -rss_limit_mb=2048 -close_fd_mask=1" ;;
+    settings | engine_protocol | qcvm_debug) echo "-max_len=16384 -timeout=20 -rss_limit_mb=2048 -close_fd_mask=1" ;;
     *) echo "-max_len=65536 -timeout=20 -rss_limit_mb=2048" ;;
   esac
 }

@@ -4,7 +4,8 @@
 # saves the frame, then opens the options window and saves it; then puts a
 # mistake into world.qc, opens worldspawn through the definition box, sets
 # a breakpoint with F9, compiles again with F7 and saves the frame with the
-# editor's highlighted QuakeC, breakpoint and error annotation, as PNG files
+# editor's highlighted QuakeC, breakpoint and error annotation; and then
+# saves the frame stopped at a breakpoint of qcvm -qcdebug, as PNG files
 # beside this script.
 #
 # Usage: tools/screenshots/take-screenshots.sh [BUILD_DIR]   (default: build)
@@ -102,6 +103,28 @@ run_session() {
   shoot_editor
   kill "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
+  pid=""
+  shoot_debugger
+}
+
+# The debugger stopped at a breakpoint: the front-end test binary debugs
+# examples/hello with qcvm (EngineLinkScreenshot.StopAtABreakpoint) and
+# waits while the frame is saved as debugger.png.
+shoot_debugger() {
+  local flag="$work/debugger-shot" waited=0 window
+  env -u QT_QPA_PLATFORM QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$work" JEXQCC_LINK_SCREENSHOT="$flag" \
+    "$build/jexqcc_frontend_tests" --gtest_filter=EngineLinkScreenshot.StopAtABreakpoint \
+    >"$work/debugger.log" 2>&1 &
+  pid=$!
+  while [ ! -e "$flag.ready" ]; do
+    sleep 0.2
+    waited=$((waited + 1))
+    if [ $waited -gt 300 ]; then cat "$work/debugger.log" >&2; return 1; fi
+  done
+  window=$(wait_for_window "JEX QuakeC Development Suite")
+  shoot "$window" debugger.png
+  touch "$flag.done"
+  wait "$pid" || true
   pid=""
 }
 

@@ -196,6 +196,18 @@ TEST_F(EngineLinkTest, ReloadedSendsEveryBreakpointThenResume) {
   })) << requests;
 }
 
+TEST_F(EngineLinkTest, QuittingTheFrontEndEndsTheEngine) {
+  g_frontend.settings.engineArgs = "progs.dat --think think --frames 100000000";
+  StartDebugging();
+  ASSERT_TRUE(EngineConnected());
+  pid_t engine = g_engineLink->process.pid;
+  RunGlobalCommand(CommandRunResume);
+  DestroyFrameWindow();
+  EXPECT_FALSE(EngineConnected());
+  EXPECT_NE(kill(engine, 0), 0) << "the engine process has ended and was reaped";
+  ASSERT_TRUE(CreateFrameWindow()) << "for the fixture's tear-down";
+}
+
 TEST_F(EngineLinkTest, ValueLinesFillWatchRowsOfTheirName) {
   g_frontend.settings.engineArgs = "progs.dat --spawn-self main";
   QTreeWidgetItem *first = Watch("frames"), *other = Watch("counter");

@@ -28,7 +28,8 @@ const char kDefs[] =
     ".float health;\n"
     "float pi = 3.5; // the circle number\n"
     "vector up = '0 0 1';\n"
-    "void(float a) helper;\n";
+    "void(float a) helper;\n"
+    "#define MAXHEALTH 100\n";
 const char kMain[] =
     "\n"
     "void(float a) helper =\n"
@@ -73,6 +74,7 @@ TEST_F(EditorDefinitionsTest, HoverDescribesDefinitionsOnlyAfterACompile) {
   ASSERT_TRUE(CompileProject());
   EXPECT_EQ(HoverText(e, PositionOf(e, "pi") + 1, false), "float pi = 3.5\r\n the circle number");
   EXPECT_EQ(DescribeWord("defs.qc", 4, "up", "up").text, "vector up = '0 0 1'");
+  EXPECT_EQ(DescribeWord("main.qc", 5, "MAXHEALTH", "MAXHEALTH").text, "#define MAXHEALTH\n100");
   // Dwell asks the engine: a local names its function, a field goes through self.
   HoverText(e, PositionOf(e, "x ="), true);
   HoverText(e, PositionOf(e, "health"), true);

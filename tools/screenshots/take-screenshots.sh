@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Takes the README's screenshots of the front end: runs jexqcc in a real
 # window under Xvfb on a copy of examples/hello, presses F7 to compile it,
-# and saves the frame as PNG files beside this script.
+# saves the frame, then opens the options window and saves it, and then
+# saves the frame stopped at a breakpoint of qcvm -qcdebug, as PNG files
+# beside this script.
 #
 # Usage: tools/screenshots/take-screenshots.sh [BUILD_DIR]   (default: build)
 # Needs xvfb, xauth, openbox, x11-utils, xdotool and imagemagick (all in
@@ -64,8 +66,36 @@ run_session() {
   xdotool key --window "$frame" F7
   sleep 2
   shoot "$frame" frame.png
+  # The Options button is the fourth of the five across the frame's bottom.
+  eval "$(xdotool getwindowgeometry --shell "$frame")"
+  xdotool mousemove --window "$frame" $((WIDTH * 7 / 10)) $((HEIGHT - 16)) click 1
+  options=$(wait_for_window "Options - JEX QuakeC compiler")
+  sleep 1
+  shoot "$options" options.png
   kill "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
+  pid=""
+  shoot_debugger
+}
+
+# The debugger stopped at a breakpoint: the front-end test binary debugs
+# examples/hello with qcvm (EngineLinkScreenshot.StopAtABreakpoint) and
+# waits while the frame is saved as debugger.png.
+shoot_debugger() {
+  local flag="$work/debugger-shot" waited=0 window
+  env -u QT_QPA_PLATFORM QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$work" JEXQCC_LINK_SCREENSHOT="$flag" \
+    "$build/jexqcc_frontend_tests" --gtest_filter=EngineLinkScreenshot.StopAtABreakpoint \
+    >"$work/debugger.log" 2>&1 &
+  pid=$!
+  while [ ! -e "$flag.ready" ]; do
+    sleep 0.2
+    waited=$((waited + 1))
+    if [ $waited -gt 300 ]; then cat "$work/debugger.log" >&2; return 1; fi
+  done
+  window=$(wait_for_window "JEX QuakeC Development Suite")
+  shoot "$window" debugger.png
+  touch "$flag.done"
+  wait "$pid" || true
   pid=""
 }
 

@@ -206,3 +206,16 @@ TEST_F(EditorDefinitionsTest, FallbackEditorShowsHoverTextWhileTheMouseMoves) {
   QApplication::sendEvent(e->plain->viewport(), &move);
   EXPECT_STREQ(e->tipText, "float pi = 3.5\r\n the circle number");
 }
+
+TEST_F(EditorTest, InsideAMethodTheEngineIsAskedForTheClassMember) {
+  WriteFile("progs.src", "progs.dat\nc.qc\n");
+  WriteFile("c.qc",
+            "entity self;\n"
+            "class Monster : entity {\n\tfloat rage;\n\tvoid() roar;\n};\n"
+            "void() Monster::roar =\n{\n\trage = rage + 1;\n};\n");
+  ASSERT_TRUE(CompileProject());
+  HoverDescription h = DescribeWord("c.qc", 8, "rage", "rage");
+  EXPECT_TRUE(h.haveCompile);
+  EXPECT_EQ(h.expression, "Monster::__mrage");
+  EXPECT_EQ(h.scope, "");
+}

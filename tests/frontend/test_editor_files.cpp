@@ -2,6 +2,8 @@
 // control's rules, failed saves and reopening.
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <Qsci/qsciscintillabase.h>
@@ -221,4 +223,27 @@ TEST_F(EditorTest, FallbackControlKeepsWindowsLineEnds) {
   EditorWindow *e = OpenEditAndSave("w.qc", "c;");
   ASSERT_NE(e, nullptr);
   EXPECT_EQ(ReadFile("w.qc"), "a;\r\nb;\r\nc;");
+}
+
+TEST_F(EditorTest, WithoutAnMdiAreaAnEditorIsATopLevelWindowWithItsOwnMenu) {
+  WriteFile("a.qc", "one\n");
+  EditorWindow *e = OpenFile("a.qc", -1, false);
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(e->subWindow, nullptr);
+  EXPECT_TRUE(e->window->isWindow());
+  EXPECT_EQ(e->window->size(), QSize(640, 480));
+  QMenuBar *bar = e->window->findChild<QMenuBar *>();
+  ASSERT_NE(bar, nullptr);
+  QStringList menus;
+  QAction *save = nullptr;
+  for (QAction *menu : bar->actions()) {
+    menus << menu->text();
+    for (QAction *item : menu->menu()->actions())
+      if (item->text() == "&Save          ") save = item;
+  }
+  EXPECT_EQ(menus, (QStringList{"&File", "&Navigation", "&Help"}));
+  ASSERT_NE(save, nullptr);
+  QTest::keyClicks(e->scintilla, "x");
+  save->trigger();
+  EXPECT_EQ(ReadFile("a.qc"), "xone\n");
 }

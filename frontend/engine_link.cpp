@@ -47,10 +47,12 @@ static void StartEngineLink() {
   g_engineLink = new EngineLink;
   g_engineLink->process = process;
   g_engineLink->window = CreateLinkWindow(launch);
+  if (g_frontend.frame)  // quitting the front end ends the debugging run with it
+    QObject::connect(g_frontend.frame, &QObject::destroyed, g_engineLink->window, [] { CloseEngineLink(); });
   EngineMessageSink sink{PostEngineLine, PostEngineFinished, g_engineLink->window};
   if (!StartEngineReader(g_engineLink->reader, process.readEnd, sink)) {
     ShowMessage("Cannot Start Engine", "gla: reader thread", DialogOk, DialogErrorIcon);
-    g_engineLink->window->close();
+    CloseEngineLink();
   }
   LayoutFrame();
 }

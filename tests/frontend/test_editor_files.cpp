@@ -55,6 +55,8 @@ TEST_F(EditorTest, ScintillaSavesEachEncodingByItsRules) {
       {"UTF-32 LE becomes UTF-16 LE", kUtf32LE, "", kUtf16LE},
       {"UTF-8 keeps its mark", kUtf8Bom, "!", kUtf8Bom + "!"},
       {"plain stays plain", kPlain, "!", kPlain + "!"},
+      {"bytes that are no UTF-8 and zero bytes survive", std::string("a\x80\xff\0b\n", 6), "!",
+       std::string("a\x80\xff\0b\n!", 7)},
   };
   // An odd trailing byte cannot survive a conversion; the unchanged file
   // must come back exactly all the same.

@@ -7,6 +7,9 @@
 
 namespace {
 
+// Breakpoints kept at most; further ones are not set.
+constexpr size_t kMaxBreakpoints = 4096;
+
 // A file name for comparison: forward slashes, lower case, no leading "./".
 std::string NormalisedFile(const std::string& name) {
   std::string text;
@@ -73,15 +76,22 @@ int32_t LineKey(const QcvmDebugSession& s, int32_t statement) {
   return line > 0 ? line : -statement;
 }
 
-// Marks the statements that lie on a breakpoint's line in a breakpoint's file.
+// Marks the statements that lie on a breakpoint's line in a breakpoint's file (file names are compared
+// once per function, not per statement).
 void RebuildBreakpoints(QcvmDebugSession& s) {
   s.breakAt.assign(s.progs.statements.size(), 0);
-  for (size_t st = 1; st < s.breakAt.size(); st++) {
-    const int32_t line = VmStatementLine(s.vm, int32_t(st));
-    if (line <= 0 || !s.statementFunction[st]) continue;
-    const std::string file = StatementFile(s, int32_t(st));
+  if (s.breakpoints.empty()) return;
+  std::vector<std::vector<int>> linesOf(s.progs.functions.size());
+  for (size_t f = 1; f < s.progs.functions.size(); f++) {
+    if (s.progs.functions[f].firstStatement <= 0) continue;
+    const std::string file = FunctionFile(s, int32_t(f));
     for (const QcvmBreakpoint& b : s.breakpoints)
-      if (b.line == line && SameSourceFile(b.file, file)) s.breakAt[st] = 1;
+      if (SameSourceFile(b.file, file)) linesOf[f].push_back(b.line);
+  }
+  for (size_t st = 1; st < s.breakAt.size(); st++) {
+    const std::vector<int>& lines = linesOf[size_t(s.statementFunction[st])];
+    const int32_t line = VmStatementLine(s.vm, int32_t(st));
+    if (line > 0 && std::find(lines.begin(), lines.end(), line) != lines.end()) s.breakAt[st] = 1;
   }
 }
 
@@ -93,7 +103,7 @@ void SetBreakpoint(QcvmDebugSession& s, int mode, const std::string& file, int l
   const bool present = at != s.breakpoints.end();
   const bool want = mode == 2 ? !present : mode != 0;
   if (present && !want) s.breakpoints.erase(at);
-  if (!present && want) s.breakpoints.push_back({file, line});
+  if (!present && want && s.breakpoints.size() < kMaxBreakpoints) s.breakpoints.push_back({file, line});
   RebuildBreakpoints(s);
 }
 

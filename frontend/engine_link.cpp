@@ -52,7 +52,7 @@ static void StartEngineLink() {
   EngineMessageSink sink{PostEngineLine, PostEngineFinished, g_engineLink->window};
   if (!StartEngineReader(g_engineLink->reader, process.readEnd, sink)) {
     ShowMessage("Cannot Start Engine", "gla: reader thread", DialogOk, DialogErrorIcon);
-    g_engineLink->window->close();
+    CloseEngineLink();
   }
   LayoutFrame();
 }

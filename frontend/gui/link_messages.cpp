@@ -2,11 +2,14 @@
 // opens the file with the execution markers and re-inspects the watch list,
 // a reload re-sends the breakpoints, a value fills the watch list and a
 // pending tip, a fault shows "QC Fault", refocuswindow hides the link.
+#include <unistd.h>
+
 #include <QGuiApplication>
 #include <QMainWindow>
 #include <QTreeWidget>
 #include <QWidget>
 #include <QWindow>
+#include <cstdio>
 
 #include "frontend/dialogs.h"
 #include "frontend/editors.h"
@@ -29,10 +32,16 @@ void ReinspectWatchList() {
   }
 }
 
+// Tells whether a file the engine names can be shown: open already, or on
+// disk (the engine never makes the front end offer to create a file).
+bool CanShowFile(const std::string &file) {
+  return FindEditor(file) || access(file.c_str(), F_OK) == 0;
+}
+
 // A stop at a statement: frame forward, the file at the line with the
 // execution markers, then the watch list again.
 void HandlePosition(const EngineLine &line) {
-  if (!line.file.empty()) {
+  if (!line.file.empty() && CanShowFile(line.file)) {
     if (g_frontend.frame) {
       g_frontend.frame->raise();
       g_frontend.frame->activateWindow();
@@ -73,6 +82,19 @@ void HandleValue(const std::string &text) {
     if (list->topLevelItem(i)->text(0) == qname) list->topLevelItem(i)->setText(1, qvalue);
 }
 
+// Shows a fault in the "QC Fault" box; while one is open, further faults
+// are printed instead, so a flood of them never stacks boxes.
+void ShowFault(const std::string &text) {
+  static bool showing = false;
+  if (showing) {
+    std::printf("QC Fault: %s\n", text.c_str());
+    return;
+  }
+  showing = true;
+  ShowMessage("QC Fault", text);
+  showing = false;
+}
+
 // The engine reported its window: remember it and hide the link window.
 void HandleRefocus(unsigned long long window) {
   if (!g_engineLink) return;
@@ -90,7 +112,7 @@ void HandleEngineMessage(const EngineLine &line) {
     case EngineLinePosition: HandlePosition(line); break;
     case EngineLineFault:
       HandlePosition(line);
-      if (!line.text.empty()) ShowMessage("QC Fault", line.text);
+      if (!line.text.empty()) ShowFault(line.text);
       break;
     case EngineLineValue: HandleValue(line.text); break;
     case EngineLineReloaded: HandleReloaded(); break;

@@ -13,6 +13,7 @@
 #include <QWidget>
 #include <Qsci/qsciscintillabase.h>
 #include <chrono>
+#include <algorithm>
 #include <functional>
 
 #include "frame_fixture.h"
@@ -272,6 +273,33 @@ TEST_F(EngineLinkTest, AFloodingEngineLeavesTheFrontEndResponsive) {
   EXPECT_TRUE(PumpUntil([&] { return ++passes > 0 && !EngineConnected(); }));
   EXPECT_EQ(counter->text(1).toStdString(), "4999") << "a line without its end is never handled";
   EXPECT_GT(passes, 1);
+}
+
+// How deep the stand-in modal boxes were nested, and how many were shown.
+int g_modalDepth = 0, g_deepestModal = 0, g_modalBoxes = 0;
+
+// A message box that, like a modal one, handles window messages while open.
+MessageAnswer ShowModalStandIn(const std::string &, const std::string &, MessageButtons, DialogIcon) {
+  ++g_modalBoxes;
+  g_deepestModal = std::max(g_deepestModal, ++g_modalDepth);
+  for (int i = 0; i < 20; ++i) DispatchWindowMessages();
+  --g_modalDepth;
+  return AnswerOk;
+}
+
+TEST_F(EngineLinkTest, AFloodOfFaultsNeverStacksBoxesOrOffersToCreateFiles) {
+  Write("faults.sh",
+        "i=0\nwhile [ $i -lt 300 ]; do echo \"qcfault \\\"missing.qc\\\":$i \\\"boom $i\\\"\"; i=$((i+1)); done\n");
+  g_frontend.settings.engineBinary = "/bin/sh";
+  g_frontend.settings.engineArgs = "faults.sh";
+  g_dialogs.messageBox = ShowModalStandIn;
+  g_modalDepth = g_deepestModal = g_modalBoxes = 0;
+  StartDebugging();
+  ASSERT_TRUE(EngineConnected());
+  EXPECT_TRUE(PumpUntil([] { return !EngineConnected(); }));
+  EXPECT_GE(g_modalBoxes, 1);
+  EXPECT_EQ(g_deepestModal, 1) << "one fault box at a time";
+  EXPECT_EQ(FindEditor("missing.qc"), nullptr) << "a file the engine names is never created";
 }
 
 TEST_F(EngineLinkTest, RefocusWindowHidesTheLinkWindow) {

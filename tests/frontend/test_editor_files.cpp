@@ -249,3 +249,19 @@ TEST_F(EditorTest, WithoutAnMdiAreaAnEditorIsATopLevelWindowWithItsOwnMenu) {
   save->trigger();
   EXPECT_EQ(ReadFile("a.qc"), "xone\n");
 }
+
+TEST_F(EditorTest, FallbackEditorOffersAReloadOnItsFirstChange) {
+  g_frontend.plainTextEditors = true;
+  WriteFile("a.qc", "one\n");
+  EditorWindow *e = OpenFile("a.qc", -1, false);
+  ASSERT_NE(e, nullptr);
+  WriteFile("a.qc", "changed\n");
+  e->fileTime -= 1;
+  answers_.push_back(AnswerYes);
+  QTest::keyClicks(e->plain, "xy");
+  QCoreApplication::processEvents();
+  EXPECT_EQ(messages_, std::vector<std::string>{"Modified!|warning: file was modified externally. reload?"})
+      << "asked once, on the first change";
+  EXPECT_EQ(EditorText(e), "changed\n");
+  EXPECT_FALSE(e->modified);
+}

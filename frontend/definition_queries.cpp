@@ -18,10 +18,20 @@
 
 enum : size_t { kCompletionLimit = 65536, kTextLimit = 4096 };
 
-// Tells whether definition tables of a compile can be read.
+// Tells whether a pointer lies in the used part of the current hunk.
+static bool InCurrentHunk(const void *pointer) {
+  const unsigned char *p = static_cast<const unsigned char *>(pointer);
+  return g_session.hunk && p >= g_session.hunk && p < g_session.hunk + g_session.hunkUsed;
+}
+
+// Tells whether definition tables of a compile can be read. A run that
+// ended before making its tables (a fatal error in its set-up) has already
+// released the hunk the previous tables were in, so every table must lie in
+// the current one.
 bool DefinitionsAvailable() {
-  return g_session.hunk && g_defs.globals && g_defs.globals->buckets &&
-         g_program.defHead && g_program.functions && g_hashOps.get;
+  return g_defs.globals && InCurrentHunk(g_defs.globals->buckets) &&
+         InCurrentHunk(g_program.defHead) && InCurrentHunk(g_program.functions) &&
+         g_hashOps.get;
 }
 
 // Returns the newest global definition of a name.

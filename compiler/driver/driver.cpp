@@ -16,6 +16,7 @@
 #include "compiler/language/hash.h"
 #include "compiler/language/lexer.h"
 #include "compiler/language/output_buffer.h"
+#include "compiler/language/preprocessor.h"
 #include "compiler/language/text_loading.h"
 #include "compiler/parser/parser.h"
 
@@ -41,11 +42,6 @@ static void SetSourceDirectory() {
   HostPrint("Source directory: %s\n", g_session.sourceDir);
 }
 
-// Formats the default banner ("Compiled [%Y/%m/%d]. " and the version).
-static void FormatBanner() {
-  FormatDefaultBanner();
-}
-
 // Sets up a source list: limits, options, tables and the project file.
 // False when the list ends before compiling (help text, no changes).
 static bool SetupSourceList(bool firstList) {
@@ -54,7 +50,7 @@ static bool SetupSourceList(bool firstList) {
   ResetLimits(g_session.limits);
   SelectHashOps(false);
   ReadQccConfig();
-  FormatBanner();
+  FormatDefaultBanner();
   g_session.prototyping = false;
   g_session.parseOnly = false;
   g_session.secondPass = false;
@@ -88,7 +84,7 @@ static bool SetupSourceList(bool firstList) {
 
 // Ends a source list and sets up the next queued one, if any.
 static void EndSourceList() {
-  ReleaseListState();
+  ReleaseExpansionBuffers();
   CloseAsmListing();
   while (g_session.sourceListIndex + 1 < g_session.sourceListCount) {
     ++g_session.sourceListIndex;
@@ -151,9 +147,7 @@ static void CompileWholeFileStep() {
   }
   const char *before = SourceTextPosition();
   try {
-    do {
-      ParseDeclaration();
-    } while (IncludePending());
+    ParseDeclaration();
   } catch (const ParseErrorSignal &) {
     FatalError(0, "Errors have occured");
   }
@@ -192,7 +186,7 @@ static void StartRun(const CompilerHost *host, int argc,
 static void RecoverFromFatalError() {
   g_session.sourceListCount = 0;
   g_session.compiling = false;
-  ReleaseListState();
+  ReleaseExpansionBuffers();
   CloseAsmListing();
   if (g_diag.firstErrorFile[0])
     HostPrint("Error in %s on line %i\n", g_diag.firstErrorFile,

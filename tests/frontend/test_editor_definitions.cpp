@@ -83,6 +83,11 @@ TEST_F(EditorDefinitionsTest, HoverDescribesDefinitionsOnlyAfterACompile) {
   EXPECT_TRUE(CompletionList("he").find("helper") != std::string::npos);
   EXPECT_TRUE(CompletionList("he").find("health") != std::string::npos);
   EXPECT_EQ(CompletionList("zz"), "");
+  // A run that stops before making its tables leaves none to read.
+  ASSERT_TRUE(ReserveHunk());
+  EXPECT_FALSE(DefinitionsAvailable());
+  EXPECT_EQ(HoverText(e, PositionOf(e, "pi") + 1, false), "");
+  EXPECT_EQ(CompletionList(""), "");
 }
 
 TEST_F(EditorDefinitionsTest, CompletionAndCallTipsWhileTyping) {

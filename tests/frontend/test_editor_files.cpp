@@ -55,6 +55,8 @@ TEST_F(EditorTest, ScintillaSavesEachEncodingByItsRules) {
       {"UTF-32 LE becomes UTF-16 LE", kUtf32LE, "", kUtf16LE},
       {"UTF-8 keeps its mark", kUtf8Bom, "!", kUtf8Bom + "!"},
       {"plain stays plain", kPlain, "!", kPlain + "!"},
+      {"bytes that are no UTF-8 and zero bytes survive", std::string("a\x80\xff\0b\n", 6), "!",
+       std::string("a\x80\xff\0b\n!", 7)},
   };
   // An odd trailing byte cannot survive a conversion; the unchanged file
   // must come back exactly all the same.
@@ -246,4 +248,20 @@ TEST_F(EditorTest, WithoutAnMdiAreaAnEditorIsATopLevelWindowWithItsOwnMenu) {
   QTest::keyClicks(e->scintilla, "x");
   save->trigger();
   EXPECT_EQ(ReadFile("a.qc"), "xone\n");
+}
+
+TEST_F(EditorTest, FallbackEditorOffersAReloadOnItsFirstChange) {
+  g_frontend.plainTextEditors = true;
+  WriteFile("a.qc", "one\n");
+  EditorWindow *e = OpenFile("a.qc", -1, false);
+  ASSERT_NE(e, nullptr);
+  WriteFile("a.qc", "changed\n");
+  e->fileTime -= 1;
+  answers_.push_back(AnswerYes);
+  QTest::keyClicks(e->plain, "xy");
+  QCoreApplication::processEvents();
+  EXPECT_EQ(messages_, std::vector<std::string>{"Modified!|warning: file was modified externally. reload?"})
+      << "asked once, on the first change";
+  EXPECT_EQ(EditorText(e), "changed\n");
+  EXPECT_FALSE(e->modified);
 }

@@ -23,7 +23,6 @@
 #include "compiler/language/hash.h"
 #include "compiler/language/lexer.h"
 #include "compiler/parser/parser.h"
-#include "compiler/parser/source_text.h"
 
 class StatementTest : public ::testing::Test {
  protected:
@@ -67,7 +66,7 @@ class StatementTest : public ::testing::Test {
       AllocateRunTables();
       ResetOutputTables();
       char *name = HunkStrdup("test.qc");
-      ok = CompileFileText(source_.c_str(), name);
+      ok = PR_CompileFile(source_.c_str(), name);
     } catch (const FatalCompileError &) {
       ok = 0;
     }

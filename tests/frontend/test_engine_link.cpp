@@ -167,7 +167,7 @@ TEST_F(EngineLinkTest, EditorsShowStopsAndBreakpointsComeBackAfterARecompile) {
       << "after the reload the breakpoint was sent again and the run stopped there";
 }
 
-TEST_F(EngineLinkTest, ReloadedSendsEveryBreakpointThenResume) {
+TEST_F(EngineLinkTest, ACompileReloadsTheEngineAndEveryBreakpointIsSentAgain) {
   Write("record.sh",
         "while read request; do echo \"$request\" >>requests.txt;"
         " if [ \"$request\" = qcreload ]; then echo qcreloaded; fi; done\n");
@@ -179,7 +179,8 @@ TEST_F(EngineLinkTest, ReloadedSendsEveryBreakpointThenResume) {
   ASSERT_NE(editor, nullptr);
   SendToScintilla(editor, QsciScintillaBase::SCI_MARKERADD, 4, 0);
   SendToScintilla(editor, QsciScintillaBase::SCI_MARKERADD, 9, 0);
-  SendToEngine("qcresume\nqcreload\n");
+  g_frontend.projectFile = "progs.src";
+  ASSERT_TRUE(CompileFromFrontEnd("", false)) << "a successful compile tells the engine to reload";
   const std::string expected =
       "debuggerwnd ?\nqcresume\nqcreload\nqcbreakpoint 1 \"debug.qc\" 5\n"
       "qcbreakpoint 1 \"debug.qc\" 10\nqcresume\n";

@@ -1,7 +1,11 @@
 // Running parse-only compiles for the server and publishing diagnostics.
 #include "frontend/lsp/lsp_compile.h"
 
+#include <dirent.h>
 #include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
 
 #include <map>
 #include <vector>
@@ -16,27 +20,45 @@
 
 using nlohmann::json;
 
-// Marks a project to compile after the debounce time.
+// Marks a project for both compiles.
 void ScheduleCompile(const std::string &project) {
   if (project.empty()) return;
+  auto now = std::chrono::steady_clock::now();
   g_lsp.dueProjects.insert(project);
-  g_lsp.compileDue =
-      std::chrono::steady_clock::now() + std::chrono::milliseconds(g_lsp.debounceMilliseconds);
+  g_lsp.dueChecks.insert(project);
+  g_lsp.compileDue = now + std::chrono::milliseconds(g_lsp.debounceMilliseconds);
+  g_lsp.checkDue = now + std::chrono::milliseconds(g_lsp.checkDelayMilliseconds);
 }
 
-// Compiles the scheduled projects when their time has come.
+// Takes the projects out of a set.
+static std::vector<std::string> TakeAll(std::set<std::string> *projects) {
+  std::vector<std::string> taken(projects->begin(), projects->end());
+  projects->clear();
+  return taken;
+}
+
+// Runs the compiles whose time has come: parse-only ones first.
 void RunDueCompiles() {
-  if (g_lsp.dueProjects.empty() || std::chrono::steady_clock::now() < g_lsp.compileDue) return;
-  std::vector<std::string> due(g_lsp.dueProjects.begin(), g_lsp.dueProjects.end());
-  g_lsp.dueProjects.clear();
-  for (const std::string &project : due) CompileProject(project);
+  auto now = std::chrono::steady_clock::now();
+  if (!g_lsp.dueProjects.empty() && now >= g_lsp.compileDue)
+    for (const std::string &project : TakeAll(&g_lsp.dueProjects)) CompileProject(project, false);
+  if (!g_lsp.dueChecks.empty() && now >= g_lsp.checkDue)
+    for (const std::string &project : TakeAll(&g_lsp.dueChecks)) CompileProject(project, true);
+}
+
+// Returns when the next compile is due.
+std::chrono::steady_clock::time_point NextCompileDue() {
+  if (!g_lsp.dueProjects.empty()) return g_lsp.compileDue;
+  if (!g_lsp.dueChecks.empty()) return g_lsp.checkDue;
+  return std::chrono::steady_clock::now() + std::chrono::hours(24);
 }
 
 // Makes the definitions current for a project.
 void EnsureCompiled(const std::string &project) {
   if (project.empty()) return;
-  if (g_lsp.dueProjects.erase(project) || g_lsp.compiledProject != project)
-    CompileProject(project);
+  bool due = g_lsp.dueProjects.erase(project) + g_lsp.dueChecks.erase(project) > 0;
+  if (due || g_lsp.compiledProject != project || !g_lsp.compiledWhole)
+    CompileProject(project, true);
 }
 
 // The end of a message's line: the line's length in an open document,
@@ -68,9 +90,9 @@ static void PublishFile(const std::string &path, const json &diagnostics) {
   SendNotification("textDocument/publishDiagnostics", params);
 }
 
-// Publishes a compile's messages per file, and empty lists for the files
-// that had diagnostics after the project's previous compile and have none
-// now.
+// Publishes a compile's messages per file, and empty lists for the
+// project's open documents without any and for the files that had
+// diagnostics after the project's previous compile and have none now.
 static void PublishDiagnostics(const std::string &project) {
   std::map<std::string, json> byPath;
   for (const CompilerMessage &message :
@@ -81,6 +103,8 @@ static void PublishDiagnostics(const std::string &project) {
     if (!list.is_array()) list = json::array();
     list.push_back(MakeDiagnostic(message, path));
   }
+  for (const auto &[path, document] : g_lsp.documents)
+    if (document.project == project && !byPath.count(path)) byPath[path] = json::array();
   std::set<std::string> &published = g_lsp.publishedPaths[project];
   for (const std::string &path : published)
     if (!byPath.count(path)) PublishFile(path, json::array());
@@ -91,24 +115,26 @@ static void PublishDiagnostics(const std::string &project) {
   }
 }
 
-// Builds the argument vector of a parse-only compile.
-static std::vector<std::string> CompileWords(const std::string &project) {
-  std::vector<std::string> words = {"jexqcc", "-Tparse"};
+// Builds the argument vector: the project's directory as the source
+// directory, so every name the compile reports is absolute.
+static std::vector<std::string> CompileWords(const std::string &project, bool whole) {
+  std::vector<std::string> words = {"jexqcc"};
+  if (!whole) words.push_back("-Tparse");
   words.insert(words.end(), g_lsp.extraArguments.begin(), g_lsp.extraArguments.end());
+  words.push_back("-src");
+  words.push_back(DirectoryOf(project));
   words.push_back("-srcfile");
   words.push_back(project.substr(project.find_last_of('/') + 1));
   return words;
 }
 
-// Runs one parse-only compile and publishes its diagnostics.
-void CompileProject(const std::string &project) {
-  std::string directory = DirectoryOf(project);
-  if (chdir(directory.c_str()) != 0) return;
-  g_lsp.compileDirectory = directory;
+// Runs one compile and publishes its diagnostics.
+void CompileProject(const std::string &project, bool whole) {
+  g_lsp.compileDirectory = DirectoryOf(project);
   g_lsp.compileOutput.clear();
   g_lsp.fatalFile.clear();
   g_lsp.fatalLine = 0;
-  std::vector<std::string> words = CompileWords(project);
+  std::vector<std::string> words = CompileWords(project, whole);
   std::vector<const char *> pointers;
   for (const std::string &word : words) pointers.push_back(word.c_str());
   pointers.push_back(nullptr);
@@ -117,9 +143,34 @@ void CompileProject(const std::string &project) {
   auto took = std::chrono::duration_cast<std::chrono::microseconds>(
       std::chrono::steady_clock::now() - started);
   g_lsp.compiledProject = project;
+  g_lsp.compiledWhole = whole;
   PublishDiagnostics(project);
   SendNotification("window/logMessage",
                    {{"type", 4},
-                    {"message", "compiled " + project + " in " +
+                    {"message", std::string(whole ? "checked " : "parsed ") + project + " in " +
                                     std::to_string(took.count() / 1000.0) + " ms"}});
+}
+
+// Makes and enters the scratch directory.
+bool EnterScratchDirectory() {
+  const char *base = getenv("TMPDIR");
+  std::string pattern = std::string(base && base[0] == '/' ? base : "/tmp") + "/jexqcc-lsp-XXXXXX";
+  std::vector<char> name(pattern.begin(), pattern.end());
+  name.push_back('\0');
+  if (!mkdtemp(name.data()) || chdir(name.data()) != 0) return false;
+  g_lsp.scratchDirectory = name.data();
+  return true;
+}
+
+// Removes the scratch directory's files and the directory.
+void RemoveScratchDirectory() {
+  if (g_lsp.scratchDirectory.empty()) return;
+  if (DIR *dir = opendir(g_lsp.scratchDirectory.c_str())) {
+    while (struct dirent *entry = readdir(dir))
+      if (strcmp(entry->d_name, ".") != 0 && strcmp(entry->d_name, ".."))
+        unlink((g_lsp.scratchDirectory + "/" + entry->d_name).c_str());
+    closedir(dir);
+  }
+  if (chdir("/") == 0) rmdir(g_lsp.scratchDirectory.c_str());
+  g_lsp.scratchDirectory.clear();
 }

@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "compiler/driver/file_host.h"
 #include "compiler/driver/session.h"
@@ -26,10 +27,17 @@ static const LspDocument *OpenDocument(const char *name) {
   return found == g_lsp.documents.end() ? nullptr : &found->second;
 }
 
+// The disk name of a compiler file name: relative names (qcc.cfg) are
+// read from the project's directory, not the scratch directory.
+static std::string DiskName(const char *name) {
+  return name[0] == '/' ? std::string(name) : JoinPath(g_lsp.compileDirectory, name);
+}
+
 // Size of a file: an open document's text, else the file on disk.
 static long ServerFileSize(const char *name) {
+  if (!name) return -1;
   if (const LspDocument *document = OpenDocument(name)) return long(document->text.size());
-  return FileSystemHost()->fileSize(name);
+  return FileSystemHost()->fileSize(DiskName(name).c_str());
 }
 
 // Reads a file: an open document's text (the rest of the buffer zeroed),
@@ -42,7 +50,8 @@ static void *ServerReadFile(const char *name, void *buffer, int length) {
     memset(static_cast<char *>(buffer) + copied, 0, size_t(length) - copied);
     return buffer;
   }
-  return FileSystemHost()->readFile(name, buffer, length);
+  if (!name) return nullptr;
+  return FileSystemHost()->readFile(DiskName(name).c_str(), buffer, length);
 }
 
 // Refuses every write: the server only reads the user's files.

@@ -107,14 +107,6 @@ std::string DirectoryOf(const std::string &path) {
   return path.substr(0, slash);
 }
 
-// Returns a path relative to a directory when it lies inside.
-std::string RelativeTo(const std::string &directory, const std::string &path) {
-  std::string prefix = directory == "/" ? "/" : directory + "/";
-  if (path.size() > prefix.size() && path.compare(0, prefix.size(), prefix) == 0)
-    return path.substr(prefix.size());
-  return path;
-}
-
 // Whether a path names a regular file on disk.
 static bool IsRegularFile(const std::string &path) {
   struct stat info;

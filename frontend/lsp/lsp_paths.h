@@ -25,10 +25,6 @@ std::string JoinPath(const std::string &directory, const std::string &name);
 // Returns the directory part of an absolute path ("/" for the root).
 std::string DirectoryOf(const std::string &path);
 
-// The name relative to a directory when the path lies inside it, else the
-// path itself.
-std::string RelativeTo(const std::string &directory, const std::string &path);
-
 // Looks for the project that holds a path, as the compiler chooses one:
 // "preprogs.src", else "progs.src", in the path's directory and then each
 // directory above it. `isOpen` (may be null) tells whether an unsaved

@@ -39,7 +39,7 @@ static bool PrepareQuery(const json &params, bool withPosition, QueryPlace *plac
   place->project = ProjectOf(place->path);
   if (place->project.empty()) return false;
   EnsureCompiled(place->project);
-  place->compilerFile = RelativeTo(DirectoryOf(place->project), place->path);
+  place->compilerFile = place->path;  // compiles name files by absolute paths
   if (withPosition) {
     LspPosition position = PositionOf(params);
     place->line = LineOfText(DocumentText(place->path), position.line);

@@ -3,6 +3,7 @@
 #include "frontend/lsp/lsp_server.h"
 
 #include <csignal>
+#include <cstdio>
 
 #include "frontend/lsp/lsp_compile.h"
 #include "frontend/lsp/lsp_dispatch.h"
@@ -30,20 +31,19 @@ static void HandleInbound(const InboundMessage &message) {
   }
 }
 
-// The time to wait for messages until: the due compile, else far ahead.
-static std::chrono::steady_clock::time_point WaitUntil() {
-  if (!g_lsp.dueProjects.empty()) return g_lsp.compileDue;
-  return std::chrono::steady_clock::now() + std::chrono::hours(24);
-}
-
 // Runs the server.
 int RunLanguageServer() {
   signal(SIGPIPE, SIG_IGN);  // a closed output is seen as a failed write
+  if (!EnterScratchDirectory()) {
+    fprintf(stderr, "jexqcc -lsp: cannot make a scratch directory\n");
+    return 1;
+  }
   StartReader(0);
   while (!g_lsp.exitRequested) {
     RunDueCompiles();
     InboundMessage message;
-    if (TakeInbound(&message, WaitUntil())) HandleInbound(message);
+    if (TakeInbound(&message, NextCompileDue())) HandleInbound(message);
   }
+  RemoveScratchDirectory();
   return g_lsp.exitCode;
 }

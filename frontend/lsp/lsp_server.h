@@ -13,6 +13,7 @@ struct LspDocument {
   std::string uri;
   std::string text;
   int version = 0;
+  std::string project;  // project file holding it when it was opened, or empty
 };
 
 // Everything the server keeps for the whole process. Only the main thread
@@ -24,12 +25,16 @@ struct LspServer {
   bool exitRequested = false;
   int exitCode = 0;
   std::map<std::string, LspDocument> documents;  // by normalised path
-  std::set<std::string> dueProjects;             // project files to compile
-  std::chrono::steady_clock::time_point compileDue;
-  int debounceMilliseconds = 20;
+  std::set<std::string> dueProjects;  // project files due a parse-only compile
+  std::set<std::string> dueChecks;    // project files due a whole check compile
+  std::chrono::steady_clock::time_point compileDue, checkDue;
+  int debounceMilliseconds = 20;       // edits to the parse-only compile
+  int checkDelayMilliseconds = 400;    // edits to the check compile
   std::vector<std::string> extraArguments;       // from initializationOptions
   std::string compiledProject;   // project whose definitions the hunk holds
+  bool compiledWhole = false;    // ... from a check compile (bodies, values)
   std::string compileDirectory;  // directory of the compile being run
+  std::string scratchDirectory;  // the server's own current directory
   std::string compileOutput;     // what the running compile printed
   std::string fatalFile;         // where the compile's fatal error was raised
   int fatalLine = 0;

@@ -32,7 +32,8 @@ json HandleDidOpen(const json &params) {
   document.text = StringMember(params.at("textDocument"), "text");
   document.version = VersionOf(params, 0);
   g_lsp.documents[path] = std::move(document);
-  ScheduleCompile(ProjectOf(path));
+  g_lsp.documents[path].project = ProjectOf(path);
+  ScheduleCompile(g_lsp.documents[path].project);
   return nullptr;
 }
 

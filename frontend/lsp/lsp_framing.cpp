@@ -78,14 +78,15 @@ static bool ReadBody(FrameReader *reader, size_t length, std::string *body) {
 // Reads the next frame's body.
 FrameResult ReadFrame(FrameReader *reader, std::string *body) {
   std::string line;
-  bool tooLong = false, malformed = false, haveLength = false;
+  bool tooLong = false, malformed = false, haveLength = false, sawHeader = false;
   size_t length = 0;
   for (;;) {
     if (!ReadHeaderLine(reader, &line, &tooLong)) return kFrameEnd;
     if (line.empty() && !tooLong) {
-      if (!haveLength && !malformed) continue;  // blank lines between frames
+      if (!sawHeader) continue;  // blank lines between frames
       break;
     }
+    sawHeader = true;
     bool isLength = false;
     size_t value = 0;
     if (tooLong) malformed = true;

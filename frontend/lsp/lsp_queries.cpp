@@ -36,12 +36,13 @@ struct QueryPlace {
 // current; false when the document belongs to no project.
 static bool PrepareQuery(const json &params, bool withPosition, QueryPlace *place) {
   place->path = DocumentPathOf(params);
+  LspPosition position;
+  if (withPosition) position = PositionOf(params);  // bad parameters fail first
   place->project = ProjectOf(place->path);
   if (place->project.empty()) return false;
   EnsureCompiled(place->project);
   place->compilerFile = place->path;  // compiles name files by absolute paths
   if (withPosition) {
-    LspPosition position = PositionOf(params);
     place->line = LineOfText(DocumentText(place->path), position.line);
     place->column = ByteColumn(place->line, position.character);
     place->lineNumber = position.line + 1;

@@ -2,8 +2,16 @@
 BUILD ?= build
 BUILD_TYPE ?= RelWithDebInfo
 SANITIZE ?= OFF
+FUZZ ?= OFF
+# The C++ compiler of the build directory (empty: CMake's choice).
+COMPILER ?=
+# The sanitizer and fuzzer build: clang with AddressSanitizer, UBSan and libFuzzer coverage.
+SANITIZE_BUILD ?= build-asan
+# Seconds every fuzzer runs in `make fuzz`, and in the CI run.
+FUZZ_SECONDS ?= 600
+CI_FUZZ_SECONDS ?= 45
 
-.PHONY: all deps configure build run gui screenshots test clean sanitize
+.PHONY: all deps configure build run gui screenshots test clean sanitize sanitize-build fuzz ci
 
 all: build
 
@@ -18,7 +26,8 @@ deps:
 	fi
 
 configure: deps
-	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DJEXQCC_SANITIZE=$(SANITIZE) >/dev/null
+	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DJEXQCC_SANITIZE=$(SANITIZE) \
+	  -DJEXQCC_FUZZ=$(FUZZ) $(if $(COMPILER),-DCMAKE_CXX_COMPILER=$(COMPILER)) >/dev/null
 
 build: configure
 	@cmake --build $(BUILD)
@@ -39,8 +48,22 @@ screenshots: build
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j$$(nproc)
 
+# Every test (the front end's included) and the replay of the kept fuzz inputs under the sanitizers.
 sanitize:
-	@$(MAKE) test BUILD=build-asan BUILD_TYPE=Debug SANITIZE=ON
+	@$(MAKE) test BUILD=$(SANITIZE_BUILD) BUILD_TYPE=Debug SANITIZE=ON FUZZ=ON COMPILER=clang++
+
+sanitize-build:
+	@$(MAKE) build BUILD=$(SANITIZE_BUILD) BUILD_TYPE=Debug SANITIZE=ON FUZZ=ON COMPILER=clang++
+
+# Every fuzzer at once for FUZZ_SECONDS on the machine's cores; new findings are kept under tests/fuzz/.
+fuzz: sanitize-build
+	@sh fuzz/run-fuzzers.sh $(SANITIZE_BUILD) $(FUZZ_SECONDS)
+
+# What CI runs: the tests, the tests under the sanitizers, then every fuzzer briefly.
+ci:
+	@$(MAKE) test
+	@$(MAKE) sanitize
+	@$(MAKE) fuzz FUZZ_SECONDS=$(CI_FUZZ_SECONDS)
 
 clean:
-	rm -rf $(BUILD) build-asan
+	rm -rf $(BUILD) $(SANITIZE_BUILD)

@@ -18,10 +18,20 @@
 
 enum : size_t { kCompletionLimit = 65536, kTextLimit = 4096 };
 
-// Tells whether definition tables of a compile can be read.
+// Tells whether a pointer lies in the used part of the current hunk.
+static bool InCurrentHunk(const void *pointer) {
+  const unsigned char *p = static_cast<const unsigned char *>(pointer);
+  return g_session.hunk && p >= g_session.hunk && p < g_session.hunk + g_session.hunkUsed;
+}
+
+// Tells whether definition tables of a compile can be read. A run that
+// ended before making its tables (a fatal error in its set-up) has already
+// released the hunk the previous tables were in, so every table must lie in
+// the current one.
 bool DefinitionsAvailable() {
-  return g_session.hunk && g_defs.globals && g_defs.globals->buckets &&
-         g_program.defHead && g_program.functions && g_hashOps.get;
+  return g_defs.globals && InCurrentHunk(g_defs.globals->buckets) &&
+         InCurrentHunk(g_program.defHead) && InCurrentHunk(g_program.functions) &&
+         g_hashOps.get;
 }
 
 // Returns the newest global definition of a name.
@@ -75,14 +85,21 @@ static int FunctionStartLine(const QccFunction *f) {
 }
 
 // Returns the function of a file with the greatest start line not past line.
+// Functions of one file are made one after another, so the file comparison
+// is made once per run of records with the same file.
 const QccFunction *EnclosingFunction(const std::string &file, int line) {
   if (!DefinitionsAvailable()) return nullptr;
   const QccFunction *best = nullptr;
   int bestLine = 0;
+  const char *lastFile = nullptr;
+  bool lastMatched = false;
   for (int32_t i = 1; i < g_program.numFunctions; ++i) {
     const QccFunction *f = &g_program.functions[i];
+    const char *own = FunctionFile(f);
+    if (own != lastFile) lastFile = own, lastMatched = SameFile(own, file);
+    if (!lastMatched) continue;
     int start = FunctionStartLine(f);
-    if (start > line || !SameFile(FunctionFile(f), file)) continue;
+    if (start > line) continue;
     if (!best || start > bestLine) best = f, bestLine = start;
   }
   return best;
@@ -118,11 +135,12 @@ static std::string ConstantValueText(const QccDef *d) {
   return text;
 }
 
-// Returns the local definition of a name in a function, or null (the name
-// tables forget locals when their function ends; the list keeps them).
+// Returns the local definition of a name in a function, or null: the locals
+// layout that ends every compiled body chains its locals from the
+// function's parameters (the name tables forget them when the body ends).
 static const QccDef *FindLocal(const std::string &name, const QccFunction *f) {
   if (!f) return nullptr;
-  for (const QccDef *d = g_program.defHead->next; d; d = d->next)
+  for (const QccDef *d = f->parameters; d; d = d->nextLocal)
     if (d->scope == f && d->name && name == d->name) return d;
   return nullptr;
 }

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "frontend/editor_encoding.h"
+#include "frontend/editor_files.h"
 #include "frontend/editor_record.h"
 #include "frontend/editor_services.h"
 #include "frontend/editor_text.h"

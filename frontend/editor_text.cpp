@@ -114,13 +114,15 @@ void SelectEditorLine(EditorWindow *editor, int line) {
     long start = EditorLineStart(editor, line);
     long end = line + 1 < count ? EditorLineStart(editor, line + 1) - 1
                                 : SendToScintilla(editor, Sci::SCI_GETLENGTH);
+    // The caret goes to the line's start, so scrolling shows its beginning.
     SendToScintilla(editor, Sci::SCI_ENSUREVISIBLE, line);
-    SendToScintilla(editor, Sci::SCI_SETSEL, start, end < start ? start : end);
+    SendToScintilla(editor, Sci::SCI_SETSEL, end < start ? start : end, start);
     SendToScintilla(editor, Sci::SCI_SCROLLCARET);
   } else if (editor->plain) {
     QTextBlock block = editor->plain->document()->findBlockByNumber(line);
     QTextCursor cursor(block);
-    cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    cursor.movePosition(QTextCursor::EndOfBlock);
+    cursor.setPosition(block.position(), QTextCursor::KeepAnchor);
     editor->plain->setTextCursor(cursor);
     editor->plain->ensureCursorVisible();
   }

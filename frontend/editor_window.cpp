@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 #include <Qsci/qsciscintillabase.h>
+#include <algorithm>
 #include <cstdio>
 
 #include "frontend/editor_hover.h"
@@ -105,6 +106,9 @@ bool CreateEditorWindow(EditorWindow *editor) {
     editor->subWindow = g_frontend.mdi->addSubWindow(frame);
     if (!editor->subWindow) return false;
     editor->subWindow->setAttribute(Qt::WA_DeleteOnClose);
+    QSize area = g_frontend.mdi->size();
+    editor->subWindow->setGeometry(0, 0, std::max(400, area.width() * 3 / 4),
+                                   std::max(300, area.height() * 2 / 3));
   } else {
     frame->setWindowTitle(QString("%1 - JEXEditor").arg(editor->fileName));
     AddTopLevelMenu(editor, layout);

@@ -11,10 +11,6 @@ bool CreateEditorWindow(EditorWindow *editor);
 // Sets the title "%s:%i - JEXQCC Editor", starred while modified.
 void RefreshEditorTitle(EditorWindow *editor);
 
-// Loads the editor's file into its control (a missing file gives an empty
-// text) and records its encoding and time.
-void LoadEditorFile(EditorWindow *editor);
-
 // Shows, activates and focuses the editor's window.
 void ActivateEditor(EditorWindow *editor);
 

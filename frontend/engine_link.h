@@ -16,6 +16,10 @@ bool EngineConnected();
 // 1 when a link with an open write end exists, else 0.
 int SendToEngine(const char *format, ...) __attribute__((format(printf, 1, 2)));
 
+// Ends debugging at once: the link window goes, the engine is told to quit
+// (and killed when it has not exited after a few seconds).
+void CloseEngineLink();
+
 // Brings the engine's window forward (or the link window when the engine
 // reported none); used after a compile and on Run/Resume.
 void BringEngineForward();

@@ -2,11 +2,11 @@
 // when its command line does not ask for a plain command-line compile.
 #pragma once
 
+#include <string>
+
 // Runs the development front end until its last window closes; returns the
 // program's exit status.
 int FrontendMain(int argc, char **argv);
-
-#include <string>
 
 // Sets the choices from their defaults, parses the command-line text (the
 // settings file with it), applies showall and finds the project file,

@@ -29,6 +29,9 @@ class OptionsWindow : public QWidget {
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(kOptionsWindowClass);
     setWindowTitle(kOptionsWindowTitle);
+    QFont small = font();  // the fixed 16-pixel rows hold 8-point labels
+    small.setPointSize(8);
+    setFont(small);
   }
 
  protected:

@@ -19,7 +19,6 @@
 #include "compiler/language/diagnostics.h"
 #include "compiler/language/lexer.h"
 #include "compiler/language/types.h"
-#include "compiler/parser/flow_seams.h"
 
 namespace {
 
@@ -125,7 +124,7 @@ QccFunction *BeginBody(QccDef *accessor, QccDef *array, SavedState *saved) {
 void EndBody(QccFunction *f, const SavedState &saved) {
   int32_t first = f->firstStatement, end = g_program.numStatements;
   ResolveLockedTemps(first, end);
-  LayoutFunctionLocals(f, first, end);
+  LayoutLocals(f, first, end);
   ListFunction(f, first);
   g_defs.currentFunction = saved.function;
   g_diag.currentFunction = saved.diagFunction;

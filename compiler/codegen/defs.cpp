@@ -214,7 +214,7 @@ QccDef *MakeDefinition(QccType *type, const char *name, QccFunction *scope,
 // Sets up the name tables, the head record and the locals chain.
 void InitDefinitions(uint32_t globalBuckets) {
   if (globalBuckets == 0) globalBuckets = 1;
-  NewHashTable(&g_globalTable, globalBuckets);
+  NewGrowingHashTable(&g_globalTable, globalBuckets);
   NewHashTable(&g_localTable, kLocalBuckets);
   g_defs = DefinitionState{};
   g_defs.globals = &g_globalTable;

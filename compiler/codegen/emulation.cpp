@@ -73,7 +73,7 @@ const RowMapping kConvertA[] = {
 struct IntegerEmulation {
   int op;
   const char *function;
-  const char *missing;  // message format when the program lacks it
+  const char *missing;  // message when the program lacks it
 };
 
 const IntegerEmulation kIntegerCalls[] = {
@@ -86,9 +86,9 @@ const IntegerEmulation kIntegerCalls[] = {
     {OP_MUL_I, "MulInt", "MulInt function not defined: cannot emulate int*int"},
     {OP_DIV_I, "DivInt", "DivInt function not defined: cannot emulate int/int"},
     {OP_MOD_I, "ModInt",
-     "ModInt function not defined: cannot emulate int%%int"},
+     "ModInt function not defined: cannot emulate int%int"},
     {OP_MOD_V, "ModVec",
-     "ModVec function not defined: cannot emulate vector%%vector"},
+     "ModVec function not defined: cannot emulate vector%vector"},
 };
 
 // The mapping of `op` in a table, or -1.
@@ -368,7 +368,7 @@ QccValue EmitReplacement(int op, const QccValue &a, const QccValue &b,
       if (e.op == op) call = &e;
     if (call) {
       QccDef *function = FindEmulationFunction(call->function);
-      if (!function) ParseError(0, call->missing);
+      if (!function) ParseError(0, "%s", call->missing);
       const QccValue args[2] = {a, b};
       result = tail.Give(
           EmitEmulationCall(function, args, 2, OpcodeTypeC(op)));

@@ -13,8 +13,6 @@
 #include "compiler/language/diagnostics.h"
 #include "compiler/language/lexer.h"
 
-bool (*g_flowLabelAt)(int32_t statement) = nullptr;
-
 namespace {
 
 enum : int { kMaxChainSteps = 1000 };
@@ -54,9 +52,10 @@ std::vector<bool> MarkReachedStatements(int32_t first, int32_t end) {
 }
 
 // Warning 43 for statement `next` unless something reaches it.
-void CheckReached(int32_t next, int32_t first, const std::vector<bool> &reached) {
+void CheckReached(int32_t next, int32_t first, const std::vector<bool> &reached,
+                  LabelTest labelAt) {
   if (reached[size_t(next - first)]) return;
-  if (g_flowLabelAt && g_flowLabelAt(next)) return;
+  if (labelAt(next)) return;
   const QccFunction *f = g_defs.currentFunction;
   int line = g_program.statements[next].line;
   ReportWarningAt(43, f && f->fileName ? f->fileName : g_lexer.fileName, line,
@@ -126,17 +125,8 @@ QccValue *JumpDistanceOperand(QccStatement *st) {
   return nullptr;
 }
 
-// Whether a jump of [first, end) or a label lands on `statement`.
-bool IsJumpTarget(int32_t statement, int32_t first, int32_t end) {
-  for (int32_t i = first; i < end; ++i) {
-    QccValue *operand = JumpDistanceOperand(&g_program.statements[i]);
-    if (operand && JumpTarget(i, operand) == statement) return true;
-  }
-  return g_flowLabelAt && g_flowLabelAt(statement);
-}
-
 // Missing returns and unreachable statements of the current function.
-void CheckControlPaths(int32_t first, int32_t end, bool returnsValue) {
+void CheckControlPaths(int32_t first, int32_t end, bool returnsValue, LabelTest labelAt) {
   if (end <= first) return;
   int32_t last = end - 1;
   if (g_program.statements[last].op == OP_DONE && last > first) --last;
@@ -156,7 +146,7 @@ void CheckControlPaths(int32_t first, int32_t end, bool returnsValue) {
     int nextOp = g_program.statements[next].op;
     if (nextOp == OP_RETURN) continue;
     if (!compound && (nextOp == OP_GOTO || nextOp == OP_DONE)) continue;
-    CheckReached(next, first, reached);
+    CheckReached(next, first, reached, labelAt);
   }
   if (returnsValue) CheckFallOffEnd(first, end, reached);
 }

@@ -9,15 +9,14 @@
 struct QccDef;
 struct QccFunction;
 
-// Set by the body parser while a body is finished: true when a label of
-// the function being compiled is at `statement`. Null when none is known.
-extern bool (*g_flowLabelAt)(int32_t statement);
+// True when a label of the function being compiled is at `statement`; the
+// body parser, which keeps the labels, passes its own.
+typedef bool (*LabelTest)(int32_t statement);
 
 // The missing-return (warning 15) and unreachable-code (warning 43) checks
-// over [first, end) of the current function.
-void CheckControlPaths(int32_t first, int32_t end, bool returnsValue);
-// Whether a jump in [first, end) lands on `statement`, or a label is there.
-bool IsJumpTarget(int32_t statement, int32_t first, int32_t end);
+// over [first, end) of the current function; a statement a label of
+// `labelAt` stands on is reached.
+void CheckControlPaths(int32_t first, int32_t end, bool returnsValue, LabelTest labelAt);
 
 // Results of FindReadBeforeWrite besides a reading statement's index.
 enum : int32_t {

@@ -20,10 +20,10 @@ ImmediateState g_immediates;
 
 static const char kImmediateName[] = "IMMEDIATE";
 
-// A hash table with `buckets` buckets, all from the compile hunk.
+// A hash table growing up to `buckets` buckets, all from the compile hunk.
 static HashTable *NewPoolTable(uint32_t buckets) {
   HashTable *table = static_cast<HashTable *>(HunkAlloc(sizeof(HashTable)));
-  NewHashTable(table, buckets ? buckets : 1);
+  NewGrowingHashTable(table, buckets ? buckets : 1);
   return table;
 }
 

@@ -25,12 +25,15 @@ struct Placed {
 struct HashedVector {
   Placed placed;
   HashedVector *next;
+  unsigned hash;  // the hash of the value it was filed under
 };
 
 // The index of the run: settled constants by bit pattern, and the
 // definitions whose state may still change, in list order.
 struct VectorIndexState {
   unsigned bucketCount;
+  unsigned bucketLimit;       // the bucket count the index grows up to
+  unsigned settled;           // constants filed in the buckets
   HashedVector **buckets;     // settled constants, by bit pattern
   std::vector<Placed> globals;  // vector globals, checked at every search
   std::vector<Placed> locals;   // vector locals of functions not finished
@@ -63,15 +66,41 @@ bool Serves(const QccDef *def, const float xyz[3]) {
   return std::memcmp(words, xyz, 3 * sizeof(uint32_t)) == 0;
 }
 
-// Bucket of a value by its bit pattern.
-unsigned BucketOf(const float v[3]) {
+// Hash of a value by its bit pattern.
+unsigned HashOf(const float v[3]) {
   uint64_t h = 1469598103934665603ull;
   for (int i = 0; i < 3; ++i) {
     uint32_t bits;
     std::memcpy(&bits, &v[i], sizeof bits);
     h = (h ^ bits) * 1099511628211ull;
   }
-  return unsigned((h >> 29) % g_vectorIndex.bucketCount);
+  return unsigned(h >> 29);
+}
+
+// Bucket of a value by its bit pattern.
+unsigned BucketOf(const float v[3]) {
+  return HashOf(v) % g_vectorIndex.bucketCount;
+}
+
+// Takes buckets from the hunk: a few at first, then twice as many (up to
+// the limit) whenever the index holds more constants than buckets, so a
+// small program touches little memory. A search takes the first serving
+// definition by list position, so the order within a bucket does not matter.
+void GrowBuckets() {
+  VectorIndexState &x = g_vectorIndex;
+  unsigned count = x.buckets ? x.bucketCount * 2 : 64;
+  if (count > x.bucketLimit || count < x.bucketCount) count = x.bucketLimit;
+  HashedVector **buckets =
+      static_cast<HashedVector **>(HunkAlloc(sizeof(HashedVector *) * size_t(count)));
+  for (unsigned b = 0; x.buckets && b < x.bucketCount; ++b) {
+    for (HashedVector *e = x.buckets[b], *next; e; e = next) {
+      next = e->next;
+      e->next = buckets[e->hash % count];
+      buckets[e->hash % count] = e;
+    }
+  }
+  x.buckets = buckets;
+  x.bucketCount = count;
 }
 
 // Files a settled definition under its current value; one that can no
@@ -83,10 +112,14 @@ void Settle(const Placed &p) {
   if (!words) return;
   float v[3];
   std::memcpy(v, words, sizeof v);
+  if (++g_vectorIndex.settled > g_vectorIndex.bucketCount &&
+      g_vectorIndex.bucketCount < g_vectorIndex.bucketLimit)
+    GrowBuckets();
   HashedVector *entry =
       static_cast<HashedVector *>(HunkAlloc(sizeof(HashedVector)));
   entry->placed = p;
-  HashedVector **head = &g_vectorIndex.buckets[BucketOf(v)];
+  entry->hash = HashOf(v);
+  HashedVector **head = &g_vectorIndex.buckets[entry->hash % g_vectorIndex.bucketCount];
   entry->next = *head;
   *head = entry;
 }
@@ -158,12 +191,14 @@ QccDef *ScanAll(const float xyz[3]) {
 
 }  // namespace
 
-// Empties the index and takes its buckets from the hunk.
+// Empties the index and takes its first buckets from the hunk.
 void InitVectorIndex(unsigned bucketCount) {
   VectorIndexState &x = g_vectorIndex;
-  x.bucketCount = bucketCount ? bucketCount : 1;
-  x.buckets = static_cast<HashedVector **>(
-      HunkAlloc(sizeof(HashedVector *) * size_t(x.bucketCount)));
+  x.bucketLimit = bucketCount ? bucketCount : 1;
+  x.bucketCount = 0;
+  x.buckets = nullptr;
+  x.settled = 0;
+  GrowBuckets();
   x.globals.clear();
   x.locals.clear();
   x.cursor = nullptr;

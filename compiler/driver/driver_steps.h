@@ -22,9 +22,6 @@ void ResetOutputTables();
 // Runs the option set-up (flag defaults, options, prototyping mark).
 void RunOptionSetup();
 
-// Releases the per-list state of the preprocessor.
-void ReleaseListState();
-
 // The finish of a source list: bodiless functions, header CRC, the progs
 // file, packaging and statistics; clears the compiling flag.
 void FinishSourceList();

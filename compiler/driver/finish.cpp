@@ -15,11 +15,6 @@
 #include "compiler/language/diagnostics.h"
 #include "compiler/language/types.h"
 
-// Gives a bodiless "spawnfunc_" function of an entity type its body.
-static void GenerateSpawnFunctionBody(QccDef *function, QccType *classType) {
-  GenerateSpawnFunction(function, classType);
-}
-
 // The entity type (class) a "spawnfunc_" name names, or null.
 static QccType *SpawnFunctionClass(const char *name) {
   if (strncmp(name, "spawnfunc_", 10) != 0) return nullptr;
@@ -47,7 +42,7 @@ static void CheckBodilessFunctions() {
     }
     if (def->initialised) continue;
     if (QccType *classType = SpawnFunctionClass(def->name)) {
-      GenerateSpawnFunctionBody(def, classType);
+      GenerateSpawnFunction(def, classType);
     } else {
       ReportWarningAt(97, nullptr, 0, "function %s has no body", def->name);
       ReportDefinedHere(97, def);

@@ -146,5 +146,5 @@ void Package() {
     }
   }
   for (int pack = 1; pack <= kMaxPacks; pack++)
-    if (g_packNames[pack - 1][0]) BuildPak(pack, g_packNames[pack - 1]);
+    if (g_pragmas.packNames[pack - 1][0]) BuildPak(pack, g_pragmas.packNames[pack - 1]);
 }

@@ -195,7 +195,7 @@ uint16_t GenerateProgdefs(const char *fileName) {
     // A header that was asked for and not written fails the run.
     if (!CloseOutputBuffer(slot)) FatalError(0, "Error while writing %s", fileName);
   }
-  uint16_t crc = g_forcedCrc ? uint16_t(g_forcedCrc) : s_headerText.crc;
+  uint16_t crc = g_pragmas.forcedCrc ? uint16_t(g_pragmas.forcedCrc) : s_headerText.crc;
   ReportProgsRecognition(crc);
   InstallReportListings();
   return crc;

@@ -191,6 +191,68 @@ bool ReadEmbeddedFiles(Input &in, ProgsFile *out) {
   return true;
 }
 
+// A byte range of the file that one table occupies.
+struct Extent {
+  int64_t begin, end;
+  const char *what;
+};
+
+// Refuses tables that share bytes with each other or with the header; an
+// empty table shares none. Every extent was already checked to fit.
+bool CheckNoOverlap(Input &in, const std::vector<Extent> &extents) {
+  for (size_t i = 0; i < extents.size(); ++i)
+    for (size_t j = i + 1; j < extents.size(); ++j) {
+      const Extent &a = extents[i], &b = extents[j];
+      if (a.begin < a.end && b.begin < b.end && a.begin < b.end &&
+          b.begin < a.end)
+        return Fail(in, std::string("the ") + a.what + " and the " + b.what +
+                            " sections overlap");
+    }
+  return true;
+}
+
+// The extent of `count` records of `size` bytes at header field `field`.
+Extent TableExtent(const int32_t *h, int field, int64_t count, int64_t size,
+                   const char *what) {
+  return Extent{h[field], h[field] + count * size, what};
+}
+
+// The tables of a file that was read: header, strings, statements,
+// functions, definitions, globals, line numbers, bodiless names and the
+// embedded files' records and bytes.
+std::vector<Extent> FileExtents(const ProgsFile &file) {
+  const int32_t *h = file.header;
+  std::vector<Extent> extents = {
+      {0, int64_t(file.headerFields) * 4, "header"},
+      TableExtent(h, HdrStringsOffset, h[HdrStringsSize], 1, "string"),
+      TableExtent(h, HdrStatementsOffset, h[HdrStatementCount],
+                  ProgsStatementSize(file.layout), "statement"),
+      TableExtent(h, HdrFunctionsOffset, h[HdrFunctionCount],
+                  ProgsFunctionSize(file.layout), "function"),
+      TableExtent(h, HdrGlobalDefsOffset, h[HdrGlobalDefCount],
+                  ProgsDefSize(file.layout), "global definition"),
+      TableExtent(h, HdrFieldDefsOffset, h[HdrFieldDefCount],
+                  ProgsDefSize(file.layout), "field definition"),
+      TableExtent(h, HdrGlobalsOffset, h[HdrGlobalCount], 4, "globals")};
+  if (h[HdrLineNumbersOffset] != 0)
+    extents.push_back(TableExtent(h, HdrLineNumbersOffset,
+                                  h[HdrStatementCount], 4, "line number"));
+  int64_t bodiless = 0;
+  for (const std::string &name : file.bodilessNames)
+    bodiless += int64_t(name.size()) + 1;
+  extents.push_back(
+      TableExtent(h, HdrBodilessOffset, bodiless, 1, "bodiless names"));
+  if (h[HdrFilesOffset] != 0)
+    extents.push_back(TableExtent(
+        h, HdrFilesOffset, 1, 4 + int64_t(file.embedded.size()) *
+                                      kEmbeddedRecordSize,
+        "embedded file records"));
+  for (const ProgsEmbeddedFile &f : file.embedded)
+    extents.push_back(
+        Extent{f.offset, int64_t(f.offset) + f.storedSize, "embedded file"});
+  return extents;
+}
+
 // The lowest offset at which a section of the classic header has content.
 int64_t FirstSectionOffset(const Input &in, const int32_t *h) {
   static const int kSections[][2] = {
@@ -312,7 +374,8 @@ bool ReadProgs(const uint8_t *data, size_t size, ProgsFile *out,
       out->lineNumbers[i] =
           int32_t(U32(in, size_t(h[HdrLineNumbersOffset]) + i * 4));
   }
-  return ReadEmbeddedFiles(in, out);
+  if (!ReadEmbeddedFiles(in, out)) return false;
+  return CheckNoOverlap(in, FileExtents(*out));
 }
 
 // Reads a line-number side file.

@@ -20,8 +20,6 @@
 #include "compiler/language/text_loading.h"
 #include "compiler/language/types.h"
 
-char g_copyrightText[kCopyrightSize];
-int32_t g_compressLevel;
 WriterListingHooks g_writerListingHooks;
 
 // Formats the default banner with the local date.
@@ -31,7 +29,7 @@ void FormatDefaultBanner() {
   struct tm local {};
   if (localtime_r(&now, &local))
     strftime(date, sizeof date, "Compiled [%Y/%m/%d]. ", &local);
-  snprintf(g_copyrightText, sizeof g_copyrightText, "%sJEXQCC: Dec 28 2015",
+  snprintf(g_pragmas.copyrightText, sizeof g_pragmas.copyrightText, "%sJEXQCC: Dec 28 2015",
            date);
 }
 
@@ -106,9 +104,6 @@ void WriteSideFile(const ProgsSections &s, const char *output) {
 
 }  // namespace
 
-// The recorded models and sounds go to ReportPrecacheWarnings.
-void CheckPrecaches() { ReportRecordedPrecaches(); }
-
 // The bodiless names: used, externally supplied functions without a body.
 int32_t CollectBodilessNames(char **names, int32_t *bytes) {
   std::vector<char> packed;
@@ -150,14 +145,14 @@ bool WriteProgs(uint16_t crc) {
 
   ProgsSections s{};
   ResolveTarget({int(g_targetOption), g_program.numGlobals,
-                 g_session.functionsWithoutBodies, g_compressLevel,
+                 g_session.functionsWithoutBodies, g_pragmas.compressLevel,
                  g_session.verbosity},
                 &s.format);
   s.functions = BuildFunctionRecords();
   s.numFunctions = g_program.numFunctions < 1 ? 1 : g_program.numFunctions;
-  CheckPrecaches();
+  ReportRecordedPrecaches();
   s.crc = crc;
-  s.banner = g_copyrightText;
+  s.banner = g_pragmas.copyrightText;
   s.statements = ConvertStatements();
   s.numStatements = g_program.numStatements < 1 ? 1 : g_program.numStatements;
   s.globalDefs = tables.globalDefs;

@@ -8,19 +8,13 @@
 #include <vector>
 
 #include "compiler/driver/progs_format.h"
+#include "compiler/driver/pragma_settings.h"
 #include "compiler/driver/targets.h"
 
-enum : int { kCopyrightSize = 1024, kProgsInitialBufferSize = 2 << 20 };
-
-// The banner text written after the header. The driver formats the default
-// at every source-list set-up (FormatDefaultBanner); the copyright directive
-// and pragma replace it.
-extern char g_copyrightText[kCopyrightSize];
-// The compression level set by the compress pragma (0 = off).
-extern int32_t g_compressLevel;
+enum : int { kProgsInitialBufferSize = 2 << 20 };
 
 // Writes "Compiled [%Y/%m/%d]. JEXQCC: Dec 28 2015" with the local date
-// into g_copyrightText.
+// into g_pragmas.copyrightText.
 void FormatDefaultBanner();
 
 // Writes g_session.outputFile (or "progs.dat" when it is empty) for the

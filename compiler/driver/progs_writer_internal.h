@@ -45,9 +45,5 @@ void BuildDefinitionTables(DefinitionTables *tables);
 // one after the other; returns the count.
 int32_t CollectBodilessNames(char **names, int32_t *bytes);
 
-// The unused and unprecached model and sound warnings over the packager's
-// tables.
-void CheckPrecaches();
-
 // Fatal error for global storage reaching MAX_REGS.
 [[noreturn]] void ReportGlobalsExceeded();

@@ -31,10 +31,14 @@ struct ListConditionState {
 
 ListConditionState s_conditions;
 
+}  // namespace
+
 // True while names are compiled (no enclosing branch is skipped).
-bool Active() {
+bool ProjectNamesActive() {
   return s_conditions.depth == 0 || s_conditions.open[s_conditions.depth - 1].active;
 }
+
+namespace {
 
 // The number of the line that `at` lies on in the project text.
 int LineOf(const char *at) {
@@ -65,7 +69,7 @@ bool Condition(bool isExpression, bool negate) {
 void OpenConditional(bool isExpression, bool negate, int line) {
   if (s_conditions.depth >= kMaxListConditionals)
     ParseError(0, "conditionals nested too deeply in the project file");
-  bool parent = Active();
+  bool parent = ProjectNamesActive();
   bool condition = parent && Condition(isExpression, negate);
   s_conditions.open[s_conditions.depth++] =
       ListConditional{parent, condition, condition, false, line};
@@ -125,7 +129,7 @@ void RunLine(char *text, int line) {
   g_lexer.sourceStack = nullptr;
   const char *word = text + 1;
   while (*word == ' ' || *word == '\t') ++word;
-  if (RunConditional(word, line) || !Active()) return;
+  if (RunConditional(word, line) || !ProjectNamesActive()) return;
   ProcessDirectiveLine();
 }
 
@@ -133,9 +137,6 @@ void RunLine(char *text, int line) {
 
 // Forgets the open conditionals (start of a list or of its second pass).
 void ResetProjectConditionals() { s_conditions.depth = 0; }
-
-// True while the listed names are compiled rather than skipped.
-bool ProjectNamesActive() { return Active(); }
 
 // The end of the line that starts with the directive at `start`.
 const char *ProjectDirectiveEnd(const char *start) {

@@ -110,7 +110,7 @@ static void StartWholeFile() {
     } catch (const ParseErrorSignal &) {
       if (++g_diag.errorCount > 10) FatalError(0, "Errors have occured");
       try {
-        RecoverSourceText();
+        LexSkipToRecovery();
         return;
       } catch (const ParseErrorSignal &) {
         if (++g_diag.errorCount > 10) FatalError(0, "Errors have occured");

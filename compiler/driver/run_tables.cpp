@@ -82,8 +82,5 @@ void RunOptionSetup() {
   g_diag.msvcstyle = FlagOn(FlagMsvcstyle);
 }
 
-// Releases the per-list state of the preprocessor.
-void ReleaseListState() { ReleaseExpansionBuffers(); }
-
 // Number of temporaries made in the run.
 unsigned CountTemporaries() { return unsigned(g_temps.used); }

@@ -1,7 +1,8 @@
 // String interning with tail sharing. Every suffix of every string in the
 // table is indexed by a hash that can be extended one character to the left,
 // so indexing a string of n bytes costs n steps and a lookup costs one hash
-// and the comparisons of its bucket chain.
+// and the comparisons of its bucket chain. The bucket array starts small and
+// doubles as the table fills, so a small program touches little of it.
 #include "compiler/driver/string_table.h"
 
 #include <cstring>
@@ -17,7 +18,9 @@ struct StringIndex {
   const char *table;      // the string table indexed
   int32_t capacity;       // positions the arrays can hold
   int32_t indexedEnd;     // bytes of the table indexed so far
+  uint32_t indexed;       // positions linked into the chains
   uint32_t bucketMask;    // bucket count - 1 (a power of two)
+  uint32_t bucketLimit;   // the bucket count the index grows up to
   uint32_t *buckets;      // position + 1 of the newest suffix, 0 = empty
   uint32_t *next;         // per position: position + 1 of the next suffix
   uint32_t *hashes;       // per position: the suffix's hash
@@ -26,6 +29,7 @@ struct StringIndex {
 StringIndex g_index;
 
 constexpr uint32_t kHashMultiplier = 0x01000193u;
+constexpr uint32_t kFirstBuckets = 1024;
 
 // Hash of `c` followed by a suffix whose hash is `tail`.
 inline uint32_t PrependHash(uint32_t tail, unsigned char c) {
@@ -41,31 +45,60 @@ inline uint32_t BucketOf(uint32_t hash) {
 void InitIndex() {
   int32_t capacity = g_session.limits.maxStrings;
   if (capacity < 16) capacity = 16;
-  uint32_t buckets = 1024;
-  while (buckets < uint32_t(capacity) / 4 && buckets < (1u << 22)) buckets <<= 1;
+  uint32_t limit = 1024;
+  while (limit < uint32_t(capacity) / 4 && limit < (1u << 22)) limit <<= 1;
   g_index.table = g_program.strings;
   g_index.capacity = capacity;
   g_index.indexedEnd = 2;
-  g_index.bucketMask = buckets - 1;
+  g_index.indexed = 0;
+  g_index.bucketLimit = limit;
+  g_index.bucketMask = kFirstBuckets - 1;
   g_index.buckets =
-      static_cast<uint32_t *>(HunkAlloc(sizeof(uint32_t) * buckets));
+      static_cast<uint32_t *>(HunkAlloc(sizeof(uint32_t) * kFirstBuckets));
   g_index.next =
       static_cast<uint32_t *>(HunkAlloc(sizeof(uint32_t) * size_t(capacity)));
   g_index.hashes =
       static_cast<uint32_t *>(HunkAlloc(sizeof(uint32_t) * size_t(capacity)));
 }
 
+// Links position `at`, whose suffix hash is recorded, at its bucket's head.
+inline void LinkPosition(int32_t at) {
+  uint32_t bucket = BucketOf(g_index.hashes[at]);
+  g_index.next[at] = g_index.buckets[bucket];
+  g_index.buckets[bucket] = uint32_t(at) + 1;
+}
+
+// Moves the index to twice as many buckets (at most the limit), linking
+// the indexed positions again in the order they were first linked (string
+// by string, each from its last byte to its first), so every chain holds
+// its positions in the same order as if the index had had that many
+// buckets from the start.
+void GrowBuckets() {
+  uint32_t count = (g_index.bucketMask + 1) * 2;
+  g_index.buckets = static_cast<uint32_t *>(HunkAlloc(sizeof(uint32_t) * count));
+  g_index.bucketMask = count - 1;
+  int32_t start = 2;
+  for (int32_t end = 2; end < g_index.indexedEnd; ++end) {
+    if (g_index.table[end]) continue;
+    for (int32_t at = end - 1; at >= start; --at)
+      if (at < g_index.capacity) LinkPosition(at);
+    start = end + 1;
+  }
+}
+
 // Indexes every suffix of the string of `length` bytes at `position`.
 void IndexString(int32_t position, int32_t length) {
+  g_index.indexed += uint32_t(length);
+  while (g_index.indexed > 2 * (g_index.bucketMask + 1) &&
+         g_index.bucketMask + 1 < g_index.bucketLimit)
+    GrowBuckets();
   uint32_t hash = 0;
   for (int32_t i = length - 1; i >= 0; --i) {
     int32_t at = position + i;
     hash = PrependHash(hash, static_cast<unsigned char>(g_index.table[at]));
     if (at >= g_index.capacity) continue;
-    uint32_t bucket = BucketOf(hash);
     g_index.hashes[at] = hash;
-    g_index.next[at] = g_index.buckets[bucket];
-    g_index.buckets[bucket] = uint32_t(at) + 1;
+    LinkPosition(at);
   }
 }
 
@@ -80,8 +113,8 @@ void CatchUpIndex() {
     if (g_index.table[at]) continue;
     IndexString(start, at - start);
     start = at + 1;
+    g_index.indexedEnd = start;  // an unterminated tail waits for its end
   }
-  g_index.indexedEnd = start;  // an unterminated tail waits for its end
 }
 
 // The position of an existing string or tail equal to `text`, or -1.

@@ -57,14 +57,3 @@ void ReportDefinedHereRef(WarningId id, const QccRef *reference) {
   ReportDefinedHere(1, definition);
   throw ParseErrorSignal{};
 }
-
-// A parse error followed by the note of the reference's definition.
-[[noreturn]] void ParseErrorRef(int, const QccRef *reference,
-                                const char *format, ...) {
-  va_list args;
-  va_start(args, format);
-  PrintParseError(format, args);
-  va_end(args);
-  ReportDefinedHereRef(1, reference);
-  throw ParseErrorSignal{};
-}

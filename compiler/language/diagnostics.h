@@ -47,8 +47,6 @@ void ReportDefinedHereRef(WarningId id, const QccRef *reference);
 // FatalCompileError after printing the error block.
 [[noreturn]] void ParseError(int number, const char *format, ...)
     QCC_PRINTF(2, 3);
-[[noreturn]] void ParseErrorRef(int number, const QccRef *reference,
-                                const char *format, ...) QCC_PRINTF(3, 4);
 [[noreturn]] void ParseErrorDef(int number, const QccDef *definition,
                                 const char *format, ...) QCC_PRINTF(3, 4);
 [[noreturn]] void FatalError(int number, const char *format, ...)

@@ -6,19 +6,12 @@
 #include <cstring>
 
 #include "compiler/codegen/program.h"
-#include "compiler/driver/progs_writer.h"
 #include "compiler/driver/session.h"
 #include "compiler/language/bounded_string.h"
 #include "compiler/language/diagnostics.h"
 #include "compiler/language/lexer.h"
 #include "compiler/language/preprocessor.h"
 #include "compiler/language/text_loading.h"
-
-uint32_t g_forcedCrc;
-char g_packNames[kMaxPacks][kPackNameSize];
-int32_t g_packId;
-bool g_defaultNoref;
-bool g_defaultStatic;
 
 // Moves to the end of the line, then raises the parse error.
 void DirectiveError(int, const char *format, ...) {
@@ -118,7 +111,7 @@ void PackDirective() {
   if (!strncmp(g_lexer.scanPos, "id", 2)) {
     g_lexer.scanPos += 2;
     SkipBlanks();
-    g_packId = atoi(g_lexer.scanPos);
+    g_pragmas.packId = atoi(g_lexer.scanPos);
     SkipRestOfLine();
     return;
   }
@@ -127,7 +120,7 @@ void PackDirective() {
   if (number > uint32_t(kMaxPacks))
     DirectiveError(149, "No more than 5 packs are allowed");
   SkipBlanks();
-  char *name = g_packNames[number - 1];
+  char *name = g_pragmas.packNames[number - 1];
   ReadRestOfLine(name, kPackNameSize, "\r");
   TrimEnd(name);
   SkipRestOfLine();
@@ -136,7 +129,7 @@ void PackDirective() {
 // "#forcecrc n".
 void ForcecrcDirective() {
   SkipBlanks();
-  g_forcedCrc = ReadNumber();
+  g_pragmas.forcedCrc = ReadNumber();
   CheckEndOfDirective(false);
 }
 
@@ -195,8 +188,8 @@ void SetCopyrightText(const char *text) {
     ReportWarning(21, "Copyright message is too long\n");
     length = kCopyrightSize - 1;
   }
-  memcpy(g_copyrightText, text, length);
-  g_copyrightText[length] = 0;
+  memcpy(g_pragmas.copyrightText, text, length);
+  g_pragmas.copyrightText[length] = 0;
 }
 
 // Notes the last definition made before the list's first source, once per

@@ -2,6 +2,7 @@
 #include "compiler/language/hash.h"
 
 #include <cstring>
+#include <vector>
 
 #include "compiler/driver/session.h"
 
@@ -35,6 +36,8 @@ void HashInit(HashTable *table, uint32_t bucketCount,
               HashEntry **bucketStorage) {
   table->bucketCount = bucketCount;
   table->buckets = bucketStorage;
+  table->bucketLimit = 0;
+  table->added = 0;
 }
 
 // Makes a table whose buckets come from the compile hunk.
@@ -43,6 +46,14 @@ void NewHashTable(HashTable *table, uint32_t bucketCount) {
   HashInit(table, bucketCount,
            static_cast<HashEntry **>(
                HunkAlloc(sizeof(HashEntry *) * size_t(bucketCount))));
+}
+
+// Makes a table that starts small and grows up to `bucketLimit` buckets.
+void NewGrowingHashTable(HashTable *table, uint32_t bucketLimit) {
+  enum : uint32_t { kFirstBuckets = 64 };
+  if (bucketLimit == 0) bucketLimit = 1;
+  NewHashTable(table, bucketLimit < kFirstBuckets ? bucketLimit : kFirstBuckets);
+  table->bucketLimit = bucketLimit;
 }
 
 // Takes one entry from the compile hunk.
@@ -109,6 +120,43 @@ void *HashGetNextNoCase(const HashTable *table, const char *key,
   return nullptr;
 }
 
+// The bucket of an entry of a table of `bucketCount` buckets, keyed as
+// `keying` says.
+enum class Keying { Exact, NoCase, Integer };
+static uint32_t BucketOfEntry(const HashEntry *entry, Keying keying,
+                              uint32_t bucketCount) {
+  if (keying == Keying::Integer) return entry->value % bucketCount;
+  if (keying == Keying::NoCase) return HashKeyNoCase(entry->key, bucketCount);
+  return HashKey(entry->key, bucketCount);
+}
+
+// Counts an entry about to be added to a growing table and, when the table
+// holds more entries than buckets, moves every chain to twice (at most the
+// limit) as many buckets. Entries move in chain order and are appended, so
+// each new chain keeps the order its entries had.
+static void GrowForEntry(HashTable *table, Keying keying) {
+  table->added++;
+  if (table->bucketLimit <= table->bucketCount || table->added <= table->bucketCount)
+    return;
+  uint32_t count = table->bucketCount * 2;
+  if (count > table->bucketLimit || count < table->bucketCount) count = table->bucketLimit;
+  HashEntry **buckets =
+      static_cast<HashEntry **>(HunkAlloc(sizeof(HashEntry *) * size_t(count)));
+  std::vector<HashEntry **> tails(count);
+  for (uint32_t b = 0; b < count; ++b) tails[b] = &buckets[b];
+  for (uint32_t b = 0; b < table->bucketCount; ++b) {
+    for (HashEntry *e = table->buckets[b], *next; e; e = next) {
+      next = e->next;
+      uint32_t to = BucketOfEntry(e, keying, count);
+      e->next = nullptr;
+      *tails[to] = e;
+      tails[to] = &e->next;
+    }
+  }
+  table->bucketCount = count;
+  table->buckets = buckets;
+}
+
 // Links a filled entry at the head of bucket `bucket`.
 static void LinkEntry(HashTable *table, uint32_t bucket, const char *key,
                       void *data, HashEntry *entry) {
@@ -120,12 +168,14 @@ static void LinkEntry(HashTable *table, uint32_t bucket, const char *key,
 
 // Inserts an item at the head of its case-sensitive bucket.
 void HashAdd(HashTable *table, const char *key, void *data, HashEntry *entry) {
+  GrowForEntry(table, Keying::Exact);
   LinkEntry(table, HashKey(key, table->bucketCount), key, data, entry);
 }
 
 // Inserts an item at the head of its case-folded bucket.
 void HashAddNoCase(HashTable *table, const char *key, void *data,
                    HashEntry *entry) {
+  GrowForEntry(table, Keying::NoCase);
   LinkEntry(table, HashKeyNoCase(key, table->bucketCount), key, data, entry);
 }
 
@@ -199,6 +249,7 @@ void *HashGetNextInt(const HashTable *table, uint32_t value,
 // Inserts an item under an integer key.
 void HashAddInt(HashTable *table, uint32_t value, void *data,
                 HashEntry *entry) {
+  GrowForEntry(table, Keying::Integer);
   uint32_t bucket = IntBucket(table, value);
   entry->data = data;
   entry->key = nullptr;  // clear the upper half of the key field

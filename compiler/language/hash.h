@@ -17,12 +17,18 @@ struct HashEntry {
 struct HashTable {
   uint32_t bucketCount;
   HashEntry **buckets;  // bucketCount chain heads, zero-filled by the creator
+  uint32_t bucketLimit;  // a growing table's final bucket count; 0 = fixed
+  uint32_t added;        // entries added since the table was made
 };
 
 // Sets the two fields of `table`; the storage must be zero-filled.
 void HashInit(HashTable *table, uint32_t bucketCount, HashEntry **bucketStorage);
 // Makes `table` with `bucketCount` buckets taken from the compile hunk.
 void NewHashTable(HashTable *table, uint32_t bucketCount);
+// Makes `table` with a few buckets from the compile hunk that grows with its
+// entries up to `bucketLimit` buckets, so a small program touches little
+// memory. Each key's entries keep their order when the table grows.
+void NewGrowingHashTable(HashTable *table, uint32_t bucketLimit);
 // Takes one zero-filled entry from the compile hunk.
 HashEntry *NewHashEntry();
 

@@ -10,7 +10,7 @@
 #include "compiler/driver/session.h"
 #include "compiler/language/diagnostics.h"
 #include "compiler/language/lexer_internal.h"
-#include "compiler/language/preprocessor_seams.h"
+#include "compiler/language/preprocessor.h"
 
 LexerState g_lexer;
 
@@ -57,7 +57,7 @@ void LexBeginLine(bool noDirectives) {
   if (!p) return;
   while (*p == ' ' || *p == '\t') ++p;
   g_lexer.scanPos = p;
-  if (!noDirectives) ProcessDirective();
+  if (!noDirectives) ProcessDirectiveLine();
 }
 
 // Skips a block comment whose "/*" is at `p`; returns the position after
@@ -112,7 +112,7 @@ void LexPushText(const char *text, bool copyIt, MacroDef *macro) {
   frame->macro = macro;
   frame->next = g_lexer.sourceStack;
   g_lexer.sourceStack = frame;
-  if (macro) SetMacroInUse(macro, true);
+  if (macro) MarkMacroInUse(macro, true);
   g_lexer.scanPos = copyIt ? HunkStrdup(text) : text;
 }
 
@@ -120,7 +120,7 @@ void LexPushText(const char *text, bool copyIt, MacroDef *macro) {
 void LexPopText() {
   SourceFrame *frame = g_lexer.sourceStack;
   if (!frame) return;
-  if (frame->macro) SetMacroInUse(frame->macro, false);
+  if (frame->macro) MarkMacroInUse(frame->macro, false);
   g_lexer.scanPos = frame->resumePos;
   g_lexer.lineStart = frame->resumeLineStart;
   g_lexer.lineNumber = frame->resumeLine;
@@ -138,7 +138,7 @@ static bool ScanHash() {
     return true;
   }
   g_lexer.scanPos = p + 1;
-  if (ExpandMacro()) return false;
+  if (ExpandMacroAtScanPos()) return false;
   const char *name = p + 1;
   const char *end = name;
   while (LexCharIs(*end, kCharNameStart | kCharDigit)) ++end;
@@ -174,14 +174,14 @@ static bool ScanToken() {
              ((c == '.' || c == '-') && LexCharIs(p[1], kCharDigit))) {
     LexScanNumber();
   } else if (LexCharIs(c, kCharNameStart)) {
-    if (!FlagOn(FlagHashonly) && ExpandMacro()) return false;
+    if (!FlagOn(FlagHashonly) && ExpandMacroAtScanPos()) return false;
     LexScanName();
   } else if (c == '%' && LexCharIs(p[1], kCharDigit)) {
     LexScanPercentInteger(g_lexer.percentAfterOperand);
   } else if (c == '#') {
     return ScanHash();
   } else if (c == '$') {
-    FrameMacroResult handled = HandleFrameMacro();
+    FrameMacroResult handled = HandleFrameMacroAtScanPos();
     if (handled == FrameMacroToken) return true;
     if (handled == FrameMacroConsumed) return false;
     g_lexer.scanPos = p + 1;

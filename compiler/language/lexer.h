@@ -122,7 +122,3 @@ void CompileIncludedFile(const char *path);
 // Blanks and comments before a token (line feeds run the directive
 // processor); used by LexNext and between concatenated string literals.
 void LexSkipBlanksAndComments();
-
-// Reads a string constant (adjacent literals joined) at scanPos into
-// tokenText and lastString; used by directives that take a file name.
-void LexScanStringConstant();

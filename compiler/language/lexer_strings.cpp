@@ -6,7 +6,7 @@
 #include "compiler/language/diagnostics.h"
 #include "compiler/language/lexer.h"
 #include "compiler/language/lexer_internal.h"
-#include "compiler/language/preprocessor_seams.h"
+#include "compiler/language/preprocessor.h"
 #include "compiler/language/types.h"
 #include "compiler/language/utf8.h"
 
@@ -182,10 +182,10 @@ static const char *InsertStringMacro(StringOut &out, const char *p) {
   const char *end = p;
   while (!EndsStringMacroName(*end)) ++end;
   if (end == p) return nullptr;
-  const char *value = LookupMacroValue(p, static_cast<int>(end - p));
+  const char *value = FindMacroValue(p, static_cast<int>(end - p));
   if (!value) return nullptr;
   for (int depth = 0; depth < kMaxMacroAliasDepth; ++depth) {
-    const char *next = LookupMacroValue(value, static_cast<int>(strlen(value)));
+    const char *next = FindMacroValue(value, static_cast<int>(strlen(value)));
     if (!next || next == value) break;
     value = next;
   }
@@ -304,10 +304,3 @@ void LexScanString() {
     CheckStringUtf8(out.bytes, out.length);
 }
 
-// Reads a string constant for a directive: blanks before it are skipped.
-void LexScanStringConstant() {
-  const char *p = g_lexer.scanPos;
-  while (p && (*p == ' ' || *p == '\t')) ++p;
-  g_lexer.scanPos = p;
-  LexScanString();
-}

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "compiler/driver/options.h"
-#include "compiler/driver/progs_writer.h"
 #include "compiler/driver/session.h"
 #include "compiler/language/bounded_string.h"
 #include "compiler/language/diagnostics.h"
@@ -71,9 +70,6 @@ void RehashMacroTable() {
   s_tableCaseMode = CurrentCaseMode();
 }
 
-// Makes the macro table when no option set-up has made one in this hunk.
-void EnsureMacroTable() { PreprocessorTablesReady(); }
-
 // The option set-up's "fresh constants" entry.
 void ResetConstantsHook() {
   int32_t buckets = g_session.limits.constants;
@@ -90,11 +86,6 @@ void DefineConstantHook(const char *name, const char *value) {
     ++g_diag.errorCount;
   }
 }
-
-// Installs the hooks before any compile runs.
-struct HookInstaller {
-  HookInstaller() { InstallPreprocessorHooks(); }
-} s_hookInstaller;
 
 inline bool IsListBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -244,13 +235,8 @@ void ResetPreprocessor(uint32_t buckets) {
   g_preprocessor.conditionalDepth = 0;
   g_preprocessor.includeDepth = 0;
   g_preprocessor.startMarked = false;
-  g_forcedCrc = 0;
   // Settings of pragmas and directives last for one compile.
-  g_defaultNoref = false;
-  g_defaultStatic = false;
-  g_compressLevel = 0;
-  g_packId = 0;
-  memset(g_packNames, 0, sizeof g_packNames);
+  ResetPragmaSettings();
   ResetFrameMacros(false);
   ReleaseExpansionBuffers();
 }
@@ -277,7 +263,7 @@ MacroDef *DefineConstant(const char *name) {
   size_t length = strlen(name);
   if (length == 0 || length >= size_t(kMacroNameSize))
     ParseError(96, "Compiler constant name length is too long or short");
-  EnsureMacroTable();
+  PreprocessorTablesReady();
   if (MacroDef *existing = FindMacro(name)) {
     ReportWarning(16, "Duplicate definition for Precompiler constant %s", name);
     RemoveMacro(existing);
@@ -301,7 +287,7 @@ void DefineMacroDirective(bool append) {
     DirectiveError(96, "Compiler constant name length is too long or short");
   char name[kMacroNameSize];
   memcpy(name, g_lexer.tokenText, length + 1);
-  EnsureMacroTable();
+  PreprocessorTablesReady();
   MacroDef *old = FindMacro(name);
   if (old) RemoveMacro(old);
   MacroDef *macro = DefineConstant(name);

@@ -7,7 +7,6 @@
 
 #include "compiler/codegen/program.h"
 #include "compiler/driver/option_tables.h"
-#include "compiler/driver/progs_writer.h"
 #include "compiler/driver/session.h"
 #include "compiler/language/bounded_string.h"
 #include "compiler/language/diagnostics.h"
@@ -44,22 +43,22 @@ void CopyrightPragma(const PragmaLine &line) {
 
 // "compress n": the compression level of the output.
 void CompressPragma(const PragmaLine &line) {
-  g_compressLevel = atoi(line.argument);
+  g_pragmas.compressLevel = atoi(line.argument);
 }
 
 // "forcecrc n": the forced header CRC (decimal).
 void ForcecrcPragma(const PragmaLine &line) {
-  g_forcedCrc = uint32_t(strtoul(line.argument, nullptr, 10));
+  g_pragmas.forcedCrc = uint32_t(strtoul(line.argument, nullptr, 10));
 }
 
 // "noref n": the default of the noref modifier.
 void NorefPragma(const PragmaLine &line) {
-  g_defaultNoref = atoi(line.argument) != 0;
+  g_pragmas.defaultNoref = atoi(line.argument) != 0;
 }
 
 // "defaultstatic n": the default of the static modifier.
 void DefaultstaticPragma(const PragmaLine &line) {
-  g_defaultStatic = atoi(line.argument) != 0;
+  g_pragmas.defaultStatic = atoi(line.argument) != 0;
 }
 
 // "autoproto [n]": only before the first definition, and not in the

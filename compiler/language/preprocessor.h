@@ -1,14 +1,14 @@
 // The preprocessor: precompiler constants and macros, their expansion,
 // conditional compilation, directives, pragmas and the "$" frame macros.
 // It runs inside the token scanner, which calls it at line starts, at names
-// and at "$" (see preprocessor_seams.h).
+// and at "$".
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
+#include "compiler/driver/pragma_settings.h"
 #include "compiler/language/hash.h"
-#include "compiler/language/preprocessor_seams.h"
 
 enum : int {
   kMacroNameSize = 64,        // names of at most 63 characters
@@ -18,8 +18,6 @@ enum : int {
   kFrameMacroNameSize = 64,
   kDirectiveWordLimit = 1023,  // longest word of a directive line
   kDirectiveTextSize = 1024,   // texts of #error, #message, pragmas
-  kMaxPacks = 5,
-  kPackNameSize = 128,
   kMaxIncludeDepth = 64,  // nested #include levels before the run stops
 };
 
@@ -67,19 +65,10 @@ struct PreprocessorState {
 extern PreprocessorState g_preprocessor;
 extern FrameMacro g_frameMacros[kMaxFrameMacros];
 
-// Settings the directives and pragmas write for other parts of the
-// compiler (the copyright text, compression level, output name, target and
-// source-list queue live with their owners).
-extern uint32_t g_forcedCrc;                      // 0 when not forced
-extern char g_packNames[kMaxPacks][kPackNameSize];  // pack 1 is [0]
-extern int32_t g_packId;
-extern bool g_defaultNoref;   // default of the noref modifier
-extern bool g_defaultStatic;  // default of the static modifier
-
 // ---- Macros ----
 
 // Installs the preprocessor's entries for the option set-up (fresh
-// constants, -D constants); done once at program start.
+// constants, -D constants); done at every option set-up.
 void InstallPreprocessorHooks();
 // Makes a fresh, empty macro table (`buckets` buckets), clears the frame
 // macros, the forced CRC, the settings of pragmas and directives that last
@@ -112,7 +101,8 @@ bool DescribeMacro(const char *name, char *buffer, size_t size);
 
 // ---- Expansion ----
 
-// The preprocessor's side of ExpandMacro (see preprocessor_seams.h).
+// With scanPos at the start of a name (or of the name after an explicit
+// "#"): returns true when the name was replaced by text pushed as a frame.
 bool ExpandMacroAtScanPos();
 // The text of a built-in macro, or null. The text is valid until the next
 // call.
@@ -122,7 +112,9 @@ void ReleaseExpansionBuffers();
 
 // ---- Directive lines ----
 
-// The preprocessor's side of ProcessDirective.
+// At the start of a line, after its leading tabs and spaces. Returns false
+// when the line does not begin with "#"; otherwise handles the directive
+// and leaves the scanner after it.
 bool ProcessDirectiveLine();
 // Reads a directive word into tokenText (see the word rules); false when
 // the line has no further word.
@@ -193,7 +185,14 @@ void IncludeFile(const char *resolved);
 void ResetFrameMacros(bool keep);
 // Marks the definitions made before the list's first source (once a list).
 void MarkDefinitionsAtStart();
-// The preprocessor's side of HandleFrameMacro.
+// What the frame-macro handler did with a "$".
+enum FrameMacroResult : int {
+  FrameMacroNotHandled = 0,  // left alone: the scanner reports it
+  FrameMacroToken = 1,       // the current token is set (a frame number)
+  FrameMacroConsumed = 2,    // a "$" directive line was consumed; the
+                             // scanner goes on with the next token
+};
+// With scanPos at a "$": handles a frame-macro directive or use.
 FrameMacroResult HandleFrameMacroAtScanPos();
 // The value of frame macro `name` (exact, then ignoring case with warning
 // 33), or -1 when none.

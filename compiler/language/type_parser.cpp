@@ -12,7 +12,7 @@
 #include "compiler/language/classes.h"
 #include "compiler/language/diagnostics.h"
 #include "compiler/language/lexer.h"
-#include "compiler/language/preprocessor_seams.h"
+#include "compiler/language/preprocessor.h"
 #include "compiler/language/types.h"
 
 int32_t (*g_parseArraySizeHook)();
@@ -54,7 +54,7 @@ const char *ResolveAlias(char *buffer) {
   if (g_lexer.tokenKind != TokenName) return buffer;
   for (int step = 0; step < kMaxAliasSteps; ++step) {
     const char *value =
-        LookupMacroValue(buffer, static_cast<int>(std::strlen(buffer)));
+        FindMacroValue(buffer, static_cast<int>(std::strlen(buffer)));
     if (!value) break;
     const char *end = value;
     while (*end && *end != '\n' && *end != '\r') ++end;

@@ -11,7 +11,7 @@
 #include "compiler/language/lexer.h"
 #include "compiler/language/types.h"
 #include "compiler/parser/declaration_parts.h"
-#include "compiler/parser/value_seams.h"
+#include "compiler/parser/expression_values.h"
 
 namespace {
 

@@ -9,10 +9,9 @@
 struct QccType;
 struct QccDef;
 
-// Defaults of the static and noref modifiers (the defaultstatic and noref
-// pragmas).
-bool DefaultStaticModifier();
-bool DefaultNorefModifier();
+// The default value of a parameter after its "=" into the parameter (the
+// type parser's reader of defaults).
+void ParseParamDefaultValue(QccParam *param);
 
 // With "[" as the current token after a function declarator's name: true
 // when it opens a state clause rather than an array size.

@@ -10,7 +10,7 @@
 #include "compiler/language/types.h"
 #include "compiler/parser/expression_parts.h"
 #include "compiler/parser/expressions.h"
-#include "compiler/parser/value_seams.h"
+#include "compiler/parser/expression_values.h"
 
 namespace {
 
@@ -78,8 +78,6 @@ QccValue ParseThinkValue(QccFunction *scope, uint32_t flags) {
   return ParseExpressionValue(kExprNoComma);
 }
 
-namespace {
-
 // The default value of a parameter after its "=": a constant of the
 // parameter's type (numbers, strings, functions, fields and casts of
 // them), kept in the parameter for the calls that leave it out.
@@ -92,10 +90,3 @@ void ParseParamDefaultValue(QccParam *param) {
   param->defaultDef = value.def;
   param->defaultOffset = value.offset;  // the parameter keeps the reference
 }
-
-// Lets the type parser read parameter defaults through this parser.
-struct ParamDefaultHookInstaller {
-  ParamDefaultHookInstaller() { g_parseParamDefaultHook = ParseParamDefaultValue; }
-} g_paramDefaultHookInstaller;
-
-}  // namespace

@@ -7,6 +7,7 @@
 #include "compiler/codegen/defs.h"
 #include "compiler/codegen/program.h"
 #include "compiler/driver/option_tables.h"
+#include "compiler/driver/pragma_settings.h"
 #include "compiler/driver/session.h"
 #include "compiler/language/diagnostics.h"
 #include "compiler/language/lexer.h"
@@ -37,8 +38,8 @@ bool TokenIsPunct(const char *text) {
 // The modifiers' starting values for one statement.
 DeclModifiers DefaultModifiers() {
   DeclModifiers m{};
-  m.isStatic = DefaultStaticModifier();
-  m.noref = DefaultNorefModifier();
+  m.isStatic = g_pragmas.defaultStatic;
+  m.noref = g_pragmas.defaultNoref;
   return m;
 }
 

@@ -80,8 +80,9 @@ QccRef ParseUnary(int flags);
 QccRef ParseTerm(QccType *classScope, bool allowImplicitThis);
 // Indexing, struct and union members and .length, then entity members.
 QccRef ParsePostfix(QccRef ref);
-// . and -> on entities (fields, methods).
-QccRef ParseEntityMember(QccRef ref);
+// A member array size for the type parser: an integer constant expression
+// up to "]" (a lone number is taken as it stands).
+int32_t ParseMemberArraySize();
 // An expression that must be an integer constant or a whole-number float
 // constant (array sizes); error 109 otherwise.
 int32_t ParseIntegerConstant();

@@ -9,6 +9,7 @@
 
 #include "compiler/codegen/asm_listing.h"
 #include "compiler/codegen/calls.h"
+#include "compiler/codegen/flow_checks.h"
 #include "compiler/codegen/defs.h"
 #include "compiler/codegen/opcodes.h"
 #include "compiler/codegen/program.h"
@@ -18,7 +19,6 @@
 #include "compiler/language/hash.h"
 #include "compiler/language/lexer.h"
 #include "compiler/language/types.h"
-#include "compiler/parser/flow_seams.h"
 #include "compiler/parser/expressions.h"
 #include "compiler/parser/parser_state.h"
 #include "compiler/parser/statements.h"
@@ -26,6 +26,13 @@
 namespace {
 
 enum : int32_t { kEngineParms = 8, kVaListSlots = 24 };
+
+// True when a label of the function being compiled is at `statement`.
+bool LabelAt(int32_t statement) {
+  for (int32_t i = 0; i < g_parser.labelCount; ++i)
+    if (g_parser.labels[i].statement == statement) return true;
+  return false;
+}
 
 // True when the current token is the punctuation `text`.
 bool TokenIsPunct(const char *text) {
@@ -188,10 +195,11 @@ void FinishBody(QccFunction *f, QccDef *mark) {
   ResolveGotos();
   EmitClosing(f);
   int32_t first = f->firstStatement, end = g_program.numStatements;
-  CheckFunctionControlPaths(first, end, f->type ? f->type->target : nullptr);
+  const QccType *returnType = f->type ? f->type->target : nullptr;
+  CheckControlPaths(first, end, returnType && returnType->kind != kTypeVoid, LabelAt);
   ResolveLockedTemps(first, end);
-  LayoutFunctionLocals(f, first, end);
-  if (OptimisationOn(OptCompoundJumps)) ShortenFunctionJumps(first, end);
+  LayoutLocals(f, first, end);
+  if (OptimisationOn(OptCompoundJumps)) ShortenJumpChains(first, end);
   ListFunction(f, first);
   HideFunctionLocals(f, mark);
   g_parser.labelCount = 0;

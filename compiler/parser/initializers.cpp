@@ -10,8 +10,8 @@
 #include "compiler/language/diagnostics.h"
 #include "compiler/language/lexer.h"
 #include "compiler/language/types.h"
-#include "compiler/parser/value_seams.h"
-#include "compiler/parser/initializer_seams.h"
+#include "compiler/parser/expression_values.h"
+#include "compiler/parser/initializer_parts.h"
 #include "compiler/parser/parser_state.h"
 
 namespace {

@@ -339,14 +339,6 @@ QccRef ParsePostfix(QccRef ref) {
   }
 }
 
-// . and -> on entities and accessor values.
-QccRef ParseEntityMember(QccRef ref) {
-  if (!AtAccessorMember(ref) && !AtEntityMember(ref)) return ref;
-  bool more = false;
-  ref = ParseMemberStep(ref, &more);
-  return more ? ParsePostfix(ref) : ref;
-}
-
 // The vector constructor [x, y, z].
 QccRef ParseVectorConstructor() { return ParseVectorComponents("]"); }
 

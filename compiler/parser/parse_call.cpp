@@ -49,9 +49,6 @@ const char *CalleeName(const QccValue &function) {
   return function.def->name ? function.def->name : "TEMP";
 }
 
-// True when the value is a float or integer constant 0.
-bool IsZeroConstant(const QccValue &value) { return IsConstantZero(value); }
-
 // True when a pointer or field target is void or variant.
 bool IsLooseTarget(const QccType *type) {
   return !type || type->kind == kTypeVoid || type->kind == kTypeVariant;
@@ -63,7 +60,7 @@ QccType *CheckArgument(QccValue *arg, QccType *param, int j) {
   QccType *argType = arg->type;
   if (!param || !argType || TypesCompatible(param, argType)) return param;
   int pk = param->kind, ak = argType->kind;
-  bool zero = IsZeroConstant(*arg);
+  bool zero = IsConstantZero(*arg);
   if ((pk == kTypeString || pk == kTypeEntity || pk == kTypeField ||
        pk == kTypeFunction || pk == kTypePointer) &&
       zero)

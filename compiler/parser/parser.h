@@ -13,16 +13,11 @@ int PR_CompileFile(const char *text, const char *fileName);
 
 // Whole-file mode: starts reading `text` as QuakeC source and reads its
 // first token. A parse error while doing so propagates (the caller counts
-// it and calls RecoverSourceText before trying again).
+// it and skips to the next recovery point before trying again).
 void BeginSourceText(const char *text, const char *fileName);
-// Skips to the next point where reading can resume after an error and reads
-// the token there.
-void RecoverSourceText();
 // Parses one declaration statement at the current token.
 void ParseDeclaration();
 // True once the current text has no further token.
 bool SourceTextAtEnd();
 // The reading position, to tell whether a step made progress.
 const char *SourceTextPosition();
-// True while an included file is waiting to be compiled.
-bool IncludePending();

@@ -6,12 +6,12 @@
 #include "compiler/codegen/defs.h"
 #include "compiler/codegen/program.h"
 #include "compiler/driver/option_tables.h"
+#include "compiler/driver/pragma_settings.h"
 #include "compiler/driver/session.h"
 #include "compiler/language/diagnostics.h"
 #include "compiler/language/lexer.h"
 #include "compiler/language/types.h"
 #include "compiler/parser/declaration_parts.h"
-#include "compiler/parser/parser_links.h"
 #include "compiler/parser/parser_state.h"
 
 namespace {
@@ -136,9 +136,9 @@ bool ParseReaccOpener() {
   bool acc = FlagOn(FlagAcc);
   if (LexCheckKeyword(acc, "CodeSys")) {
     float crc = ParseReaccNumber();
-    if (ForcedProgsCrc())
+    if (g_pragmas.forcedCrc)
       ParseError(87, "progs crc was already specified - only one is allowed");
-    SetForcedProgsCrc(uint32_t(int32_t(crc)));
+    g_pragmas.forcedCrc = uint32_t(int32_t(crc));
     LexExpect(";");
     return true;
   }

@@ -9,16 +9,18 @@
 #include "compiler/driver/string_table.h"
 #include "compiler/language/diagnostics.h"
 #include "compiler/language/lexer.h"
-#include "compiler/parser/parser_links.h"
+#include "compiler/language/preprocessor.h"
+#include "compiler/language/types.h"
+#include "compiler/parser/declaration_parts.h"
 #include "compiler/parser/expressions.h"
 #include "compiler/parser/parser_state.h"
-#include "compiler/parser/source_text.h"
+#include "compiler/parser/parser.h"
 
 namespace {
 
 // Makes the text the current file and records its name for definitions.
 void StartText(const char *text, const char *fileName) {
-  ResetFileFrameMacros();
+  ResetFrameMacros(true);
   const char *name = fileName ? fileName : "";
   if (!OptimisationOn(OptFilenames)) {
     g_lexer.fileNameOffset = InternString(name);
@@ -60,7 +62,12 @@ bool SkipAfterError() {
 // Forgets the state of the previous run: the reacc section, the
 // per-function lists and the pragma defaults of the modifiers.
 void ResetParserRun() {
-  ResetDefaultModifiers();
+  // The type parser reads member array sizes and parameter defaults
+  // through the expression parser.
+  g_parseArraySizeHook = ParseMemberArraySize;
+  g_parseParamDefaultHook = ParseParamDefaultValue;
+  g_pragmas.defaultStatic = false;
+  g_pragmas.defaultNoref = false;
   g_parser.reaccSection = ReaccNone;
   g_defs.currentClass = nullptr;
   g_expr.assumedType = nullptr;
@@ -69,24 +76,23 @@ void ResetParserRun() {
 }
 
 // Starts reading a source text and reads its first token.
-void ParserBeginText(const char *text, const char *fileName) {
+void BeginSourceText(const char *text, const char *fileName) {
   StartText(text, fileName);
   LexBeginLine(false);
   LexNext();
 }
 
-// Skips to the next recovery point after an error.
-void ParserRecoverText() { LexSkipToRecovery(); }
-
 // One declaration statement at file scope.
-void ParserParseDeclaration() {
+void ParseDeclaration() {
   g_defs.currentFunction = nullptr;
   ParseDeclarationStatement();
 }
 
-bool ParserTextAtEnd() { return g_lexer.tokenKind == TokenEof; }
+// True at the end of the text.
+bool SourceTextAtEnd() { return g_lexer.tokenKind == TokenEof; }
 
-const char *ParserTextPosition() { return g_lexer.scanPos; }
+// The scanner's position in the text.
+const char *SourceTextPosition() { return g_lexer.scanPos; }
 
 namespace {
 // Keeps the including text's state across a file compiled in its middle
@@ -108,7 +114,7 @@ struct CallerScope {
 }  // namespace
 
 // Compiles one source text; 1 when the run has no errors afterwards.
-int CompileFileText(const char *text, const char *fileName) {
+int PR_CompileFile(const char *text, const char *fileName) {
   if (!g_defs.globals) FatalError(68, "PR_CompileFile: Didn't clear");
   CallerScope caller;
   StartText(text, fileName);
@@ -120,7 +126,7 @@ int CompileFileText(const char *text, const char *fileName) {
         LexBeginLine(false);
         LexNext();
       }
-      while (g_lexer.tokenKind != TokenEof) ParserParseDeclaration();
+      while (g_lexer.tokenKind != TokenEof) ParseDeclaration();
       break;
     } catch (const ParseErrorSignal &) {
       ClearAfterError();

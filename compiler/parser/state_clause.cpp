@@ -12,7 +12,7 @@
 #include "compiler/language/diagnostics.h"
 #include "compiler/language/lexer.h"
 #include "compiler/language/types.h"
-#include "compiler/parser/value_seams.h"
+#include "compiler/parser/expression_values.h"
 #include "compiler/parser/expressions.h"
 #include "compiler/parser/parser_state.h"
 

@@ -312,6 +312,8 @@ bool NumberBeforeBracket() {
   return *p == ']';
 }
 
+}  // namespace
+
 // A member array size for the type parser: an integer constant expression.
 // A lone number is taken as it stands (the common case, which also serves
 // the type parser used without a compile run).
@@ -330,10 +332,3 @@ int32_t ParseMemberArraySize() {
   LexNext();
   return size;
 }
-
-// Lets the type parser read member array sizes through this parser.
-struct ArraySizeHookInstaller {
-  ArraySizeHookInstaller() { g_parseArraySizeHook = ParseMemberArraySize; }
-} g_arraySizeHookInstaller;
-
-}  // namespace

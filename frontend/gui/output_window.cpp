@@ -25,7 +25,6 @@ class OutputTextControl : public QTextEdit {
     setReadOnly(true);
     setLineWrapMode(QTextEdit::NoWrap);
     setFont(QFont("Monospace", 9));
-    document()->setMaximumBlockCount(0);
   }
 
  protected:

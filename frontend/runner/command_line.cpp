@@ -142,16 +142,18 @@ bool ApplyFlagSwitch(const std::string &token) {
   return false;
 }
 
-// Takes the project-file token that leads the command line.
-void TakeLeadingProjectFile(CommandLineCursor &cursor, bool enterProjectDirectory) {
+// Takes the project-file token that leads the command line; false when
+// there is none.
+bool TakeLeadingProjectFile(CommandLineCursor &cursor, bool enterProjectDirectory) {
   cursor.SkipBlanks();
-  if (cursor.AtEnd() || cursor.text[cursor.at] == '-') return;
+  if (cursor.AtEnd() || cursor.text[cursor.at] == '-') return false;
   std::string name = cursor.NextWord();
   if (enterProjectDirectory && name.find_first_of("/\\") != std::string::npos) {
     if (!ChooseProjectFile(name)) g_frontend.projectFile = name;
   } else {
     g_frontend.projectFile = name;
   }
+  return true;
 }
 
 // Handles a switch that takes the following word; false for other tokens.
@@ -188,8 +190,10 @@ bool TakeToken(const std::string &token, CommandLineCursor &cursor) {
 // Parses the command-line text.
 void ParseFrontendCommandLine(const std::string &text, bool enterProjectDirectory) {
   CommandLineCursor cursor{text};
-  TakeLeadingProjectFile(cursor, enterProjectDirectory);
+  bool named = TakeLeadingProjectFile(cursor, enterProjectDirectory);
+  std::string projectFile = g_frontend.projectFile;
   ReadSettingsFile();
+  if (named) g_frontend.projectFile = projectFile;  // the settings' srcfile yields to it
   std::string kept;
   while (!cursor.AtEnd()) {
     std::string token = cursor.NextWord();

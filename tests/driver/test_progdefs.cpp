@@ -108,7 +108,7 @@ class ProgdefsTest : public ::testing::Test {
  protected:
   void SetUp() override { Start(TargetId); }
   void TearDown() override {
-    g_forcedCrc = 0;
+    g_pragmas.forcedCrc = 0;
     g_session.argc = 0;
     g_session.argv = nullptr;
     g_session.verbosity = 0;
@@ -118,7 +118,7 @@ class ProgdefsTest : public ::testing::Test {
   // Starts a fresh session for `target` with no arguments.
   void Start(TargetFormat target) {
     StartCodegenSession(target);
-    g_forcedCrc = 0;
+    g_pragmas.forcedCrc = 0;
     g_session.argc = 0;
     g_session.argv = nullptr;
     g_session.verbosity = 0;
@@ -339,7 +339,7 @@ TEST_F(ProgdefsTest, ForcedCrcIsReportedAndReturnedButNotDefined) {
   MakeDefinitions("float only\n");
   Arguments({"-progdefs"});
   g_session.verbosity = 1;
-  g_forcedCrc = 5927;
+  g_pragmas.forcedCrc = 5927;
   EXPECT_EQ(GenerateProgdefs("progdefs.h"), 5927);
   EXPECT_NE(CodegenPrinted().find(
                 "Recognised progs as NetQuake server gamecode\n"),
@@ -355,7 +355,7 @@ TEST_F(ProgdefsTest, ForcedCrcIsReportedAndReturnedButNotDefined) {
   // Only the low 16 bits count.
   Start(TargetId);
   MakeDefinitions("float only\n");
-  g_forcedCrc = 0x10000 + 52195;
+  g_pragmas.forcedCrc = 0x10000 + 52195;
   EXPECT_EQ(GenerateProgdefs("progdefs.h"), 52195);
   EXPECT_EQ(CodegenPrinted(), "Recognised progs as DP-specific CSQC module\n");
 }

@@ -29,12 +29,9 @@ class ProgsWriterProgram : public ::testing::Test {
     ASSERT_TRUE(ReserveHunk());
     ResetLimits(g_session.limits);
     g_session.verbosity = 0;
-    g_session.functionsWithoutBodies = false;
-    g_session.optres = OptimisationResults{};
     ResetFlagDefaults();
     ResetOptimisationDefaults();
     ResetWarningDefaults(false);
-    g_diag.errorCount = 0;
     SelectHashOps(false);
     const CompilerLimits &l = g_session.limits;
     g_program = ProgramTables{};
@@ -54,8 +51,8 @@ class ProgsWriterProgram : public ::testing::Test {
     InitDefinitions(1024);
     ResetTemps();
     g_loadedFiles = nullptr;
-    g_compressLevel = 0;
-    snprintf(g_copyrightText, sizeof g_copyrightText, "test banner");
+    g_pragmas.compressLevel = 0;
+    snprintf(g_pragmas.copyrightText, sizeof g_pragmas.copyrightText, "test banner");
     g_targetOption = TargetId;
     snprintf(g_session.outputFile, sizeof g_session.outputFile, "progs.dat");
     g_lexer.fileName = "defs.qc";
@@ -360,12 +357,12 @@ TEST_F(ProgsWriterProgram, LargeProgramsAndTheLayoutTheyGet) {
 
 TEST_F(ProgsWriterProgram, CompressionPragmaFailsOnJexOnly) {
   MakeSystemDefs();
-  g_compressLevel = 9;
+  g_pragmas.compressLevel = 9;
   g_targetOption = TargetDp;
   EXPECT_TRUE(WriteProgs(0));
   SetUp();
   MakeSystemDefs();
-  g_compressLevel = 9;
+  g_pragmas.compressLevel = 9;
   g_targetOption = TargetJex;
   std::string printed = ExpectFatal([] { WriteProgs(0); });
   EXPECT_NE(printed.find("ZLIB compression not supported in this build"),

@@ -28,7 +28,8 @@ const char kDefs[] =
     ".float health;\n"
     "float pi = 3.5; // the circle number\n"
     "vector up = '0 0 1';\n"
-    "void(float a) helper;\n";
+    "void(float a) helper;\n"
+    "#define MAXHEALTH 100\n";
 const char kMain[] =
     "\n"
     "void(float a) helper =\n"
@@ -73,6 +74,7 @@ TEST_F(EditorDefinitionsTest, HoverDescribesDefinitionsOnlyAfterACompile) {
   ASSERT_TRUE(CompileProject());
   EXPECT_EQ(HoverText(e, PositionOf(e, "pi") + 1, false), "float pi = 3.5\r\n the circle number");
   EXPECT_EQ(DescribeWord("defs.qc", 4, "up", "up").text, "vector up = '0 0 1'");
+  EXPECT_EQ(DescribeWord("main.qc", 5, "MAXHEALTH", "MAXHEALTH").text, "#define MAXHEALTH\n100");
   // Dwell asks the engine: a local names its function, a field goes through self.
   HoverText(e, PositionOf(e, "x ="), true);
   HoverText(e, PositionOf(e, "health"), true);
@@ -81,6 +83,11 @@ TEST_F(EditorDefinitionsTest, HoverDescribesDefinitionsOnlyAfterACompile) {
   EXPECT_TRUE(CompletionList("he").find("helper") != std::string::npos);
   EXPECT_TRUE(CompletionList("he").find("health") != std::string::npos);
   EXPECT_EQ(CompletionList("zz"), "");
+  // A run that stops before making its tables leaves none to read.
+  ASSERT_TRUE(ReserveHunk());
+  EXPECT_FALSE(DefinitionsAvailable());
+  EXPECT_EQ(HoverText(e, PositionOf(e, "pi") + 1, false), "");
+  EXPECT_EQ(CompletionList(""), "");
 }
 
 TEST_F(EditorDefinitionsTest, CompletionAndCallTipsWhileTyping) {
@@ -203,4 +210,17 @@ TEST_F(EditorDefinitionsTest, FallbackEditorShowsHoverTextWhileTheMouseMoves) {
                    Qt::NoButton, Qt::NoButton, Qt::NoModifier);
   QApplication::sendEvent(e->plain->viewport(), &move);
   EXPECT_STREQ(e->tipText, "float pi = 3.5\r\n the circle number");
+}
+
+TEST_F(EditorTest, InsideAMethodTheEngineIsAskedForTheClassMember) {
+  WriteFile("progs.src", "progs.dat\nc.qc\n");
+  WriteFile("c.qc",
+            "entity self;\n"
+            "class Monster : entity {\n\tfloat rage;\n\tvoid() roar;\n};\n"
+            "void() Monster::roar =\n{\n\trage = rage + 1;\n};\n");
+  ASSERT_TRUE(CompileProject());
+  HoverDescription h = DescribeWord("c.qc", 8, "rage", "rage");
+  EXPECT_TRUE(h.haveCompile);
+  EXPECT_EQ(h.expression, "Monster::__mrage");
+  EXPECT_EQ(h.scope, "");
 }

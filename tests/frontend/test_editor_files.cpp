@@ -2,6 +2,8 @@
 // control's rules, failed saves and reopening.
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <Qsci/qsciscintillabase.h>
@@ -53,6 +55,8 @@ TEST_F(EditorTest, ScintillaSavesEachEncodingByItsRules) {
       {"UTF-32 LE becomes UTF-16 LE", kUtf32LE, "", kUtf16LE},
       {"UTF-8 keeps its mark", kUtf8Bom, "!", kUtf8Bom + "!"},
       {"plain stays plain", kPlain, "!", kPlain + "!"},
+      {"bytes that are no UTF-8 and zero bytes survive", std::string("a\x80\xff\0b\n", 6), "!",
+       std::string("a\x80\xff\0b\n!", 7)},
   };
   // An odd trailing byte cannot survive a conversion; the unchanged file
   // must come back exactly all the same.
@@ -221,4 +225,43 @@ TEST_F(EditorTest, FallbackControlKeepsWindowsLineEnds) {
   EditorWindow *e = OpenEditAndSave("w.qc", "c;");
   ASSERT_NE(e, nullptr);
   EXPECT_EQ(ReadFile("w.qc"), "a;\r\nb;\r\nc;");
+}
+
+TEST_F(EditorTest, WithoutAnMdiAreaAnEditorIsATopLevelWindowWithItsOwnMenu) {
+  WriteFile("a.qc", "one\n");
+  EditorWindow *e = OpenFile("a.qc", -1, false);
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(e->subWindow, nullptr);
+  EXPECT_TRUE(e->window->isWindow());
+  EXPECT_EQ(e->window->size(), QSize(640, 480));
+  QMenuBar *bar = e->window->findChild<QMenuBar *>();
+  ASSERT_NE(bar, nullptr);
+  QStringList menus;
+  QAction *save = nullptr;
+  for (QAction *menu : bar->actions()) {
+    menus << menu->text();
+    for (QAction *item : menu->menu()->actions())
+      if (item->text() == "&Save          ") save = item;
+  }
+  EXPECT_EQ(menus, (QStringList{"&File", "&Navigation", "&Help"}));
+  ASSERT_NE(save, nullptr);
+  QTest::keyClicks(e->scintilla, "x");
+  save->trigger();
+  EXPECT_EQ(ReadFile("a.qc"), "xone\n");
+}
+
+TEST_F(EditorTest, FallbackEditorOffersAReloadOnItsFirstChange) {
+  g_frontend.plainTextEditors = true;
+  WriteFile("a.qc", "one\n");
+  EditorWindow *e = OpenFile("a.qc", -1, false);
+  ASSERT_NE(e, nullptr);
+  WriteFile("a.qc", "changed\n");
+  e->fileTime -= 1;
+  answers_.push_back(AnswerYes);
+  QTest::keyClicks(e->plain, "xy");
+  QCoreApplication::processEvents();
+  EXPECT_EQ(messages_, std::vector<std::string>{"Modified!|warning: file was modified externally. reload?"})
+      << "asked once, on the first change";
+  EXPECT_EQ(EditorText(e), "changed\n");
+  EXPECT_FALSE(e->modified);
 }

@@ -283,7 +283,7 @@ TEST_F(OptionsWindowTest, ContextHelpShowsEachControlsText) {
        "Use this button to change your root source file.\nNote that jexqcc compiles sourcefiles "
        "from editors first, rather than saving. This means that changes are saved ONLY when you "
        "save them, but means that switching project mid-compile can result in problems."},
-      {g_optionsWindow.extraParameters,
+      {g_optionsWindow.extraParameters->viewport(),
        "Type in additional commandline parameters here. Use -Dname to define a named precompiler "
        "constant before compiling."},
       {opt.box, g_optimisationTable[opt.row].description},

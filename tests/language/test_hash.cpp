@@ -2,6 +2,7 @@
 // case-insensitive and integer variants, and the per-compile operation set.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -162,6 +163,49 @@ TEST_F(HashTest, OperationSetFollowsCaseMode) {
   g_hashOps.add(&table, "Monster", &b, NewHashEntry());
   EXPECT_EQ(g_hashOps.get(&table, "MONSTER"), nullptr);
   EXPECT_EQ(g_hashOps.get(&table, "Monster"), &b);
+}
+
+// A growing table answers every lookup as a table made at its final size
+// would: the newest item of each key first, then the older ones in order,
+// for string keys (both case modes) and integer keys, while it grows from
+// a few buckets to its limit.
+TEST_F(HashTest, GrowingTableKeepsEachKeysOrderAsItGrows) {
+  for (bool noCase : {false, true}) {
+    SCOPED_TRACE(noCase ? "no case" : "exact");
+    SelectHashOps(noCase);
+    HashTable growing, fixed, growingInt, fixedInt;
+    NewGrowingHashTable(&growing, 1000);
+    NewHashTable(&fixed, 1000);
+    NewGrowingHashTable(&growingInt, 1000);
+    NewHashTable(&fixedInt, 1000);
+    EXPECT_LT(growing.bucketCount, 1000u);
+    static char keys[3000][8];
+    static int items[3000];
+    for (int i = 0; i < 3000; ++i) {
+      // 700 names, each added several times, some only differing in case.
+      std::snprintf(keys[i], sizeof keys[i], "%c%d", i % 2 ? 'k' : 'K', i % 700);
+      g_hashOps.add(&growing, keys[i], &items[i], NewHashEntry());
+      g_hashOps.add(&fixed, keys[i], &items[i], NewHashEntry());
+      HashAddInt(&growingInt, uint32_t(i % 700) * 4099u, &items[i], NewHashEntry());
+      HashAddInt(&fixedInt, uint32_t(i % 700) * 4099u, &items[i], NewHashEntry());
+    }
+    EXPECT_EQ(growing.bucketCount, 1000u);
+    for (int i = 0; i < 3000; ++i) {
+      for (void *g = g_hashOps.get(&growing, keys[i]), *f = g_hashOps.get(&fixed, keys[i]);; ) {
+        ASSERT_EQ(g, f) << keys[i];
+        if (!g) break;
+        g = g_hashOps.getNext(&growing, keys[i], g);
+        f = g_hashOps.getNext(&fixed, keys[i], f);
+      }
+      const uint32_t value = uint32_t(i % 700) * 4099u;
+      for (void *g = HashGetInt(&growingInt, value), *f = HashGetInt(&fixedInt, value);; ) {
+        ASSERT_EQ(g, f) << value;
+        if (!g) break;
+        g = HashGetNextInt(&growingInt, value, g);
+        f = HashGetNextInt(&fixedInt, value, f);
+      }
+    }
+  }
 }
 
 TEST_F(HashTest, TablesAndEntriesComeFromTheHunk) {

@@ -39,24 +39,24 @@ TEST_F(PreprocessorTest, DirectivesRecognition) {
   EXPECT_TRUE(PrintedHas("unexpected tokens at end of line")) << Printed();
   // a line continued by a backslash is still the same directive line
   EXPECT_EQ(Run("#forcecrc 12 \\\n  \nx __LINE__"), Tokens({"n x", "f 3"}));
-  EXPECT_EQ(g_forcedCrc, 12u);
+  EXPECT_EQ(g_pragmas.forcedCrc, 12u);
 }
 
 TEST_F(PreprocessorTest, DirectivesSettings) {
   Run("#forcecrc 0x1234\n#copyright (c) Someone 1996\n#pack id 7\n"
       "#pack 0 first.pak\n#pack 0x2 second.pak \n#pack 5 fifth.pak\n");
   EXPECT_EQ(Printed(), "");
-  EXPECT_EQ(g_forcedCrc, 0x1234u);
-  EXPECT_STREQ(g_copyrightText, "(c) Someone 1996");
-  EXPECT_EQ(g_packId, 7);
-  EXPECT_STREQ(g_packNames[0], "first.pak");
-  EXPECT_STREQ(g_packNames[1], "second.pak");
-  EXPECT_STREQ(g_packNames[4], "fifth.pak");
+  EXPECT_EQ(g_pragmas.forcedCrc, 0x1234u);
+  EXPECT_STREQ(g_pragmas.copyrightText, "(c) Someone 1996");
+  EXPECT_EQ(g_pragmas.packId, 7);
+  EXPECT_STREQ(g_pragmas.packNames[0], "first.pak");
+  EXPECT_STREQ(g_pragmas.packNames[1], "second.pak");
+  EXPECT_STREQ(g_pragmas.packNames[4], "fifth.pak");
   EXPECT_EQ(Run("#pack 6 sixth.pak\nx"), Tokens({"error", "n x"}));
   EXPECT_TRUE(PrintedHas("error: No more than 5 packs are allowed"));
   Run("#copyright " + std::string(1500, 'c'));
   EXPECT_TRUE(PrintedHas("Copyright message is too long\n"));
-  EXPECT_EQ(strlen(g_copyrightText), 1023u);
+  EXPECT_EQ(strlen(g_pragmas.copyrightText), 1023u);
 }
 
 TEST_F(PreprocessorTest, DirectivesOutputAndDatafile) {

@@ -143,14 +143,14 @@ TEST_F(PreprocessorTest, PragmasDeclarationAndOutputSettings) {
       "#pragma forcecrc 12345\n#pragma COPYRIGHT Mine, all mine\n"
       "#pragma PROGS_SRC ignored.src\n");
   EXPECT_EQ(Printed(), "");
-  EXPECT_TRUE(g_defaultNoref);
-  EXPECT_TRUE(g_defaultStatic);
-  EXPECT_EQ(g_compressLevel, 9);
-  EXPECT_EQ(g_forcedCrc, 12345u);
-  EXPECT_STREQ(g_copyrightText, "Mine, all mine");
+  EXPECT_TRUE(g_pragmas.defaultNoref);
+  EXPECT_TRUE(g_pragmas.defaultStatic);
+  EXPECT_EQ(g_pragmas.compressLevel, 9);
+  EXPECT_EQ(g_pragmas.forcedCrc, 12345u);
+  EXPECT_STREQ(g_pragmas.copyrightText, "Mine, all mine");
   Run("#pragma noref 0\n#pragma defaultstatic 0\n#pragma compress 0\n");
-  EXPECT_FALSE(g_defaultNoref);
-  EXPECT_FALSE(g_defaultStatic);
+  EXPECT_FALSE(g_pragmas.defaultNoref);
+  EXPECT_FALSE(g_pragmas.defaultStatic);
 
   Run("#pragma autoproto\n");
   EXPECT_TRUE(FlagOn(FlagAutoproto));

@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr uint32_t kRet = kQcvmOfsReturn;
-
 struct FaultCase {
   const char* name;
   std::function<void(ProgsBuilder&)> build;  // builds function "main" (and what it needs)

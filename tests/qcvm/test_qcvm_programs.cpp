@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr uint32_t kRet = kQcvmOfsReturn, kParm0 = kQcvmOfsParm0, kParm1 = kQcvmOfsParm0 + 3;
+constexpr uint32_t kRet = kQcvmOfsReturn, kParm0 = kQcvmOfsParm0;
 uint32_t Jump(int32_t d) { return uint32_t(d); }
 
 // Spawned entities keep their own field storage, reached through FLDADDRESS/STOREP and LOADF.

@@ -61,6 +61,14 @@ TEST_F(CommandLineTest, ALeadingPathEntersTheProjectDirectory) {
   EXPECT_TRUE(g_frontend.settings.log) << "the settings file is read in the project directory";
 }
 
+TEST_F(CommandLineTest, TheNamedProjectFileWinsOverTheSettingsFile) {
+  Write("jexqcc.ini", "srcfile progs.src\n");
+  ParseFrontendCommandLine("other.src", true);
+  EXPECT_EQ(g_frontend.projectFile, "other.src");
+  ParseFrontendCommandLine("-v", true);
+  EXPECT_EQ(g_frontend.projectFile, "progs.src") << "without a name the settings file's counts";
+}
+
 TEST_F(CommandLineTest, OptimisationSwitchesSetChoicesAndTheMark) {
   ParseFrontendCommandLine("-O2 -Ono-locals -Obogus", true);
   EXPECT_TRUE(g_frontend.explicitOptimisation);

@@ -35,9 +35,14 @@ class ScratchDirectoryTest : public ::testing::Test {
   // returns its exit status (128 + signal when it died), its output in
   // *output.
   int RunJexqcc(const std::string &arguments, std::string *output) {
+    return RunBuilt("jexqcc", arguments, output);
+  }
+  // Runs the built program `program` (jexqcc, qcvm, progsdump) the same way.
+  int RunBuilt(const std::string &program, const std::string &arguments,
+               std::string *output) {
     std::string file = dir_ + "/.output";
-    std::string command = "cd '" + dir_ + "' && '" JEXQCC_BINARY_DIR
-                          "/jexqcc' " + arguments + " >'" + file + "' 2>&1";
+    std::string command = "cd '" + dir_ + "' && '" JEXQCC_BINARY_DIR "/" +
+                          program + "' " + arguments + " >'" + file + "' 2>&1";
     int raw = system(command.c_str());
     std::ifstream in(file, std::ios::binary);
     output->assign(std::istreambuf_iterator<char>(in), {});

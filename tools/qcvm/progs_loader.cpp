@@ -216,6 +216,34 @@ bool ChooseLayout(const int32_t* h, QcvmProgs* p, std::string* error) {
   return true;
 }
 
+// Refuses tables that share bytes with each other or with the header (an empty table shares none); a table that
+// does not fit the file is left to its reader, which says so.
+bool CheckNoOverlap(const int32_t* h, QcvmLayout layout, int64_t headerBytes, size_t size, std::string* error) {
+  struct Extent {
+    int64_t begin, end;
+    const char* what;
+  };
+  const int64_t statementSize = layout == QcvmLayout16 ? 8 : layout == QcvmLayoutQtest ? 12 : 16;
+  const int64_t functionSize = layout == QcvmLayoutQtest ? 64 : 36;
+  const int64_t defSize = layout == QcvmLayout16 || layout == QcvmLayoutKk7 ? 8 : 12;
+  auto table = [h](int field, int countField, int64_t size, const char* what) {
+    return Extent{h[field], h[field] + int64_t(h[countField]) * size, what};
+  };
+  const Extent extents[] = {{0, headerBytes, "header"},
+                            table(HdrStatements, HdrNumStatements, statementSize, "statements"),
+                            table(HdrFunctions, HdrNumFunctions, functionSize, "functions"),
+                            table(HdrGlobalDefs, HdrNumGlobalDefs, defSize, "global definitions"),
+                            table(HdrFieldDefs, HdrNumFieldDefs, defSize, "field definitions"),
+                            table(HdrStrings, HdrNumStrings, 1, "strings"),
+                            table(HdrGlobals, HdrNumGlobals, 4, "globals")};
+  auto inside = [size](const Extent& e) { return e.begin >= 0 && e.begin < e.end && e.end <= int64_t(size); };
+  for (const Extent& a : extents)
+    for (const Extent& b : extents)
+      if (&a < &b && inside(a) && inside(b) && a.begin < b.end && b.begin < a.end)
+        return Fail(error, "the %s and the %s overlap", a.what, b.what);
+  return true;
+}
+
 // The lowest offset at which a section of the classic header has content.
 int64_t FirstSectionOffset(const Reader& r, const int32_t* h) {
   static const int kSections[][2] = {{HdrStatements, HdrNumStatements}, {HdrGlobalDefs, HdrNumGlobalDefs},
@@ -259,6 +287,8 @@ bool LoadProgs(const uint8_t* data, size_t size, QcvmCallNumbering numbering, Qc
   if (h[HdrVersion] == 7 && !extended)
     return Fail(error, "file too short for a progs header (%u bytes)", unsigned(size));
   if (!ChooseLayout(h, progs, error)) return false;
+  if (!CheckNoOverlap(h, progs->layout, extended ? kQcvmHeaderBytes : kQcvmClassicHeaderBytes, size, error))
+    return false;
   if (h[HdrCompressed] != 0) return Fail(error, "compressed lumps (0x%x) are not supported", unsigned(h[HdrCompressed]));
   progs->crc = h[HdrCrc];
   const int crc = h[HdrCrc] & 0xffff;

@@ -1,18 +1,18 @@
-// libFuzzer entry for the compiler. The first input byte chooses what the
+// The whole-compile fuzz target. The first input byte chooses what the
 // rest of the input is (a source file, a source after a small prelude, the
 // project file, or qcc.cfg), the option set and the target; the compile runs
 // on the in-memory host. Beyond the sanitizers, a run whose diagnostics
-// counted an error must not report success, and a failed run must have said
-// why.
+// counted an error must not report success, a failed run must have said
+// why, and a failed run wrote no progs file.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "compiler/driver/memory_host.h"
 #include "compiler/language/diagnostics.h"
+#include "fuzz/fuzz_targets.h"
 
 namespace {
 
@@ -74,11 +74,10 @@ const char *const kTargets[8] = {"-Tstandard", "-Thexen2", "-Tkk7",
                                  "-Tjex",      "-Tjexh2",  "-Tdp",
                                  "-Tqtest",    "-Tq1"};
 
-// Stops the fuzzer with a message when a run broke a promise.
-[[noreturn]] void Fail(const char *what) {
-  fprintf(stderr, "compiler_fuzz: %s\n--- printed ---\n%s\n", what,
-          g_memoryHost.printed.c_str());
-  abort();
+// The broken promise `what` with the run's printed text.
+std::string Broken(const char *what) {
+  return std::string(what) + "\n--- printed ---\n" +
+         g_memoryHost.printed.substr(0, 20000);
 }
 
 // Sets up the host files and the arguments for the chosen mode.
@@ -111,8 +110,9 @@ std::vector<std::string> Prepare(int mode, const std::string &data) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size) {
-  if (size < 1) return 0;
+// A whole compile of in-memory sources chosen by the input.
+std::string FuzzCompile(const uint8_t *bytes, size_t size) {
+  if (size < 1) return "";
   const uint8_t selector = bytes[0];
   const std::string data(reinterpret_cast<const char *>(bytes + 1), size - 1);
   ResetMemoryHost();
@@ -123,14 +123,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size) {
   const int result = RunMemoryCompile(arguments);
   const std::string &printed = g_memoryHost.printed;
   if (result && g_diag.errorCount)
-    Fail("errors were reported but the run succeeded");
+    return Broken("errors were reported but the run succeeded");
   if (!result && printed.find("ERROR") == std::string::npos &&
       printed.find("error") == std::string::npos)
-    Fail("the run failed without an error message");
+    return Broken("the run failed without an error message");
+  if (!result && !g_memoryHost.writtenFiles.empty())
+    return Broken(("the run failed but wrote " +
+                   g_memoryHost.writtenFiles.front()).c_str());
   // With JEXQCC_FUZZ_INTERNAL set, an internal inconsistency the compiler
   // noticed (and went past) counts as a finding too.
   static const bool internalIsFinding = getenv("JEXQCC_FUZZ_INTERNAL") != nullptr;
   if (internalIsFinding && printed.find("INTERNAL: ") != std::string::npos)
-    Fail("an internal inconsistency was reported");
-  return 0;
+    return Broken("an internal inconsistency was reported");
+  return "";
 }

@@ -1,8 +1,11 @@
-// libFuzzer entry. Inputs starting with the byte 0xA5 are statements assembled into a valid program that
-// exercises the executor; any other input is loaded as a progs file and, when it loads, run.
+// The qcvm fuzz target. Inputs starting with the byte 0xA5 (0xA6: in the Hexen II call numbering) are
+// statements assembled into a valid program that exercises the executor; any other input is loaded as a progs
+// file and, when it loads, run. A refused file and a faulting run must say why.
 #include <cstddef>
 #include <cstdint>
 #include <string>
+
+#include "fuzz/fuzz_targets.h"
 
 #include "tests/qcvm/progs_builder.h"
 #include "tools/qcvm/ops.h"
@@ -11,10 +14,10 @@
 
 namespace {
 
-constexpr uint8_t kAssembleMode = 0xA5;
+constexpr uint8_t kAssembleMode = 0xA5, kAssembleHexen2Mode = 0xA6;
 
-// Runs a loaded program with tight limits: main, or the first few functions.
-void RunLoaded(const QcvmProgs& progs) {
+// Runs a loaded program with tight limits: main, or the first few functions; what went wrong, or "".
+std::string RunLoaded(const QcvmProgs& progs) {
   static QcvmVm vm;
   QcvmOptions options;
   options.instructionBudget = 20000;
@@ -25,11 +28,13 @@ void RunLoaded(const QcvmProgs& progs) {
   std::string out;
   vm.capture = &out;
   const int32_t entry = FindProgsFunction(progs, "main");
-  if (entry > 0) {
-    RunVmFunction(vm, entry);
-  } else {
-    for (size_t f = 1; f < progs.functions.size() && f < 5; f++) RunVmFunction(vm, int32_t(f));
+  for (size_t f = 1; f < progs.functions.size() && f < 5; f++) {
+    const QcvmResult result = RunVmFunction(vm, entry > 0 ? entry : int32_t(f));
+    if (result != QcvmFinished && result != QcvmStopped && result != QcvmFault) return "the run ended oddly";
+    if (result == QcvmFault && vm.message.empty()) return "the run faulted without a message";
+    if (entry > 0) break;
   }
+  return "";
 }
 
 // Fits an operand to its kind so that the loader accepts it: globals wrap, jumps stay short.
@@ -81,15 +86,17 @@ std::vector<uint8_t> Assemble(const uint8_t* data, size_t size) {
 
 }  // namespace
 
-// One input.
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+// One input: a progs file, or statements to assemble.
+std::string FuzzQcvm(const uint8_t* data, size_t size) {
   static QcvmProgs progs;
   std::string error;
-  if (size > 0 && data[0] == kAssembleMode) {
+  if (size > 0 && (data[0] == kAssembleMode || data[0] == kAssembleHexen2Mode)) {
     const std::vector<uint8_t> bytes = Assemble(data + 1, size - 1);
-    if (LoadProgs(bytes.data(), bytes.size(), QcvmCallsAuto, &progs, &error)) RunLoaded(progs);
-    return 0;
+    const QcvmCallNumbering numbering = data[0] == kAssembleMode ? QcvmCallsQuake : QcvmCallsHexen2;
+    // Operands are fitted, but a jump may still leave the program: such a program is refused.
+    if (!LoadProgs(bytes.data(), bytes.size(), numbering, &progs, &error)) return "";
+    return RunLoaded(progs);
   }
-  if (LoadProgs(data, size, QcvmCallsAuto, &progs, &error)) RunLoaded(progs);
-  return 0;
+  if (!LoadProgs(data, size, QcvmCallsAuto, &progs, &error)) return error.empty() ? "a refused file said nothing" : "";
+  return RunLoaded(progs);
 }

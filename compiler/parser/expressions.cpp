@@ -207,16 +207,6 @@ bool SplitPercentImmediate() {
 
 }  // namespace
 
-// Sets the distance of a jump so that it lands on `target`.
-void PatchJump(int32_t statement, int32_t target) {
-  QccStatement &s = g_program.statements[statement];
-  int32_t distance = target - statement;
-  if (s.op == OP_GOTO)
-    s.a.offset = distance;
-  else
-    s.b.offset = distance;
-}
-
 // Chooses the row for the operand types and emits it.
 QccValue EmitChosenOperator(const int32_t *candidates, const QccValue &left,
                             const QccValue &right) {

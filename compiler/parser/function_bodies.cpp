@@ -9,6 +9,7 @@
 
 #include "compiler/codegen/asm_listing.h"
 #include "compiler/codegen/calls.h"
+#include "compiler/codegen/emit.h"
 #include "compiler/codegen/flow_checks.h"
 #include "compiler/codegen/defs.h"
 #include "compiler/codegen/opcodes.h"
@@ -138,7 +139,7 @@ void ResolveGotos() {
       g_parser.gotoCount = 0;
       ParseError(133, "Goto statement with no matching label \"%s\"", jump.name);
     }
-    QccValue *operand = JumpOperand(&g_program.statements[jump.statement]);
+    QccValue *operand = JumpDistanceOperand(&g_program.statements[jump.statement]);
     operand->offset += label->statement - jump.statement;
   }
   g_parser.gotoCount = 0;
@@ -150,8 +151,8 @@ bool JumpLandsAtEnd(int32_t first) {
   int32_t end = g_program.numStatements;
   for (int32_t i = first; i < end; ++i) {
     QccStatement &st = g_program.statements[i];
-    if (!OpcodeTypeA(st.op) || !OpcodeTypeB(st.op) || !OpcodeTypeC(st.op)) {
-      if (i + JumpOperand(&st)->offset != end) continue;
+    if (const QccValue *operand = JumpDistanceOperand(&st)) {
+      if (i + operand->offset != end) continue;
       if (i > first) {
         int before = g_program.statements[i - 1].op;
         if (before == OP_RETURN || before == OP_DONE) continue;
@@ -276,14 +277,6 @@ int32_t FunctionIndex(const QccFunction *f) {
   return int32_t(f - g_program.functions);
 }
 
-// The operand holding a jump row's distance: c when a and b are typed, b
-// when only a is, a otherwise.
-QccValue *JumpOperand(QccStatement *st) {
-  if (!OpcodeTypeA(st->op)) return &st->a;
-  if (!OpcodeTypeB(st->op)) return &st->b;
-  return &st->c;
-}
-
 // Records a label at the current statement.
 void AddLabel(const char *name) {
   if (g_parser.labelCount == g_parser.labelCapacity) {
@@ -393,7 +386,7 @@ QccFunction *ParseNestedFunctionBody(QccDef *def, QccType *type) {
     }
   } restore{savedChain, savedTail, &saved};
   QccFunction *f = ParseFunctionBody(def, type);
-  g_program.statements[jump].a.offset = g_program.numStatements - jump;
+  PatchJump(jump, g_program.numStatements);
   return f;
 }
 

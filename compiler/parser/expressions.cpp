@@ -155,10 +155,7 @@ bool ConstantIndex(const QccValue &value, int32_t *out) {
 
 // The kind of a type, accessors looked through to their base.
 int KindOf(const QccType *type) {
-  for (int depth = 0; type && type->kind == kTypeAccessor && type->parent &&
-                      depth < 16;
-       depth++)
-    type = type->parent;
+  type = AccessorBase(type);
   return type ? type->kind : kTypeVoid;
 }
 

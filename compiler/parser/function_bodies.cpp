@@ -35,11 +35,6 @@ bool LabelAt(int32_t statement) {
   return false;
 }
 
-// True when the current token is the punctuation `text`.
-bool TokenIsPunct(const char *text) {
-  return g_lexer.tokenKind == TokenPunct && !strcmp(g_lexer.tokenText, text);
-}
-
 // The builtin number of the current immediate token, which it consumes.
 int32_t ParseBuiltinNumber() {
   if (g_lexer.tokenKind == TokenImmediate &&
@@ -235,7 +230,7 @@ void ParseReaccLocals(QccFunction *f) {
 
 // The statements (or assembler statements) of a body up to its "}".
 void ParseBodyStatements(QccFunction *f) {
-  if (TokenIsPunct("[")) {
+  if (TokenIs("[")) {
     LexNext();
     ParseStateClause();
   }
@@ -247,7 +242,7 @@ void ParseBodyStatements(QccFunction *f) {
   } else {
     LexExpect("{");
   }
-  while (!TokenIsPunct("}")) {
+  while (!TokenIs("}")) {
     if (g_lexer.tokenKind == TokenEof) ParseError(0, "Unexpected EOF");
     if (assembler) ParseAsmStatement();
     else ParseStatement();

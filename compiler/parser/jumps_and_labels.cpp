@@ -80,7 +80,7 @@ bool IsJumpTargetHere(int32_t position) {
 
 // "break ;", or a call of a function named break when "(" follows.
 void ParseBreak() {
-  if (g_lexer.tokenKind == TokenPunct && !strcmp(g_lexer.tokenText, "(")) {
+  if (TokenIs("(")) {
     LexPushText("break(", true, nullptr);
     LexNext();
     ParseExpressionStatementHere();

@@ -52,11 +52,6 @@ struct DepthScope {
   ~DepthScope() { --g_statements.depth; }
 };
 
-// True when the current token is the punctuation `text`.
-bool TokenIs(const char *text) {
-  return g_lexer.tokenKind == TokenPunct && !strcmp(g_lexer.tokenText, text);
-}
-
 // The next character of the source after blanks.
 char NextSourceChar() {
   const char *p = g_lexer.scanPos;

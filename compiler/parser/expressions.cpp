@@ -306,7 +306,7 @@ QccRef ParseBinary(int level, int flags) {
       continue;
     }
     if (level == kLevelLogic && !(flags & kExprNoComma) &&
-        g_lexer.tokenKind == TokenPunct && strcmp(g_lexer.tokenText, ",") == 0) {
+        TokenIs(",")) {
       LexNext();
       DropCommaOperand(&left);
       // The rest is parsed by this loop, so a long list stays flat.

@@ -1,7 +1,9 @@
 // The scintilla.cfg fuzz target: the input is applied as the file's text to
 // a stand-in control that reads every text it is sent, so a text that is not
 // ended inside its buffer shows to the sanitizer; then the style dump runs
-// against the same control, answering with bytes of the input.
+// against the same control, answering with bytes of the input. The stand-in
+// takes a numeric lParam from the file as a number: only the dump hands it
+// a buffer to write a font name into.
 #include <cstring>
 #include <string>
 
@@ -16,6 +18,7 @@ struct FakeControl {
   size_t size;
   size_t next;
   size_t messages;
+  bool dumping;  // lParam of SCI_STYLEGETFONT is the dump's buffer
 };
 
 // The next input byte as an answer (0 past the end).
@@ -29,7 +32,7 @@ long NextAnswer(FakeControl *c) {
 long Send(void *control, unsigned message, unsigned long, long lParam) {
   FakeControl *c = static_cast<FakeControl *>(control);
   ++c->messages;
-  if (message == 2486 && lParam) {
+  if (message == 2486 && lParam && c->dumping) {
     char *font = reinterpret_cast<char *>(lParam);
     size_t length = c->size ? c->data[c->next++ % c->size] % 32 : 0;
     for (size_t i = 0; i < length; ++i) font[i] = char('a' + i % 26);
@@ -50,10 +53,11 @@ long SendText(void *control, unsigned, unsigned long, const char *text) {
 
 // One configuration text applied, then the styles dumped.
 std::string FuzzScintillaCfg(const uint8_t *data, size_t size) {
-  FakeControl control{data, size, 0, 0};
+  FakeControl control{data, size, 0, 0, false};
   const ScintillaSender sender{Send, SendText, &control};
   const std::string text(reinterpret_cast<const char *>(data), size);
   ApplyScintillaCfg(text, sender);
+  control.dumping = true;
   const std::string dump = DumpScintillaStyles(sender);
   // The dump is itself a configuration the reader takes line by line.
   size_t lines = 0;

@@ -9,7 +9,7 @@
 #include "compiler/driver/option_tables.h"
 #include "compiler/driver/progs_writer_internal.h"
 #include "compiler/driver/session.h"
-#include "compiler/driver/string_table.h"
+#include "compiler/codegen/string_table.h"
 #include "compiler/language/diagnostics.h"
 #include "compiler/language/types.h"
 
@@ -76,7 +76,7 @@ void AddFieldDef(TableBuilder &b, const QccDef *d) {
   if (t.numFieldDefs >= b.fieldCapacity) {
     if (!b.fieldLimitReported) {
       HostPrint("Too many fields. Limit is %u\n", unsigned(b.fieldCapacity));
-      ++g_diag.errorCount;
+      CountError();
       b.fieldLimitReported = true;
     }
     return;

@@ -6,7 +6,7 @@
 
 #include "compiler/driver/option_tables.h"
 #include "compiler/driver/session.h"
-#include "compiler/language/arguments.h"
+#include "compiler/driver/arguments.h"
 #include "compiler/language/diagnostics.h"
 #include "compiler/language/lexer.h"
 #include "compiler/language/simple_token.h"
@@ -108,12 +108,12 @@ static void StartWholeFile() {
       BeginSourceText(g_session.projectText, g_session.projectFile);
       return;
     } catch (const ParseErrorSignal &) {
-      if (++g_diag.errorCount > 10) FatalError(0, "Errors have occured");
+      if (CountError()) FatalError(0, "Errors have occured");
       try {
         LexSkipToRecovery();
         return;
       } catch (const ParseErrorSignal &) {
-        if (++g_diag.errorCount > 10) FatalError(0, "Errors have occured");
+        if (CountError()) FatalError(0, "Errors have occured");
       }
     }
   }

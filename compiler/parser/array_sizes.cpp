@@ -6,22 +6,16 @@
 
 #include "compiler/codegen/defs.h"
 #include "compiler/codegen/opcodes.h"
-#include "compiler/driver/options.h"
+#include "compiler/driver/option_tables.h"
 #include "compiler/language/diagnostics.h"
 #include "compiler/language/lexer.h"
 #include "compiler/language/types.h"
-#include "compiler/parser/declaration_parts.h"
-#include "compiler/parser/expression_values.h"
+#include "compiler/parser/parser_internal.h"
 
 namespace {
 
 // The scanner state kept while scanning ahead (one look-ahead at a time).
 LexerState g_savedLexer;
-
-// True when the current token is the punctuation `text`.
-bool TokenIsPunct(const char *text) {
-  return g_lexer.tokenKind == TokenPunct && !strcmp(g_lexer.tokenText, text);
-}
 
 // Counts the elements of the brace list after "[]", leaving the scanner
 // where it was.
@@ -41,7 +35,7 @@ int32_t CountListElements(const char *name) {
         --depth;
       } else if (depth == 1 && !strcmp(t, ",")) {
         LexNext();
-        if (!TokenIsPunct("}")) ++count;
+        if (!TokenIs("}")) ++count;
         continue;
       }
     }
@@ -57,11 +51,6 @@ int32_t CountListElements(const char *name) {
              name);
 }
 
-// The word a constant value holds.
-uint32_t ConstantWord(const QccValue &v) {
-  return v.def->value[v.def->offset + uint32_t(v.offset)];
-}
-
 }  // namespace
 
 // A "[" after a function's name opens a state clause when it begins with
@@ -70,7 +59,7 @@ bool StateClauseFollows() {
   g_savedLexer = g_lexer;
   bool clause = false;
   LexNext();
-  if (TokenIsPunct("++") || TokenIsPunct("--")) {
+  if (TokenIs("++") || TokenIs("--")) {
     clause = true;
   } else {
     int depth = 0;
@@ -84,7 +73,7 @@ bool StateClauseFollows() {
         } else if (!strcmp(t, "]")) {
           if (depth-- == 0) {
             LexNext();
-            clause = TokenIsPunct("{");
+            clause = TokenIs("{");
             break;
           }
         } else if (depth == 0 && !strcmp(t, ",")) {

@@ -12,9 +12,7 @@
 #include "compiler/language/hash.h"
 #include "compiler/language/lexer.h"
 #include "compiler/language/types.h"
-#include "compiler/parser/expressions.h"
-#include "compiler/parser/parser_state.h"
-#include "compiler/parser/statements.h"
+#include "compiler/parser/parser_internal.h"
 
 namespace {
 
@@ -127,7 +125,7 @@ void HideLocalsAfter(QccDef *mark) {
 void ParseBlock() {
   QccDef *mark = LastDefinition();
   for (;;) {
-    if (g_lexer.tokenKind == TokenPunct && !strcmp(g_lexer.tokenText, "}")) break;
+    if (TokenIs("}")) break;
     if (g_lexer.tokenKind == TokenEof) ParseError(0, "Unexpected EOF");
     ParseStatement();
   }

@@ -3,12 +3,13 @@
 #include <cstring>
 
 #include "compiler/codegen/defs.h"
+#include "compiler/codegen/emit.h"
 #include "compiler/codegen/opcodes.h"
 #include "compiler/codegen/program.h"
 #include "compiler/language/diagnostics.h"
 #include "compiler/language/lexer.h"
 #include "compiler/language/types.h"
-#include "compiler/parser/expression_parts.h"
+#include "compiler/parser/parser_internal.h"
 
 namespace {
 
@@ -69,7 +70,7 @@ QccRef ParseConditional(QccRef condition) {
   LexNext();
   QccValue temp;
   int32_t jump, firstStore;
-  if (g_lexer.tokenKind == TokenPunct && strcmp(g_lexer.tokenText, ":") == 0) {
+  if (TokenIs(":")) {
     LexNext();
     QccValue c = ReadRef(&condition, true);
     jump = EmitIfNot(c, true);

@@ -7,18 +7,13 @@
 #include "compiler/codegen/defs.h"
 #include "compiler/codegen/values.h"
 #include "compiler/driver/session.h"
-#include "compiler/driver/string_table.h"
+#include "compiler/codegen/string_table.h"
 #include "compiler/language/diagnostics.h"
 #include "compiler/language/lexer.h"
 #include "compiler/language/types.h"
-#include "compiler/parser/initializer_parts.h"
+#include "compiler/parser/parser_internal.h"
 
 namespace {
-
-// True when the current token is the punctuation `text`.
-bool TokenIsPunct(const char *text) {
-  return g_lexer.tokenKind == TokenPunct && !strcmp(g_lexer.tokenText, text);
-}
 
 // True when the current token is the name `_` with "(" right after it.
 bool AtTranslation() {
@@ -112,7 +107,7 @@ bool ParseDataInitializer(int32_t arraySize, QccDef *def, uint32_t offset,
     return true;
   }
   if ((type->kind != kTypeStruct && type->kind != kTypeUnion) ||
-      !TokenIsPunct("{"))
+      !TokenIs("{"))
     return false;
   LexNext();
   if (LaidOutAsUnion(type))

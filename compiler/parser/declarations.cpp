@@ -12,9 +12,7 @@
 #include "compiler/language/diagnostics.h"
 #include "compiler/language/lexer.h"
 #include "compiler/language/types.h"
-#include "compiler/parser/declaration_parts.h"
-#include "compiler/parser/expressions.h"
-#include "compiler/parser/parser_state.h"
+#include "compiler/parser/parser_internal.h"
 
 ParserState g_parser;
 
@@ -29,11 +27,6 @@ struct DeclStatement {
   const char *className;  // class named with "::", or null
   QccDef *last;           // definition of the last declarator
 };
-
-// True when the current token is the punctuation `text`.
-bool TokenIsPunct(const char *text) {
-  return g_lexer.tokenKind == TokenPunct && !strcmp(g_lexer.tokenText, text);
-}
 
 // The modifiers' starting values for one statement.
 DeclModifiers DefaultModifiers() {
@@ -261,7 +254,7 @@ void ParseDeclarator(DeclStatement &s) {
   int32_t arraySize = 0;
   QccValue variableCount = NoValue();
   bool variableLength = false;
-  if (TokenIsPunct("[") &&
+  if (TokenIs("[") &&
       !(s.type->kind == kTypeFunction && StateClauseFollows())) {
     LexNext();
     arraySize = ParseDeclaratorArraySize(name, &variableCount);
@@ -328,7 +321,7 @@ void ParseGeneralDeclaration(DeclStatement &s) {
     HostPrint("Only functions may be defined as external (yet)\n");
     s.mods.isExtern = false;
   }
-  if (TokenIsPunct(";")) {
+  if (TokenIs(";")) {
     DeclareNamelessType(s.type);
     return;
   }

@@ -11,8 +11,7 @@
 #include "compiler/language/hash.h"
 #include "compiler/language/lexer.h"
 #include "compiler/language/types.h"
-#include "compiler/parser/declaration_parts.h"
-#include "compiler/parser/parser_state.h"
+#include "compiler/parser/parser_internal.h"
 
 namespace {
 
@@ -103,7 +102,7 @@ void ParseEnum(bool flagsMode) {
   if (g_lexer.tokenKind == TokenName && LexCheckName("class"))
     scope = LexParseName();
   bool integers;
-  if (scope || (g_lexer.tokenKind == TokenPunct && !strcmp(g_lexer.tokenText, ":")))
+  if (scope || (TokenIs(":")))
     integers = ParseEnumValueType(true);
   else
     integers = ParseEnumValueType(false);

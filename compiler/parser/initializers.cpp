@@ -10,16 +10,9 @@
 #include "compiler/language/diagnostics.h"
 #include "compiler/language/lexer.h"
 #include "compiler/language/types.h"
-#include "compiler/parser/expression_values.h"
-#include "compiler/parser/initializer_parts.h"
-#include "compiler/parser/parser_state.h"
+#include "compiler/parser/parser_internal.h"
 
 namespace {
-
-// True when the current token is the punctuation `text`.
-bool TokenIsPunct(const char *text) {
-  return g_lexer.tokenKind == TokenPunct && !strcmp(g_lexer.tokenText, text);
-}
 
 // Word `i` of a value's storage.
 uint32_t ValueWord(const QccValue &v, uint32_t i) {
@@ -164,7 +157,7 @@ void ParseInitializer(int32_t arraySize, QccDef *def, uint32_t offset,
     QccFunction *f = ParseFunctionValue(def, type);
     value = IntegerImmediate(FunctionIndex(f));
     value.type = type;
-  } else if (type->kind == kTypeVector && TokenIsPunct("{")) {
+  } else if (type->kind == kTypeVector && TokenIs("{")) {
     value = ParseVectorBraceValue();
   } else {
     value = ParseInitializerValue(type);
@@ -179,8 +172,8 @@ void SkipBalanced(const char *open, const char *close) {
   int depth = 0;
   do {
     if (g_lexer.tokenKind == TokenEof) ParseError(0, "Unexpected EOF");
-    if (TokenIsPunct(open)) ++depth;
-    else if (TokenIsPunct(close)) --depth;
+    if (TokenIs(open)) ++depth;
+    else if (TokenIs(close)) --depth;
     LexNext();
   } while (depth > 0);
 }
@@ -196,8 +189,8 @@ void ParseDefinitionInitializer(QccDef *def) {
 // Skips an initializer: a "[...]" group, then a "{...}" group, "_(value)"
 // for a string, or an optional "#" and the tokens up to "," or ";".
 void SkipInitializer(const QccType *type) {
-  if (TokenIsPunct("[")) SkipBalanced("[", "]");
-  if (TokenIsPunct("{")) {
+  if (TokenIs("[")) SkipBalanced("[", "]");
+  if (TokenIs("{")) {
     SkipBalanced("{", "}");
     return;
   }
@@ -210,7 +203,7 @@ void SkipInitializer(const QccType *type) {
     return;
   }
   LexCheckPunct("#");
-  while (g_lexer.tokenKind != TokenEof && !TokenIsPunct(",") &&
-         !TokenIsPunct(";"))
+  while (g_lexer.tokenKind != TokenEof && !TokenIs(",") &&
+         !TokenIs(";"))
     LexNext();
 }

@@ -14,8 +14,7 @@
 #include "compiler/language/diagnostics.h"
 #include "compiler/language/lexer.h"
 #include "compiler/language/types.h"
-#include "compiler/parser/call_parts.h"
-#include "compiler/parser/expression_parts.h"
+#include "compiler/parser/parser_internal.h"
 
 namespace {
 
@@ -360,7 +359,7 @@ bool ExpandIntrinsic(CallTarget &target, const char *name, QccValue *out) {
     *out = ParseRandomVector(target);
     return true;
   } else if (strcmp(name, "spawn") == 0) {
-    if (g_lexer.tokenKind == TokenPunct && strcmp(g_lexer.tokenText, ")") == 0)
+    if (TokenIs(")"))
       return false;
     *out = ParseClassSpawn(target);
     return true;

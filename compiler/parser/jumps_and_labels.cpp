@@ -8,40 +8,13 @@
 #include "compiler/codegen/opcodes.h"
 #include "compiler/codegen/program.h"
 #include "compiler/language/diagnostics.h"
+#include "compiler/language/growable_array.h"
 #include "compiler/language/lexer.h"
-#include "compiler/parser/parser_state.h"
-#include "compiler/parser/statements.h"
+#include "compiler/parser/parser_internal.h"
 
 StatementState g_statements = {{}, {}, {}, -1, 0};
 
 namespace {
-
-// The operand of a jump row that holds its distance, or null for rows that
-// do not jump.
-QccValue *DistanceOperand(QccStatement *st) {
-  switch (st->op) {
-    case OP_GOTO:
-      return &st->a;
-    case OP_IF:
-    case OP_IFNOT:
-    case OP_IFS:
-    case OP_IFNOTS:
-    case OP_IF_F:
-    case OP_IFNOT_F:
-    case OP_SWITCH_F:
-    case OP_SWITCH_V:
-    case OP_SWITCH_S:
-    case OP_SWITCH_E:
-    case OP_SWITCH_FNC:
-    case OP_SWITCH_I:
-    case OP_CASE:
-      return &st->b;
-    case OP_CASERANGE:
-      return &st->c;
-    default:
-      return nullptr;
-  }
-}
 
 // Records a jump whose target is the label `name`.
 void AddGotoJump(const char *name) {
@@ -51,17 +24,6 @@ void AddGotoJump(const char *name) {
 
 }  // namespace
 
-// Sets a jump's distance to reach `target`.
-void PatchJumpTo(int32_t jump, int32_t target) {
-  if (jump <= 0 || jump >= g_program.numStatements) return;
-  QccStatement *st = &g_program.statements[jump];
-  QccValue *operand = DistanceOperand(st);
-  if (!operand) return;
-  operand->def = nullptr;
-  operand->type = nullptr;
-  operand->offset = target - jump;
-}
-
 // Appends a GOTO and returns its position.
 int32_t EmitGotoAt() {
   QccStatement *st = EmitGoto();
@@ -69,15 +31,9 @@ int32_t EmitGotoAt() {
   return int32_t(st - g_program.statements);
 }
 
-// Adds a jump to a pending list, growing it by 8 entries at a time.
+// Adds a jump to a pending list.
 void AddPendingJump(PendingJumps *list, int32_t jump) {
-  if (list->count == list->capacity) {
-    int32_t capacity = list->capacity + 8;
-    void *grown = realloc(list->positions, sizeof(int32_t) * size_t(capacity));
-    if (!grown) FatalError(68, "out of memory");
-    list->positions = static_cast<int32_t *>(grown);
-    list->capacity = capacity;
-  }
+  GrowForItem(list->positions, list->count, list->capacity, "pending jumps");
   list->positions[list->count++] = jump;
 }
 
@@ -86,7 +42,7 @@ int32_t PatchPendingJumps(PendingJumps *list, int32_t first, int32_t target) {
   if (first < 0) first = 0;
   int32_t patched = 0;
   for (int32_t i = first; i < list->count; ++i, ++patched)
-    PatchJumpTo(list->positions[i], target);
+    PatchJump(list->positions[i], target);
   if (list->count > first) list->count = first;
   return patched;
 }
@@ -110,7 +66,7 @@ bool IsJumpTargetHere(int32_t position) {
   if (g_defs.currentFunction && g_defs.currentFunction->firstStatement > 0)
     first = g_defs.currentFunction->firstStatement;
   for (int32_t i = first; i < g_program.numStatements; ++i) {
-    QccValue *operand = DistanceOperand(&g_program.statements[i]);
+    QccValue *operand = JumpDistanceOperand(&g_program.statements[i]);
     if (operand && i + operand->offset == position) return true;
   }
   return false;
@@ -118,7 +74,7 @@ bool IsJumpTargetHere(int32_t position) {
 
 // "break ;", or a call of a function named break when "(" follows.
 void ParseBreak() {
-  if (g_lexer.tokenKind == TokenPunct && !strcmp(g_lexer.tokenText, "(")) {
+  if (TokenIs("(")) {
     LexPushText("break(", true, nullptr);
     LexNext();
     ParseExpressionStatementHere();

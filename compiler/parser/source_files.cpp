@@ -6,14 +6,12 @@
 #include "compiler/codegen/defs.h"
 #include "compiler/driver/option_tables.h"
 #include "compiler/driver/session.h"
-#include "compiler/driver/string_table.h"
+#include "compiler/codegen/string_table.h"
 #include "compiler/language/diagnostics.h"
 #include "compiler/language/lexer.h"
 #include "compiler/language/preprocessor.h"
 #include "compiler/language/types.h"
-#include "compiler/parser/declaration_parts.h"
-#include "compiler/parser/expressions.h"
-#include "compiler/parser/parser_state.h"
+#include "compiler/parser/parser_internal.h"
 #include "compiler/parser/parser.h"
 
 namespace {
@@ -52,7 +50,7 @@ bool SkipAfterError() {
       LexSkipToRecovery();
       return g_lexer.tokenKind != TokenEof;
     } catch (const ParseErrorSignal &) {
-      if (++g_diag.errorCount > 10) return false;
+      if (CountError()) return false;
     }
   }
 }
@@ -130,7 +128,7 @@ int PR_CompileFile(const char *text, const char *fileName) {
       break;
     } catch (const ParseErrorSignal &) {
       ClearAfterError();
-      if (++g_diag.errorCount > 10) return 0;
+      if (CountError()) return 0;
       if (!SkipAfterError()) return 0;
     }
   }

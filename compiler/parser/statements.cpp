@@ -16,9 +16,7 @@
 #include "compiler/language/diagnostics.h"
 #include "compiler/language/lexer.h"
 #include "compiler/language/types.h"
-#include "compiler/parser/expressions.h"
-#include "compiler/parser/parser_state.h"
-#include "compiler/parser/statements.h"
+#include "compiler/parser/parser_internal.h"
 
 namespace {
 
@@ -51,11 +49,6 @@ struct DepthScope {
   DepthScope() { ++g_statements.depth; }
   ~DepthScope() { --g_statements.depth; }
 };
-
-// True when the current token is the punctuation `text`.
-bool TokenIs(const char *text) {
-  return g_lexer.tokenKind == TokenPunct && !strcmp(g_lexer.tokenText, text);
-}
 
 // The next character of the source after blanks.
 char NextSourceChar() {
@@ -268,7 +261,7 @@ bool StartsLocalDeclaration() {
   if (g_lexer.tokenKind != TokenName) return false;
   const char *t = g_lexer.tokenText;
   for (const DeclarationWord &w : kDeclarationWords)
-    if (!strcmp(t, w.word)) return KeywordOn(w.keyword);
+    if (t[0] == w.word[0] && !strcmp(t, w.word)) return KeywordOn(w.keyword);
   const char *p = g_lexer.scanPos;
   if (p && p[0] == ':' && p[1] == ':') return false;
   return FindNamedType(t) != nullptr;

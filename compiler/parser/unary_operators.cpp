@@ -9,15 +9,9 @@
 #include "compiler/language/diagnostics.h"
 #include "compiler/language/lexer.h"
 #include "compiler/language/types.h"
-#include "compiler/parser/expression_parts.h"
-#include "compiler/parser/parser_state.h"
+#include "compiler/parser/parser_internal.h"
 
 namespace {
-
-// True when the current token is the punctuation `text`.
-bool TokenIsPunct(const char *text) {
-  return g_lexer.tokenKind == TokenPunct && strcmp(g_lexer.tokenText, text) == 0;
-}
 
 // Prefix ++ or --: the operand is stepped and stored back; the result is
 // the new value.
@@ -140,7 +134,7 @@ QccRef ParseParenthesised() {
   QccType *type = ParseType(false, true);
   if (type) {
     LexExpect(")");
-    bool body = TokenIsPunct("{");
+    bool body = TokenIs("{");
     if (body && type->kind == kTypeFunction) {
       QccFunction *function = ParseNestedFunctionBody(nullptr, type);
       QccValue number = IntegerImmediate(

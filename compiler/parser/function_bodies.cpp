@@ -9,9 +9,9 @@
 
 #include "compiler/codegen/asm_listing.h"
 #include "compiler/codegen/calls.h"
+#include "compiler/codegen/defs.h"
 #include "compiler/codegen/emit.h"
 #include "compiler/codegen/flow_checks.h"
-#include "compiler/codegen/defs.h"
 #include "compiler/codegen/opcodes.h"
 #include "compiler/codegen/program.h"
 #include "compiler/driver/option_tables.h"

@@ -10,7 +10,7 @@
 #include <map>
 #include <vector>
 
-#include "compiler/driver/driver.h"
+#include "compiler/core.h"
 #include "frontend/lsp/lsp_diagnostics.h"
 #include "frontend/lsp/lsp_host.h"
 #include "frontend/lsp/lsp_paths.h"

@@ -74,36 +74,66 @@ std::vector<std::string> ProgramNames() {
   return names;
 }
 
-TEST(RunPrograms, EveryProgramPrintsItsExpectedOutput) {
-  std::vector<std::string> names = ProgramNames();
-  ASSERT_FALSE(names.empty()) << "no programs in tests/run";
-  char pattern[] = "/tmp/jexqcc-run-XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  std::string dir = pattern;
-  for (const std::string &name : names) {
-    std::string base = JEXQCC_SOURCE_DIR "/tests/run/" + name;
-    std::string source = ReadFile(base + ".qc");
-    std::string expected = ReadFile(base + ".out");
-    std::string options = HeaderValue(source, "options", "");
-    std::ofstream(dir + "/prog.qc", std::ios::binary) << source;
-    std::ofstream(dir + "/progs.src", std::ios::binary) << "progs.dat\nprog.qc\n";
-    for (const std::string &target : SplitWords(HeaderValue(source, "targets", kDefaultTargets))) {
-      SCOPED_TRACE(name + ".qc on target " + target);
-      remove((dir + "/progs.dat").c_str());
-      std::string output;
-      int status = RunCommand("cd '" + dir + "' && '" JEXQCC_BINARY_DIR "/jexqcc' -stdout -T" + target +
-                           " " + options,
-                       &output, dir);
-      ASSERT_EQ(status, 0) << output;
-      status = RunCommand("'" JEXQCC_BINARY_DIR "/qcvm' " + NumberingOption(target) + "'" + dir +
-                              "/progs.dat'",
-                          &output, dir);
-      EXPECT_EQ(status, 0) << output;
-      EXPECT_EQ(output, expected);
+// One program on one target.
+struct RunCase {
+  std::string program;
+  std::string target;
+};
+
+// How a case shows in test listings.
+void PrintTo(const RunCase &c, std::ostream *out) { *out << c.program << ".qc on " << c.target; }
+
+// Every program with every target it names (or the default list).
+std::vector<RunCase> RunCases() {
+  std::vector<RunCase> cases;
+  for (const std::string &name : ProgramNames()) {
+    std::string source = ReadFile(JEXQCC_SOURCE_DIR "/tests/run/" + name + ".qc");
+    for (const std::string &target : SplitWords(HeaderValue(source, "targets", kDefaultTargets)))
+      cases.push_back(RunCase{name, target});
+  }
+  return cases;
+}
+
+class RunPrograms : public ::testing::TestWithParam<RunCase> {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/jexqcc-run-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override {
+    if (!dir_.empty() && system(("rm -rf '" + dir_ + "'").c_str())) {
     }
   }
-  if (system(("rm -rf '" + dir + "'").c_str())) {
-  }
+  std::string dir_;
+};
+
+// The program compiles for the target and prints its expected output.
+TEST_P(RunPrograms, PrintsItsExpectedOutput) {
+  const RunCase &c = GetParam();
+  std::string base = JEXQCC_SOURCE_DIR "/tests/run/" + c.program;
+  std::string source = ReadFile(base + ".qc");
+  std::string expected = ReadFile(base + ".out");
+  std::string options = HeaderValue(source, "options", "");
+  std::ofstream(dir_ + "/prog.qc", std::ios::binary) << source;
+  std::ofstream(dir_ + "/progs.src", std::ios::binary) << "progs.dat\nprog.qc\n";
+  std::string output;
+  int status = RunCommand("cd '" + dir_ + "' && '" JEXQCC_BINARY_DIR "/jexqcc' -stdout -T" + c.target + " " +
+                              options,
+                          &output, dir_);
+  ASSERT_EQ(status, 0) << output;
+  status = RunCommand("'" JEXQCC_BINARY_DIR "/qcvm' " + NumberingOption(c.target) + "'" + dir_ + "/progs.dat'",
+                      &output, dir_);
+  EXPECT_EQ(status, 0) << output;
+  EXPECT_EQ(output, expected);
 }
+
+INSTANTIATE_TEST_SUITE_P(Programs, RunPrograms, ::testing::ValuesIn(RunCases()),
+                         [](const ::testing::TestParamInfo<RunCase> &info) {
+                           return info.param.program + "_" + info.param.target;
+                         });
+
+// The directory holds programs (an empty list would pass silently).
+TEST(RunProgramList, IsNotEmpty) { EXPECT_FALSE(ProgramNames().empty()) << "no programs in tests/run"; }
 
 }  // namespace

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/shell_commands.h"
+
 namespace {
 
 // The targets every program runs on unless it names its own.
@@ -24,14 +26,6 @@ const char kDefaultTargets[] = "standard hexen2 dp jex jexh2 kk7 qtest";
 // their calls the Hexen II way.
 std::string NumberingOption(const std::string &target) {
   return target == "hexen2" || target == "h2" || target == "jexh2" ? "--hexen2 " : "";
-}
-
-// The whole content of a file, or "" when it cannot be read.
-std::string ReadFile(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
 }
 
 // The words after "// key:" on a line of the program, or `fallback`.
@@ -49,14 +43,6 @@ std::vector<std::string> SplitWords(const std::string &text) {
   std::istringstream in(text);
   for (std::string w; in >> w;) words.push_back(w);
   return words;
-}
-
-// Runs a shell command; its standard output (and error) in *output.
-int RunCommand(const std::string &command, std::string *output, const std::string &dir) {
-  std::string file = dir + "/.output";
-  int raw = system((command + " >'" + file + "' 2>&1").c_str());
-  *output = ReadFile(file);
-  return WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
 }
 
 // The programs of tests/run, by name without ".qc".
@@ -87,7 +73,7 @@ void PrintTo(const RunCase &c, std::ostream *out) { *out << c.program << ".qc on
 std::vector<RunCase> RunCases() {
   std::vector<RunCase> cases;
   for (const std::string &name : ProgramNames()) {
-    std::string source = ReadFile(JEXQCC_SOURCE_DIR "/tests/run/" + name + ".qc");
+    std::string source = ReadWholeFile(JEXQCC_SOURCE_DIR "/tests/run/" + name + ".qc");
     for (const std::string &target : SplitWords(HeaderValue(source, "targets", kDefaultTargets)))
       cases.push_back(RunCase{name, target});
   }
@@ -112,18 +98,18 @@ class RunPrograms : public ::testing::TestWithParam<RunCase> {
 TEST_P(RunPrograms, PrintsItsExpectedOutput) {
   const RunCase &c = GetParam();
   std::string base = JEXQCC_SOURCE_DIR "/tests/run/" + c.program;
-  std::string source = ReadFile(base + ".qc");
-  std::string expected = ReadFile(base + ".out");
+  std::string source = ReadWholeFile(base + ".qc");
+  std::string expected = ReadWholeFile(base + ".out");
   std::string options = HeaderValue(source, "options", "");
   std::ofstream(dir_ + "/prog.qc", std::ios::binary) << source;
   std::ofstream(dir_ + "/progs.src", std::ios::binary) << "progs.dat\nprog.qc\n";
   std::string output;
-  int status = RunCommand("cd '" + dir_ + "' && '" JEXQCC_BINARY_DIR "/jexqcc' -stdout -T" + c.target + " " +
-                              options,
-                          &output, dir_);
+  int status = RunShellCommand(
+      "cd '" + dir_ + "' && '" JEXQCC_BINARY_DIR "/jexqcc' -stdout -T" + c.target + " " + options, &output);
   ASSERT_EQ(status, 0) << output;
-  status = RunCommand("'" JEXQCC_BINARY_DIR "/qcvm' " + NumberingOption(c.target) + "'" + dir_ + "/progs.dat'",
-                      &output, dir_);
+  output.clear();
+  status = RunShellCommand(
+      "'" JEXQCC_BINARY_DIR "/qcvm' " + NumberingOption(c.target) + "'" + dir_ + "/progs.dat'", &output);
   EXPECT_EQ(status, 0) << output;
   EXPECT_EQ(output, expected);
 }

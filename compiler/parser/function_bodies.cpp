@@ -373,10 +373,3 @@ QccFunction *ParseNestedFunctionBody(QccDef *def, QccType *type) {
   PatchJump(jump, g_program.numStatements);
   return f;
 }
-
-// An anonymous function "(type) { ... }": nested inside a function, else
-// compiled at once.
-QccFunction *ParseNestedFunction(QccType *type) {
-  if (g_defs.currentFunction) return ParseNestedFunctionBody(nullptr, type);
-  return ParseFunctionBody(nullptr, type);
-}

@@ -150,6 +150,50 @@ bool SameName(const char *a, const char *b) {
   return FlagOn(FlagCaseinsens) ? strcasecmp(a, b) == 0 : strcmp(a, b) == 0;
 }
 
+// The definition made for member `memberName` of the struct definition
+// `def` (the members follow it up to its last sub-definition), or null.
+QccDef *MemberDefOf(const QccDef *def, const char *memberName) {
+  if (!def || !def->name || !def->lastSub) return nullptr;
+  size_t length = strlen(def->name);
+  for (QccDef *d = def->next; d; d = d->next) {
+    if (d->root == def->root && d->name && strncmp(d->name, def->name, length) == 0 &&
+        d->name[length] == '.' && SameName(d->name + length + 1, memberName))
+      return d;
+    if (d == def->lastSub) break;
+  }
+  return nullptr;
+}
+
+// `[index]` after an array member of a struct (the "[" is current):
+// `element` designates the member's first element. A variable index on a
+// struct variable indexes the member's own definition, so that the
+// targets without array instructions reach it through its accessors.
+QccRef IndexMemberArray(const QccRef &whole, QccRef element,
+                        const QccParam *member, const char *memberName) {
+  LexNext();
+  QccValue index = IndexValue(ParseExpressionValue(0));
+  LexExpect("]");
+  CheckIndex(index, member->arraySize, "(constant) array index out of bounds");
+  uint32_t size = member->type && member->type->size ? member->type->size : 1;
+  index = ScaleIndex(index, size);
+  int32_t constant;
+  bool plainStruct = whole.kind == RefValue && !whole.index.type &&
+                     whole.base.def && whole.base.offset == 0;
+  QccDef *array = plainStruct && !ConstantIndex(index, &constant)
+                      ? MemberDefOf(whole.base.def, memberName)
+                      : nullptr;
+  if (array && array->arraySize == int32_t(member->arraySize)) {
+    ReleaseRef(element.index);
+    TakeRef(array);
+    ReleaseRef(element.base);
+    return MakeRef(RefArrayElement, QccValue{array, 0, member->type}, index,
+                   member->type, element.readOnly);
+  }
+  index = AccumulateIndex(element, index);
+  return MakeRef(element.kind, element.base, index, member->type,
+                 element.readOnly);
+}
+
 // `ref.member` on a struct or union, or on a pointer to one.
 QccRef MemberRef(QccRef ref, const char *memberName) {
   QccType *type = ref.type;
@@ -187,6 +231,8 @@ QccRef MemberRef(QccRef ref, const char *memberName) {
     result = MakeRef(ref.kind == RefPointer ? RefPointer : RefArrayElement,
                      ref.base, index, member->type, ref.readOnly);
   }
+  if (member->arraySize > 0 && TokenIsPunct("["))
+    return IndexMemberArray(ref, result, member, memberName);
   if (member->arraySize > 0 && !TokenIsPunct("[")) {
     ReportWarning(0, "Is this still needed?");
     result = AddressOf(&result);

@@ -18,6 +18,7 @@ struct QccDef {
   QccDef *next;         // next definition in creation order
   QccDef *nextLocal;    // next on the locals chain of the current function
   uint32_t offset;      // words from the start of the root's block
+  uint32_t placedFrom;  // a placed root's offset before storage assignment
   QccFunction *scope;   // owning function of a local; null otherwise
   QccDef *lastSub;      // last definition made with this one
   int32_t initialised;  // 0 no, 1 yes, 2 extern, 3 provisional
@@ -42,6 +43,10 @@ struct QccDef {
   bool isInline;
   bool used;
   bool local;
+  // Storage assignment's marks of a root (valid from storage assignment on).
+  bool markNeeded;  // the group gets storage
+  bool markPlaced;  // the group has its storage
+  bool markInUse;   // a definition of the group is used or referenced
 
   int32_t createdAt;   // statement count when made (temporaries)
   TempSlot *tempSlot;  // temporaries only; null otherwise

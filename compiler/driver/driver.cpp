@@ -7,6 +7,7 @@
 
 #include <cstring>
 
+#include "compiler/codegen/defs.h"
 #include "compiler/driver/driver_steps.h"
 #include "compiler/driver/option_tables.h"
 #include "compiler/driver/project_file.h"
@@ -57,11 +58,7 @@ static bool SetupSourceList(bool firstList) {
   RunOptionSetup();
   if (g_session.parseOnly) g_session.prototyping = true;
   if (FlagOn(FlagAutoproto)) g_session.prototyping = true;
-  if (firstList) {
-    g_session.optres = OptimisationResults{};
-    ResetParserRun();
-    AllocateRunTables();
-  }
+  if (firstList) AllocateRunTables();
   g_session.verbosity = CountVerbosity();
   if (HelpRequested()) {
     PrintHelpText();
@@ -156,9 +153,10 @@ static void CompileWholeFileStep() {
     FatalError(0, "Syntax error\n");
 }
 
-// Clears the state a run keeps only while it lasts.
-static void StartRun(const CompilerHost *host, int argc,
-                     const char *const *argv) {
+// Clears the state a run keeps only while it lasts, part by part: the
+// session's run fields and pass flags, the diagnostics, the scanner's
+// place, the loaded files and the parser's per-run state.
+void ResetRun(const CompilerHost *host, int argc, const char *const *argv) {
   g_session.host = host;
   g_session.argc = argc;
   g_session.argv = argv;
@@ -168,18 +166,17 @@ static void StartRun(const CompilerHost *host, int argc,
   g_session.wholeFile = false;
   g_session.functionsWithoutBodies = false;
   g_session.asmOpenedThisRun = false;
-  g_diag.errorCount = 0;
-  g_diag.warningCount = 0;
-  g_diag.firstErrorFile[0] = 0;
-  g_diag.firstErrorLine = 0;
-  g_diag.currentFunction = nullptr;
+  g_session.prototyping = g_session.parseOnly = g_session.secondPass = false;
+  g_session.optres = OptimisationResults{};
+  ResetDiagnostics();
   g_lexer.fileName = nullptr;
   g_lexer.line = 0;
   // Each file keeps its caller's brace depth; the run starts at file scope.
   g_lexer.braceDepth = 0;
   // The previous run's loaded-file list lived in the hunk about to go.
   g_loadedFiles = nullptr;
-  ResetDiagnosticContext();
+  g_defs.currentFunction = nullptr;
+  ResetParserRun();
 }
 
 // Leaves a run after a fatal error.
@@ -196,7 +193,7 @@ static void RecoverFromFatalError() {
 // Runs a whole compile.
 int RunCompile(const CompilerHost *host, int argc, const char *const *argv,
                CompileStepCallback callback) {
-  StartRun(host, argc, argv);
+  ResetRun(host, argc, argv);
   if (!ReserveHunk()) return 0;
   try {
     try {

@@ -198,13 +198,31 @@ void WriteEmbeddedFiles(const ProgsSections &s, std::vector<uint8_t> &file,
   }
 }
 
+// At least the bytes the file will take (records at their widest, every
+// embedded file whole), so the buffer is taken once and never copied while
+// it grows; pages reserved beyond the end are never touched.
+size_t EstimateFileSize(const ProgsSections &s) {
+  size_t bytes = size_t(kProgsHeaderSize) + 4096;
+  if (s.banner) bytes += strlen(s.banner) + 1;
+  bytes += size_t(s.stringsSize > 0 ? s.stringsSize : 0);
+  bytes += size_t(s.numStatements > 0 ? s.numStatements : 0) * (20 + 4);
+  bytes += size_t(s.numFunctions > 0 ? s.numFunctions : 0) * 64;
+  bytes += size_t(s.numGlobalDefs > 0 ? s.numGlobalDefs : 0) * 16;
+  bytes += size_t(s.numFieldDefs > 0 ? s.numFieldDefs : 0) * 16;
+  bytes += size_t(s.numGlobals > 0 ? s.numGlobals : 0) * 4;
+  bytes += size_t(s.bodilessBytes > 0 ? s.bodilessBytes : 0);
+  for (int32_t i = 0; s.embedded && i < s.numEmbedded; ++i)
+    bytes += size_t(kEmbeddedNameSize) + 16 + size_t(s.embedded[i].size > 0 ? s.embedded[i].size : 0);
+  return bytes;
+}
+
 }  // namespace
 
 // Lays out the whole file.
 void SerializeProgs(const ProgsSections &s, std::vector<uint8_t> &file) {
   int32_t header[kProgsHeaderFields] = {};
   file.assign(kProgsHeaderSize, 0);
-  file.reserve(size_t(kProgsInitialBufferSize));
+  file.reserve(EstimateFileSize(s));
   WriteBanner(s, file);
   WriteStrings(s, file, header);
   WriteStatements(s, file, header);

@@ -11,8 +11,6 @@
 #include "compiler/driver/pragma_settings.h"
 #include "compiler/driver/targets.h"
 
-enum : int { kProgsInitialBufferSize = 2 << 20 };
-
 // Writes "Compiled [%Y/%m/%d]. JEXQCC: Dec 28 2015" with the local date
 // into g_pragmas.copyrightText.
 void FormatDefaultBanner();

@@ -8,7 +8,6 @@
 #include "compiler/codegen/program.h"
 #include "compiler/codegen/values.h"
 #include "compiler/driver/option_tables.h"
-#include "compiler/driver/pointer_set.h"
 #include "compiler/driver/progs_writer_internal.h"
 #include "compiler/driver/session.h"
 #include "compiler/language/diagnostics.h"
@@ -19,18 +18,6 @@ namespace {
 // Words 1-27 hold the return value and the eight parameters of calls.
 enum : int32_t { kSystemWords = 28, kSystemDefs = 9 };
 
-struct StorageMarks {
-  PointerTable<bool> needed;  // roots of needed groups
-  PointerTable<bool> placed;  // roots given storage
-  PointerTable<bool> used;    // roots of groups in use
-  // Offsets the placed roots had before placement, which their members'
-  // offsets are relative to (a later source list of the same run places
-  // earlier definitions again).
-  PointerTable<uint32_t> previous;
-};
-
-StorageMarks g_marks;
-
 // The root of a definition's storage group.
 const QccDef *RootOf(const QccDef *def) {
   return def->root ? def->root : def;
@@ -38,7 +25,7 @@ const QccDef *RootOf(const QccDef *def) {
 
 // Marks the storage group of `def` needed.
 void MarkNeeded(const QccDef *def) {
-  if (def) g_marks.needed.Insert(RootOf(def));
+  if (def) const_cast<QccDef *>(RootOf(def))->markNeeded = true;
 }
 
 // Whether `name` is the k-th system definition ("return", "parm0"...).
@@ -74,9 +61,11 @@ void PlaceRoot(QccDef *def, int64_t base) {
   uint32_t *globals = g_program.globals + base;
   if (def->value) memcpy(globals, def->value, size_t(size) * 4);
   else memset(globals, 0, size_t(size) * 4);
-  g_marks.previous.Insert(def, def->offset);
+  // Members' offsets stay relative to the root's offset before placement
+  // (a later source list of the same run places earlier definitions again).
+  if (!def->markPlaced) def->placedFrom = def->offset;
   def->offset = uint32_t(base);
-  g_marks.placed.Insert(def);
+  def->markPlaced = true;
 }
 
 // Step 1: the system definitions, field and builtin constants, every
@@ -99,7 +88,7 @@ void MarkNeededDefinitions() {
   for (QccDef *d = g_program.defHead ? g_program.defHead->next : nullptr; d;
        d = d->next) {
     if (d->used) MarkNeeded(d);
-    if (d->used || d->referenced) g_marks.used.Insert(RootOf(d));
+    if (d->used || d->referenced) const_cast<QccDef *>(RootOf(d))->markInUse = true;
     if (!d->type || !d->constant) continue;
     if (d->type->kind == kTypeField) MarkNeeded(d);
     const QccFunction *f = FunctionOfValue(d);
@@ -118,14 +107,14 @@ int64_t PlaceGlobals(int64_t next) {
   int systemCount = FindSystemDefs(system);
   for (int k = 0; k < systemCount; ++k) {
     system[k]->used = true;
-    g_marks.needed.Insert(system[k]);
+    system[k]->markNeeded = true;
     PlaceRoot(system[k], 1 + 3 * (k % kSystemDefs));
   }
   for (QccDef *d = g_program.defHead ? g_program.defHead->next : nullptr; d;
        d = d->next) {
     if (RootOf(d) != d || d->local || d->tempSlot || !d->type) continue;
-    if (g_marks.placed.Contains(d)) continue;
-    if (!g_marks.needed.Contains(d)) {
+    if (d->markPlaced) continue;
+    if (!d->markNeeded) {
       if (g_session.verbosity > 2) HostPrint("not needed: %s\n", d->name);
       continue;
     }
@@ -146,8 +135,8 @@ int64_t PlaceGlobals(int64_t next) {
 // Places the needed locals of one function from `next`; returns the end.
 int64_t PlaceFunctionLocals(const QccFunction *f, int64_t next) {
   for (QccDef *d = f->parameters; d; d = d->nextLocal) {
-    if (RootOf(d) != d || d->tempSlot || g_marks.placed.Contains(d)) continue;
-    if (!g_marks.needed.Contains(d)) continue;
+    if (RootOf(d) != d || d->tempSlot || d->markPlaced) continue;
+    if (!d->markNeeded) continue;
     PlaceRoot(d, next);
     next += d->storageSize;
   }
@@ -176,7 +165,7 @@ int64_t PlaceLocals(int64_t next) {
   for (QccDef *d = g_program.defHead ? g_program.defHead->next : nullptr; d;
        d = d->next) {
     if (RootOf(d) != d || !d->local || d->tempSlot || !d->type) continue;
-    if (g_marks.placed.Contains(d) || !g_marks.needed.Contains(d)) continue;
+    if (d->markPlaced || !d->markNeeded) continue;
     PlaceRoot(d, end);
     end += d->storageSize;
     privateWords += d->storageSize;
@@ -194,8 +183,7 @@ void RelocateMembers() {
        d = d->next) {
     const QccDef *root = RootOf(d);
     if (root == d) continue;
-    if (const uint32_t *old = g_marks.previous.Find(root))
-      d->offset = d->offset - *old + root->offset;
+    if (root->markPlaced) d->offset = d->offset - root->placedFrom + root->offset;
   }
 }
 
@@ -212,31 +200,38 @@ void ReportGlobalsExceeded() {
 
 // Whether a group is needed.
 bool GroupNeeded(const QccDef *def) {
-  return def && g_marks.needed.Contains(RootOf(def));
+  return def && RootOf(def)->markNeeded;
 }
 
 // Whether any definition of the group is used or referenced.
 bool GroupUsed(const QccDef *def) {
-  return def && g_marks.used.Contains(RootOf(def));
+  return def && RootOf(def)->markInUse;
 }
 
 // Whether a group received storage.
 bool ReceivedStorage(const QccDef *def) {
-  return def && g_marks.placed.Contains(RootOf(def));
+  return def && RootOf(def)->markPlaced;
 }
 
-// Forgets the marks.
-void ClearStorageMarks() { g_marks = StorageMarks{}; }
+// Clears the marks of a definition's root.
+static void ClearMarks(const QccDef *def) {
+  if (!def) return;
+  QccDef *root = const_cast<QccDef *>(RootOf(def));
+  root->markNeeded = root->markPlaced = root->markInUse = false;
+}
 
-// Sizes the mark tables for every definition of the list at once, which
-// spares them the regrowth of a large program.
-static void ReserveStorageMarks() {
-  size_t count = 0;
-  for (QccDef *d = g_program.defHead; d; d = d->next) ++count;
-  g_marks.needed.Reserve(count);
-  g_marks.placed.Reserve(count);
-  g_marks.used.Reserve(count);
-  g_marks.previous.Reserve(count);
+// Forgets the marks of an earlier assignment (a later source list of the
+// same run assigns again): of every definition of the list, every operand
+// of a statement (temporaries are not on the list) and every local.
+void ClearStorageMarks() {
+  for (QccDef *d = g_program.defHead; d; d = d->next) ClearMarks(d);
+  for (int32_t i = 1; g_program.statements && i < g_program.numStatements; ++i) {
+    const QccStatement &st = g_program.statements[i];
+    ClearMarks(st.a.def), ClearMarks(st.b.def), ClearMarks(st.c.def);
+  }
+  int32_t functions = g_program.functions ? g_program.numFunctions : 0;
+  for (int32_t i = 1; i < functions; ++i)
+    for (QccDef *d = g_program.functions[i].parameters; d; d = d->nextLocal) ClearMarks(d);
 }
 
 // Whether a function keeps its locals apart: every function does unless
@@ -261,7 +256,6 @@ const QccFunction *FunctionOfValue(const QccDef *def) {
 // Assigns final storage to every definition.
 void AssignStorage() {
   ClearStorageMarks();
-  ReserveStorageMarks();
   MarkNeededDefinitions();
   int64_t next = g_program.numGlobals;
   if (next < kSystemWords) {

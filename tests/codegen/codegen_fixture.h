@@ -18,6 +18,7 @@
 #include "compiler/codegen/opcodes.h"
 #include "compiler/codegen/program.h"
 #include "compiler/codegen/values.h"
+#include "compiler/driver/driver.h"
 #include "compiler/driver/driver_steps.h"
 #include "compiler/driver/memory_host.h"
 #include "compiler/driver/option_tables.h"
@@ -32,31 +33,24 @@
 // their defaults, the run tables and system definitions made, file scope.
 inline void StartCodegenSession(TargetFormat target = TargetId) {
   ResetMemoryHost();
-  g_session.host = MemoryHost();
+  ResetRun(MemoryHost(), 0, nullptr);
   ASSERT_TRUE(ReserveHunk());
   ResetLimits(g_session.limits);
   g_session.limits.maxStatements = 16384;
   g_session.limits.maxFunctions = 256;
   g_session.limits.maxStrings = 65536;
-  g_session.optres = OptimisationResults{};
   ResetFlagDefaults();
   for (int i = 0; i < OptimisationCount; i++)
     SetOptimisation(OptimisationId(i), false);
   ResetWarningDefaults(target == TargetHexen2);
-  ResetDiagnostics();
   g_targetOption = target;
   SelectHashOps(false);
   g_lexer.fileName = "test.qc";
   g_lexer.fileNameOffset = 0;
   g_lexer.line = 1;
   g_lexer.previousTokenLine = 1;
-  g_lexer.braceDepth = 0;
-  // A parse-only run before leaves its pass flags behind.
-  g_session.prototyping = g_session.parseOnly = g_session.secondPass = false;
   AllocateRunTables();
   ResetOutputTables();
-  g_defs.currentFunction = nullptr;
-  g_defs.currentClass = nullptr;
 }
 
 // Frees what a session keeps on the heap and leaves file scope.

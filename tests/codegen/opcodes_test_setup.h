@@ -11,6 +11,7 @@
 #include "compiler/codegen/opcodes.h"
 #include "compiler/codegen/program.h"
 #include "compiler/codegen/values.h"
+#include "compiler/driver/driver.h"
 #include "compiler/driver/memory_host.h"
 #include "compiler/driver/option_tables.h"
 #include "compiler/driver/options.h"
@@ -25,17 +26,15 @@
 // arrays; every optimisation off, target id.
 inline void StartOpcodesTestRun(int32_t maxStatements = 4096) {
   ResetMemoryHost();
-  g_session.host = MemoryHost();
+  ResetRun(MemoryHost(), 0, nullptr);
   ASSERT_TRUE(ReserveHunk());
   ResetLimits(g_session.limits);
   g_session.limits.maxStatements = maxStatements;
   g_session.limits.maxFunctions = 64;
-  g_session.optres = OptimisationResults{};
   ResetFlagDefaults();
   for (int i = 0; i < OptimisationCount; i++)
     SetOptimisation(OptimisationId(i), false);
   ResetWarningDefaults(false);
-  ResetDiagnostics();
   g_targetOption = TargetId;
   SelectHashOps(false);
 

@@ -11,6 +11,7 @@
 #include "compiler/codegen/defs.h"
 #include "compiler/codegen/program.h"
 #include "compiler/codegen/values.h"
+#include "compiler/driver/driver.h"
 #include "compiler/driver/memory_host.h"
 #include "compiler/driver/option_tables.h"
 #include "compiler/driver/session.h"
@@ -34,11 +35,10 @@ class DefsTest : public ::testing::Test {
   void Reset() {
     ASSERT_TRUE(ReserveHunk());
     ResetMemoryHost();
-    g_session.host = MemoryHost();
+    ResetRun(MemoryHost(), 0, nullptr);
     ResetLimits(g_session.limits);
     ResetFlagDefaults();
     ResetWarningDefaults(false);
-    ResetDiagnostics();
     SelectHashOps(false);
     g_program = ProgramTables{};
     g_program.functions = static_cast<QccFunction *>(

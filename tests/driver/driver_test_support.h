@@ -39,10 +39,7 @@ class DriverRun : public ::testing::Test {
   // Tests that call RunCompile with an argument array of their own leave
   // no pointer to it.
   void TearDown() override {
-    g_session.argc = 0;
-    g_session.argv = nullptr;
-    // A parse-only or prototyping run leaves its pass flags set.
-    g_session.prototyping = g_session.parseOnly = g_session.secondPass = false;
+    ResetRun(MemoryHost(), 0, nullptr);
   }
   // Runs a compile with the arguments after the program name.
   int Run(const std::vector<std::string> &arguments) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "compiler/driver/driver.h"
 #include "compiler/driver/memory_host.h"
 #include "compiler/driver/progs_reader.h"
 #include "compiler/driver/progs_writer.h"
@@ -83,7 +84,7 @@ inline TargetResolution SmallFormat(int target, bool layout32 = false) {
 // Points the session at the memory host with empty captured output.
 inline void UseMemoryHost() {
   ResetMemoryHost();
-  g_session.host = MemoryHost();
+  ResetRun(MemoryHost(), 0, nullptr);
 }
 
 // Runs `body`, expecting a fatal compile error; returns the printed text.

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "compiler/driver/driver.h"
 #include "compiler/driver/memory_host.h"
 #include "compiler/driver/option_tables.h"
 #include "compiler/driver/options.h"
@@ -27,9 +28,7 @@ class OptionsSetup : public ::testing::Test {
   void SetUp() override {
     saved_ = g_session;
     ResetMemoryHost();
-    g_session.host = MemoryHost();
-    g_session.parseOnly = false;
-    ResetDiagnostics();
+    ResetRun(MemoryHost(), 0, nullptr);
     g_defined.clear();
     g_optionPreprocessorHooks = {nullptr, RecordDefine};
   }

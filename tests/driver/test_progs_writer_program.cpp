@@ -29,12 +29,9 @@ class ProgsWriterProgram : public ::testing::Test {
     ASSERT_TRUE(ReserveHunk());
     ResetLimits(g_session.limits);
     g_session.verbosity = 0;
-    g_session.functionsWithoutBodies = false;
-    g_session.optres = OptimisationResults{};
     ResetFlagDefaults();
     ResetOptimisationDefaults();
     ResetWarningDefaults(false);
-    g_diag.errorCount = 0;
     SelectHashOps(false);
     const CompilerLimits &l = g_session.limits;
     g_program = ProgramTables{};

@@ -304,14 +304,18 @@ TEST_F(EngineLinkTest, AFloodOfFaultsNeverStacksBoxesOrOffersToCreateFiles) {
 }
 
 TEST_F(EngineLinkTest, RefocusWindowHidesTheLinkWindow) {
-  Write("refocus.sh", "echo refocuswindow\nread request\nread request\n");
+  Write("refocus.sh",
+        "echo refocuswindow\nread greeting\nread request\n"
+        "echo refocuswindow 0x7fffff1\nread request\n");
   g_frontend.settings.engineBinary = "/bin/sh";
   g_frontend.settings.engineArgs = "refocus.sh";
   StartDebugging();
   ASSERT_TRUE(EngineConnected());
   EXPECT_TRUE(PumpUntil([] { return !g_engineLink->window->isVisible(); }));
   EXPECT_EQ(g_engineLink->engineWindow, 0u);
-  BringEngineForward();
+  SendToEngine("qcresume\n");
+  EXPECT_TRUE(PumpUntil([] { return g_engineLink->engineWindow == 0x7fffff1u; }));
+  BringEngineForward();  // a window that does not exist is asked for, nothing breaks
 }
 
 }  // namespace

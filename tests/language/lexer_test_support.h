@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "compiler/driver/driver.h"
 #include "compiler/driver/memory_host.h"
 #include "compiler/driver/option_tables.h"
 #include "compiler/driver/session.h"
@@ -63,11 +64,9 @@ struct LexerTest : ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(ReserveHunk());
     ResetMemoryHost();
-    g_session.host = MemoryHost();
+    ResetRun(MemoryHost(), 0, nullptr);
     ResetFlagDefaults();
     ResetWarningDefaults(false);
-    ResetDiagnostics();
-    g_lexer.braceDepth = 0;
   }
 
   void TearDown() override { Texts().clear(); }

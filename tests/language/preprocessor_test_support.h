@@ -24,13 +24,8 @@ struct PreprocessorTest : LexerTest {
     g_program.numStatements = 1;
     g_session.outputFile[0] = 0;
     g_session.sourceDir[0] = 0;
-    g_session.sourceListCount = 0;
-    g_session.prototyping = false;
-    g_session.secondPass = false;
     g_targetOption = TargetId;
     g_optimisationsGiven = false;
-    g_diag.currentFunction = nullptr;
-    g_loadedFiles = nullptr;  // the list lived in the previous hunk
   }
   void TearDown() override {
     g_program = savedProgram_;

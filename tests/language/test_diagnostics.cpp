@@ -8,6 +8,7 @@
 
 #include "compiler/codegen/defs.h"
 #include "compiler/codegen/program.h"
+#include "compiler/driver/driver.h"
 #include "compiler/driver/memory_host.h"
 #include "compiler/driver/option_tables.h"
 #include "compiler/driver/session.h"
@@ -25,8 +26,7 @@ class DiagnosticsReport : public ::testing::Test {
     savedLine_ = g_lexer.line;
     savedProgram_ = g_program;
     ResetMemoryHost();
-    g_session.host = MemoryHost();
-    ResetDiagnostics();
+    ResetRun(MemoryHost(), 0, nullptr);
     ResetWarningDefaults(false);
     ResetFlagDefaults();
     g_lexer.fileName = "a.qc";

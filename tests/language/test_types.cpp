@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "compiler/driver/driver.h"
 #include "compiler/driver/memory_host.h"
 #include "compiler/driver/option_tables.h"
 #include "compiler/driver/session.h"
@@ -21,12 +22,10 @@ class TypesTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(ReserveHunk());
     ResetMemoryHost();
-    g_session.host = MemoryHost();
+    ResetRun(MemoryHost(), 0, nullptr);
     ResetFlagDefaults();
     ResetWarningDefaults(false);
-    ResetDiagnostics();
     SelectHashOps(false);
-    g_lexer.braceDepth = 0;
     InitTypes(16384);
   }
   void TearDown() override {

@@ -16,6 +16,7 @@
 #include "compiler/codegen/opcodes.h"
 #include "compiler/codegen/program.h"
 #include "compiler/codegen/values.h"
+#include "compiler/driver/driver.h"
 #include "compiler/driver/driver_steps.h"
 #include "compiler/driver/memory_host.h"
 #include "compiler/driver/session.h"
@@ -30,8 +31,7 @@ class StatementTest : public ::testing::Test {
   // The argument vector lives in this fixture: leave no pointer to it.
   void TearDown() override {
     ResetTemps();
-    g_session.argc = 0;
-    g_session.argv = nullptr;
+    ResetRun(MemoryHost(), 0, nullptr);
   }
 
   // Compiles `source` with the option arguments (such as "-Tjex" or
@@ -45,24 +45,14 @@ class StatementTest : public ::testing::Test {
     argv_.assign(1, "jexqcc");
     for (const std::string &a : args_) argv_.push_back(a.c_str());
     argv_.push_back(nullptr);
-    g_session.host = MemoryHost();
-    g_session.argc = int(argv_.size() - 1);
-    g_session.argv = argv_.data();
+    ResetRun(MemoryHost(), int(argv_.size() - 1), argv_.data());
     g_session.compiling = true;
-    g_diag.errorCount = g_diag.warningCount = 0;
-    g_diag.firstErrorFile[0] = 0;
-    g_diag.currentFunction = nullptr;
-    g_lexer.braceDepth = 0;
-    ResetDiagnosticContext();
     if (!ReserveHunk()) return false;
     int ok = 0;
     try {
       ResetLimits(g_session.limits);
       SelectHashOps(false);
-      g_session.prototyping = g_session.parseOnly = g_session.secondPass = false;
       RunOptionSetup();
-      g_session.optres = OptimisationResults{};
-      ResetParserRun();
       AllocateRunTables();
       ResetOutputTables();
       char *name = HunkStrdup("test.qc");

@@ -159,6 +159,18 @@ TEST_F(QcvmDebug, MalformedRequestsAreAnsweredAndChangeNothing) {
   EXPECT_EQ(Inspect("x"), "qcvalue \"x\" \"3\"");
 }
 
+TEST_F(QcvmDebug, ProgramOutputCannotPoseAsAReport) {
+  Start({"spoof"});
+  SendToChild(child_, "qcresume\n");
+  std::string line;
+  ASSERT_TRUE(ReadChildLine(child_, &line));
+  EXPECT_EQ(line, " qcstep \"debug.qc\":1");
+  ASSERT_TRUE(ReadChildLine(child_, &line));
+  EXPECT_EQ(line, " refocuswindow 5");
+  ASSERT_TRUE(ReadChildLine(child_, &line));
+  EXPECT_EQ(line, " status");
+}
+
 TEST_F(QcvmDebug, EndOfInputEndsTheSession) {
   Start({"--think", "think", "--frames", "100000000"});
   SendToChild(child_, "qcresume\n");

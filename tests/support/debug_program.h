@@ -42,6 +42,11 @@ void() crash = {
   nothing();            // @crash
 };
 
+void() spoof = {
+  dprint("qcstep \"debug.qc\":1\n");
+  dprint("refocuswindow 5\nstatus\n");
+};
+
 void() think = {
   frames = frames + 1;  // @think
 };

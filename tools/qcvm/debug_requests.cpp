@@ -203,12 +203,38 @@ std::string QuoteToken(const std::string& text) {
   return quoted + "\"";
 }
 
+namespace {
+
+// Tells whether a line of program output would read as an engine report.
+bool LooksLikeReport(const char* line, size_t size) {
+  static const char* const kWords[] = {"qc", "status", "curserver", "refocuswindow"};
+  for (const char* word : kWords) {
+    const size_t n = std::strlen(word);
+    if (size >= n && std::memcmp(line, word, n) == 0) return true;
+  }
+  return false;
+}
+
+// Writes program output line by line; a line that would read as a report is indented by one space, so a
+// program cannot pose as the engine.
+void WriteProgramText(const std::string& text) {
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t end = text.find('\n', at);
+    end = end == std::string::npos ? text.size() : end + 1;
+    if (LooksLikeReport(text.data() + at, end - at)) std::fputc(' ', stdout);
+    std::fwrite(text.data() + at, 1, end - at, stdout);
+    at = end;
+  }
+}
+
+}  // namespace
+
 // Writes one protocol line after any program output, which is ended with a line break first.
 void WriteReport(QcvmDebugSession& s, const std::string& line) {
   FlushProgramOutput(s);
   if (!s.capture.empty()) {
-    std::fputs(s.capture.c_str(), stdout);
-    if (s.capture.back() != '\n') std::fputc('\n', stdout);
+    WriteProgramText(s.capture + "\n");
     s.capture.clear();
   }
   std::fputs(line.c_str(), stdout);
@@ -220,7 +246,7 @@ void WriteReport(QcvmDebugSession& s, const std::string& line) {
 void FlushProgramOutput(QcvmDebugSession& s) {
   const size_t end = s.capture.rfind('\n');
   if (end == std::string::npos) return;
-  std::fwrite(s.capture.data(), 1, end + 1, stdout);
+  WriteProgramText(s.capture.substr(0, end + 1));
   s.capture.erase(0, end + 1);
   std::fflush(stdout);
 }

@@ -50,8 +50,7 @@ QccValue Element(const Search &s, int32_t i) {
 // Sets the distance of the jump at statement `jump` to land at the next
 // statement to be emitted.
 void LandHere(int32_t jump) {
-  QccValue *distance = JumpDistanceOperand(&g_program.statements[jump]);
-  if (distance) distance->offset = g_program.numStatements - jump;
+  PatchJump(jump, g_program.numStatements);
 }
 
 // A conditional jump on `condition` (consumed); returns its index.

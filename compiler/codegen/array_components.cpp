@@ -24,9 +24,7 @@ int32_t JumpUnlessBelow(const QccValue &word, float bound) {
 
 // Lands the jump at statement `jump` at the next statement.
 void LandHere(int32_t jump) {
-  QccStatement *st = &g_program.statements[jump];
-  QccValue *distance = st->op == OP_GOTO ? &st->a : &st->b;
-  distance->offset = g_program.numStatements - jump;
+  PatchJump(jump, g_program.numStatements);
 }
 
 }  // namespace

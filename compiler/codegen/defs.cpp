@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "compiler/codegen/conversions.h"
 #include "compiler/codegen/program.h"
 #include "compiler/driver/option_tables.h"
 #include "compiler/driver/options.h"
@@ -112,10 +113,7 @@ void MakeSubDefs(QccDef *d, const char *name, const char *suffix,
   d->saved = false;
   for (uint32_t m = 0; m < type->paramCount; ++m) {
     const QccParam &member = type->params[m];
-    QccType *memberType = member.type;
-    for (int guard = 0; memberType && memberType->kind == kTypeAccessor &&
-                        guard < 64; ++guard)
-      memberType = memberType->parent;
+    QccType *memberType = LookThroughAccessor(member.type);
     if (!memberType || memberType->kind == kTypeVoid ||
         memberType->kind == kTypeAccessor)
       continue;

@@ -45,6 +45,13 @@ QccValue TruthTest(const QccValue &value, const char *message);
 QccStatement *EmitJumpIfTrue(const QccValue &value, bool keep);
 QccStatement *EmitJumpIfFalse(const QccValue &value, bool keep);
 
+// The operand of a jump row that holds its distance, or null for rows that
+// do not jump.
+QccValue *JumpDistanceOperand(QccStatement *st);
+// Sets the distance of the jump at statement `jump` so that it lands on
+// statement `target`.
+void PatchJump(int32_t jump, int32_t target);
+
 // Appends GOTO with no operands and returns it for patching.
 QccStatement *EmitGoto();
 

@@ -221,11 +221,7 @@ QccValue EmitOperation(int op, const QccValue &operandA,
 
 // Implicit conversion to integer.
 QccValue ToInteger(const QccValue &value) {
-  const QccType *type = value.type;
-  for (int guard = 0; type && type->kind == kTypeAccessor && type->parent &&
-                      guard < kParentChainLimit;
-       ++guard)
-    type = type->parent;
+  const QccType *type = AccessorBase(value.type);
   if (!type) return value;
   bool fromFloat = type->kind == kTypeFloat;
   bool fromFloatPointer = type->kind == kTypePointer && type->target &&

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "compiler/codegen/conversions.h"
 #include "compiler/codegen/defs.h"
 #include "compiler/codegen/program.h"
 #include "compiler/driver/session.h"
@@ -87,10 +88,7 @@ void ExpandFieldMembers(QccType *fieldType, const char *baseName,
   bool isUnion = type->kind == kTypeUnion;
   for (uint32_t m = 0; m < type->paramCount; ++m) {
     const QccParam &member = type->params[m];
-    QccType *memberType = member.type;
-    for (int guard = 0; memberType && memberType->kind == kTypeAccessor &&
-                        guard < 64; ++guard)
-      memberType = memberType->parent;
+    QccType *memberType = LookThroughAccessor(member.type);
     if (!memberType) continue;
     const char *memberName = member.name ? member.name : "";
     char name[1024];

@@ -115,15 +115,6 @@ void FollowGotoChain(int32_t index, QccValue *operand) {
 
 }  // namespace
 
-// The operand of a jump row (associativity 1) that has no type.
-QccValue *JumpDistanceOperand(QccStatement *st) {
-  int op = st->op;
-  if (op < 0 || op >= kOpcodeCount || g_opcodes[op].associativity != 1) return nullptr;
-  if (!OpcodeTypeA(op)) return &st->a;
-  if (!OpcodeTypeB(op)) return &st->b;
-  if (!OpcodeTypeC(op)) return &st->c;
-  return nullptr;
-}
 
 // Missing returns and unreachable statements of the current function.
 void CheckControlPaths(int32_t first, int32_t end, bool returnsValue, LabelTest labelAt) {

@@ -39,7 +39,3 @@ void LayoutLocals(QccFunction *f, int32_t first, int32_t end);
 // Replaces GOTOs to DONE or RETURN by a copy and makes jumps that land on
 // GOTOs jump to their final target.
 void ShortenJumpChains(int32_t first, int32_t end);
-// The operand holding a jump row's distance, or null for other rows.
-struct QccValue;
-struct QccStatement;
-QccValue *JumpDistanceOperand(QccStatement *st);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "compiler/codegen/defs.h"
+#include "compiler/codegen/emit.h"
 #include "compiler/codegen/flow_checks.h"
 #include "compiler/codegen/opcodes.h"
 #include "compiler/codegen/program.h"

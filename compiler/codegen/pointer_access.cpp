@@ -12,10 +12,8 @@
 
 // The type with accessor types replaced by their base type.
 QccType *LookThroughAccessor(QccType *type) {
-  // The depth bound only guards against an accessor based on itself.
-  for (int depth = 0; type && type->kind == kTypeAccessor && depth < 64; ++depth)
-    type = type->parent;
-  return type;
+  type = AccessorBase(type);
+  return type && type->kind == kTypeAccessor ? nullptr : type;
 }
 
 // True on the targets with the pointer and address instructions.

@@ -9,16 +9,7 @@
 
 namespace {
 
-enum : int { kTypeNameBuffer = 256, kAccessorChainLimit = 64 };
-
-// The type with accessor types looked through to their base.
-const QccType *BaseType(const QccType *type) {
-  for (int guard = 0; type && type->kind == kTypeAccessor && type->parent &&
-                      guard < kAccessorChainLimit;
-       ++guard)
-    type = type->parent;
-  return type;
-}
+enum : int { kTypeNameBuffer = 256 };
 
 // The kind of a value's type (void when it has none).
 int KindOf(const QccType *type) { return type ? type->kind : kTypeVoid; }
@@ -56,7 +47,7 @@ int NegationRow(const QccType *type, const char *message) {
 // The negation with the caller's flags and statement pointer.
 QccValue Negate(const QccValue &value, const char *message, int flags,
                 QccStatement **statementOut) {
-  int row = NegationRow(BaseType(value.type), message);
+  int row = NegationRow(AccessorBase(value.type), message);
   return EmitOperation(row, value, NoValue(), flags, statementOut);
 }
 
@@ -163,16 +154,16 @@ QccValue EmitLogicalOperation(int op, const QccValue &a, const QccValue &b,
   QccValue left = a, right = b;
   if (FlagOn(FlagVectorlogic)) {
     // A vector is true exactly when its dot product with itself is.
-    if (KindOf(BaseType(left.type)) == kTypeVector) {
+    if (KindOf(AccessorBase(left.type)) == kTypeVector) {
       TakeRef(left);
       left = EmitOperation(OP_MUL_V, left, left, 0);
     }
-    if (KindOf(BaseType(right.type)) == kTypeVector) {
+    if (KindOf(AccessorBase(right.type)) == kTypeVector) {
       TakeRef(right);
       right = EmitOperation(OP_MUL_V, right, right, 0);
     }
   }
-  const QccType *typeA = BaseType(left.type), *typeB = BaseType(right.type);
+  const QccType *typeA = AccessorBase(left.type), *typeB = AccessorBase(right.type);
   if (TooWideForLogic(typeA) || TooWideForLogic(typeB)) {
     // a && b is !(!a || !b); a || b is !(!a && !b).
     QccValue notA = TruthTest(left, "%s used as truth value");

@@ -76,7 +76,7 @@ void AddFieldDef(TableBuilder &b, const QccDef *d) {
   if (t.numFieldDefs >= b.fieldCapacity) {
     if (!b.fieldLimitReported) {
       HostPrint("Too many fields. Limit is %u\n", unsigned(b.fieldCapacity));
-      ++g_diag.errorCount;
+      CountError();
       b.fieldLimitReported = true;
     }
     return;

@@ -156,7 +156,7 @@ const char *RunProjectDirective(const char *start) {
   try {
     RunLine(text, line);
   } catch (const ParseErrorSignal &) {
-    ++g_diag.errorCount;
+    CountError();
     FatalError(0, "Errors have occured");
   }
   return end;
@@ -171,7 +171,7 @@ void FinishProjectConditionals() {
   try {
     ParseError(146, "#if with no endif");
   } catch (const ParseErrorSignal &) {
-    ++g_diag.errorCount;
+    CountError();
     FatalError(0, "Errors have occured");
   }
 }

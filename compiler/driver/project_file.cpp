@@ -108,12 +108,12 @@ static void StartWholeFile() {
       BeginSourceText(g_session.projectText, g_session.projectFile);
       return;
     } catch (const ParseErrorSignal &) {
-      if (++g_diag.errorCount > 10) FatalError(0, "Errors have occured");
+      if (CountError()) FatalError(0, "Errors have occured");
       try {
         LexSkipToRecovery();
         return;
       } catch (const ParseErrorSignal &) {
-        if (++g_diag.errorCount > 10) FatalError(0, "Errors have occured");
+        if (CountError()) FatalError(0, "Errors have occured");
       }
     }
   }

@@ -47,6 +47,15 @@ void ResetDiagnostics() {
   g_diag.firstErrorLine = 0;
 }
 
+// Counts one error; true past the limit.
+bool CountError() {
+  ++g_diag.errorCount;
+  return TooManyErrors();
+}
+
+// True past the error limit.
+bool TooManyErrors() { return g_diag.errorCount > kMaxErrors; }
+
 // The state of an id; ids outside the table count as error-class.
 uint8_t WarningState(WarningId id) {
   return id >= 0 && id < kDiagnosticCount ? g_diag.warningState[id] : 2;
@@ -98,7 +107,7 @@ bool ReportWarningText(WarningId id, const char *file, int line,
   if (!state) return false;
   bool isError = id >= kWarningCount || state == 2;
   if (isError)
-    g_diag.errorCount++;
+    CountError();
   else
     g_diag.warningCount++;
   if (!text) return true;

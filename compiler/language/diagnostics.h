@@ -62,6 +62,14 @@ void ResetWarningDefaults(bool hexen2Target);
 // location (compile start).
 void ResetDiagnostics();
 
+// A compile gives up once it has more errors than this.
+enum : int { kMaxErrors = 10 };
+// Counts one error (its message already printed, or a caught parse error);
+// true when the run now has more errors than it goes on after.
+bool CountError();
+// True when the run has more errors than it goes on after.
+bool TooManyErrors();
+
 // The state byte of an id (0 off, 1 on, 2 error); ids outside 0..154 read
 // as 2.
 uint8_t WarningState(WarningId id);

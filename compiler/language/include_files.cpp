@@ -58,5 +58,5 @@ void CompileIncludedFile(const char *path) {
     throw;
   }
   RestoreFile(saved);
-  if (g_diag.errorCount > 10) throw ParseErrorSignal{};
+  if (TooManyErrors()) throw ParseErrorSignal{};
 }

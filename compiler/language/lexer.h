@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 struct QccType;
 struct MacroDef;
@@ -84,6 +85,13 @@ struct LexerState {
 };
 
 extern LexerState g_lexer;
+
+// True when the current token is the punctuation `text`; nothing is
+// consumed.
+inline bool TokenIs(const char *text) {
+  return g_lexer.tokenKind == TokenPunct && g_lexer.tokenText[0] == text[0] &&
+         strcmp(g_lexer.tokenText, text) == 0;
+}
 
 // Starts scanning `text` as a new file: resets position, line (to 0) and
 // the frame stack; the file compiler then calls LexBeginLine(false) and

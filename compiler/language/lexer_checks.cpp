@@ -11,7 +11,7 @@
 #include "compiler/language/lexer_internal.h"
 
 // True when the current token's text equals `text`, first byte first.
-static inline bool TokenIs(const char *text) {
+static inline bool TokenTextIs(const char *text) {
   return g_lexer.tokenText[0] == text[0] && strcmp(g_lexer.tokenText, text) == 0;
 }
 
@@ -23,7 +23,7 @@ static inline bool NameEquals(const char *a, const char *b) {
 
 // Advances when the token (of any kind) is `text`; parse error otherwise.
 void LexExpect(const char *text) {
-  if (!TokenIs(text))
+  if (!TokenTextIs(text))
     ParseError(kLexErrorExpected, "expected %s, found %s", text,
                g_lexer.tokenText);
   LexNext();
@@ -31,7 +31,7 @@ void LexExpect(const char *text) {
 
 // Advances and returns true when the token is the punctuation `text`.
 bool LexCheckPunct(const char *text) {
-  if (g_lexer.tokenKind != TokenPunct || !TokenIs(text)) return false;
+  if (!TokenIs(text)) return false;
   LexNext();
   return true;
 }
@@ -62,7 +62,7 @@ char *LexParseName() {
   if (g_lexer.tokenKind == TokenEof)
     ParseError(kLexErrorExpected, "unexpected EOF");
   if (g_lexer.tokenKind != TokenName &&
-      !(g_lexer.tokenKind == TokenPunct && TokenIs("...")))
+      !TokenIs("..."))
     ParseError(kLexErrorExpected, "\"%s\" - not a name", g_lexer.tokenText);
   if (g_lexer.tokenLength > kMaxParsedNameLength)
     ParseError(kLexErrorExpected, "name too long");
@@ -112,7 +112,7 @@ static void CaptureComment(const char **comment) {
 
 // LexCheckPunct that also captures a same-line comment after the match.
 bool LexCheckPunctCapture(const char *text, const char **comment) {
-  if (g_lexer.tokenKind != TokenPunct || !TokenIs(text)) return false;
+  if (!TokenIs(text)) return false;
   CaptureComment(comment);
   LexNext();
   return true;

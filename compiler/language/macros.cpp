@@ -83,7 +83,7 @@ void DefineConstantHook(const char *name, const char *value) {
     MacroDef *macro = DefineConstant(name);
     if (value) macro->value = HunkStrdup(value);
   } catch (const ParseErrorSignal &) {
-    ++g_diag.errorCount;
+    CountError();
   }
 }
 

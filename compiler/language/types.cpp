@@ -216,6 +216,15 @@ void InitTypes(int32_t capacity) {
   type_integer = BuiltIn("int", kTypeInteger, integerWords);
 }
 
+// Follows accessor types to their base.
+QccType *AccessorBase(const QccType *type) {
+  for (int step = 0; type && type->kind == kTypeAccessor && type->parent &&
+                     step < kMaxAccessorChain;
+       ++step)
+    type = type->parent;
+  return const_cast<QccType *>(type);
+}
+
 // Appends a zero record with the kind's size.
 QccType *NewType(const char *name, TypeKind kind, bool named) {
   if (g_types.count >= g_types.capacity) FatalError(74, "Too many types");

@@ -126,6 +126,12 @@ uint32_t TypeKindSize(int kind);
 // creates the built-in types; clears the parameter-list depth.
 void InitTypes(int32_t capacity);
 
+// The base of an accessor type, through accessors of accessors, stopping at
+// an accessor without a base; any other type is its own base. At most
+// kMaxAccessorChain steps are taken (an accessor based on itself).
+enum : int { kMaxAccessorChain = 64 };
+QccType *AccessorBase(const QccType *type);
+
 // Appends a zero record with the kind, name, kind size and named bit.
 // Fatal "Too many types" when the table is full.
 QccType *NewType(const char *name, TypeKind kind, bool named);

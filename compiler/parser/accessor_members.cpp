@@ -12,11 +12,6 @@
 
 namespace {
 
-// True when the current token is the punctuation `text`.
-bool TokenIsPunct(const char *text) {
-  return g_lexer.tokenKind == TokenPunct && strcmp(g_lexer.tokenText, text) == 0;
-}
-
 // The index of an indexed property named after ".": "[expression]", or a
 // name after "." given as a string.
 QccValue ParsePropertyIndex() {
@@ -39,7 +34,7 @@ AccessorProperty *IndexedProperty(QccType *type, const char *name) {
 
 // True when the current token is a . on a value of an accessor type.
 bool AtAccessorMember(const QccRef &ref) {
-  return ref.type && ref.type->kind == kTypeAccessor && TokenIsPunct(".");
+  return ref.type && ref.type->kind == kTypeAccessor && TokenIs(".");
 }
 
 // One . on an accessor value: a named property, a field when the accessor

@@ -18,11 +18,6 @@ namespace {
 // The scanner state kept while scanning ahead (one look-ahead at a time).
 LexerState g_savedLexer;
 
-// True when the current token is the punctuation `text`.
-bool TokenIsPunct(const char *text) {
-  return g_lexer.tokenKind == TokenPunct && !strcmp(g_lexer.tokenText, text);
-}
-
 // Counts the elements of the brace list after "[]", leaving the scanner
 // where it was.
 int32_t CountListElements(const char *name) {
@@ -41,7 +36,7 @@ int32_t CountListElements(const char *name) {
         --depth;
       } else if (depth == 1 && !strcmp(t, ",")) {
         LexNext();
-        if (!TokenIsPunct("}")) ++count;
+        if (!TokenIs("}")) ++count;
         continue;
       }
     }
@@ -70,7 +65,7 @@ bool StateClauseFollows() {
   g_savedLexer = g_lexer;
   bool clause = false;
   LexNext();
-  if (TokenIsPunct("++") || TokenIsPunct("--")) {
+  if (TokenIs("++") || TokenIs("--")) {
     clause = true;
   } else {
     int depth = 0;
@@ -84,7 +79,7 @@ bool StateClauseFollows() {
         } else if (!strcmp(t, "]")) {
           if (depth-- == 0) {
             LexNext();
-            clause = TokenIsPunct("{");
+            clause = TokenIs("{");
             break;
           }
         } else if (depth == 0 && !strcmp(t, ",")) {

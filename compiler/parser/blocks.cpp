@@ -127,7 +127,7 @@ void HideLocalsAfter(QccDef *mark) {
 void ParseBlock() {
   QccDef *mark = LastDefinition();
   for (;;) {
-    if (g_lexer.tokenKind == TokenPunct && !strcmp(g_lexer.tokenText, "}")) break;
+    if (TokenIs("}")) break;
     if (g_lexer.tokenKind == TokenEof) ParseError(0, "Unexpected EOF");
     ParseStatement();
   }

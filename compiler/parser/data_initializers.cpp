@@ -15,11 +15,6 @@
 
 namespace {
 
-// True when the current token is the punctuation `text`.
-bool TokenIsPunct(const char *text) {
-  return g_lexer.tokenKind == TokenPunct && !strcmp(g_lexer.tokenText, text);
-}
-
 // True when the current token is the name `_` with "(" right after it.
 bool AtTranslation() {
   if (g_lexer.tokenKind != TokenName || strcmp(g_lexer.tokenText, "_") != 0)
@@ -112,7 +107,7 @@ bool ParseDataInitializer(int32_t arraySize, QccDef *def, uint32_t offset,
     return true;
   }
   if ((type->kind != kTypeStruct && type->kind != kTypeUnion) ||
-      !TokenIsPunct("{"))
+      !TokenIs("{"))
     return false;
   LexNext();
   if (LaidOutAsUnion(type))

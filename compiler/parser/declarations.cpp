@@ -30,11 +30,6 @@ struct DeclStatement {
   QccDef *last;           // definition of the last declarator
 };
 
-// True when the current token is the punctuation `text`.
-bool TokenIsPunct(const char *text) {
-  return g_lexer.tokenKind == TokenPunct && !strcmp(g_lexer.tokenText, text);
-}
-
 // The modifiers' starting values for one statement.
 DeclModifiers DefaultModifiers() {
   DeclModifiers m{};
@@ -261,7 +256,7 @@ void ParseDeclarator(DeclStatement &s) {
   int32_t arraySize = 0;
   QccValue variableCount = NoValue();
   bool variableLength = false;
-  if (TokenIsPunct("[") &&
+  if (TokenIs("[") &&
       !(s.type->kind == kTypeFunction && StateClauseFollows())) {
     LexNext();
     arraySize = ParseDeclaratorArraySize(name, &variableCount);
@@ -328,7 +323,7 @@ void ParseGeneralDeclaration(DeclStatement &s) {
     HostPrint("Only functions may be defined as external (yet)\n");
     s.mods.isExtern = false;
   }
-  if (TokenIsPunct(";")) {
+  if (TokenIs(";")) {
     DeclareNamelessType(s.type);
     return;
   }

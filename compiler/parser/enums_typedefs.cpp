@@ -103,7 +103,7 @@ void ParseEnum(bool flagsMode) {
   if (g_lexer.tokenKind == TokenName && LexCheckName("class"))
     scope = LexParseName();
   bool integers;
-  if (scope || (g_lexer.tokenKind == TokenPunct && !strcmp(g_lexer.tokenText, ":")))
+  if (scope || (TokenIs(":")))
     integers = ParseEnumValueType(true);
   else
     integers = ParseEnumValueType(false);

@@ -36,10 +36,6 @@ bool BoundCheckTarget();
 // "a + -1"). True when it did.
 bool SplitNegativeImmediate();
 
-// Makes jump `statement` (index into the statement list) land on
-// statement index `target`.
-void PatchJump(int32_t statement, int32_t target);
-
 // Emits the row chosen among `candidates` for the two operands (whose
 // references are consumed) and returns the result.
 QccValue EmitChosenOperator(const int32_t *candidates, const QccValue &left,

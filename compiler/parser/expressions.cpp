@@ -79,11 +79,13 @@ const int32_t *LevelRows(int level) {
 namespace {
 
 // The distinct operator texts of one level, each with the position of its
-// first row in the level's list (at most 8 per level).
+// first row in the level's list (at most 8 per level), and which bytes
+// start one of them, so a token that starts none is turned away at once.
 struct LevelOperators {
   const char *text[8];
   int32_t first[8];
   int count;
+  bool starts[256];
 };
 
 // Collects the distinct operators of a row list.
@@ -95,6 +97,7 @@ LevelOperators CollectOperators(const int32_t *rows) {
     if (ops.count == 8) break;
     ops.text[ops.count] = text;
     ops.first[ops.count] = i;
+    ops.starts[static_cast<unsigned char>(text[0])] = true;
     ops.count++;
   }
   return ops;
@@ -117,6 +120,7 @@ int FindLevelOperator(int level) {
     default: return -1;
   }
   const char *token = g_lexer.tokenText;
+  if (!ops->starts[static_cast<unsigned char>(token[0])]) return -1;
   for (int i = 0; i < ops->count; i++)
     if (ops->text[i][0] == token[0] && strcmp(ops->text[i], token) == 0)
       return ops->first[i];
@@ -155,10 +159,7 @@ bool ConstantIndex(const QccValue &value, int32_t *out) {
 
 // The kind of a type, accessors looked through to their base.
 int KindOf(const QccType *type) {
-  for (int depth = 0; type && type->kind == kTypeAccessor && type->parent &&
-                      depth < 16;
-       depth++)
-    type = type->parent;
+  type = AccessorBase(type);
   return type ? type->kind : kTypeVoid;
 }
 
@@ -206,16 +207,6 @@ bool SplitPercentImmediate() {
 }
 
 }  // namespace
-
-// Sets the distance of a jump so that it lands on `target`.
-void PatchJump(int32_t statement, int32_t target) {
-  QccStatement &s = g_program.statements[statement];
-  int32_t distance = target - statement;
-  if (s.op == OP_GOTO)
-    s.a.offset = distance;
-  else
-    s.b.offset = distance;
-}
 
 // Chooses the row for the operand types and emits it.
 QccValue EmitChosenOperator(const int32_t *candidates, const QccValue &left,

@@ -9,6 +9,7 @@
 
 #include "compiler/codegen/asm_listing.h"
 #include "compiler/codegen/calls.h"
+#include "compiler/codegen/emit.h"
 #include "compiler/codegen/flow_checks.h"
 #include "compiler/codegen/defs.h"
 #include "compiler/codegen/opcodes.h"
@@ -32,11 +33,6 @@ bool LabelAt(int32_t statement) {
   for (int32_t i = 0; i < g_parser.labelCount; ++i)
     if (g_parser.labels[i].statement == statement) return true;
   return false;
-}
-
-// True when the current token is the punctuation `text`.
-bool TokenIsPunct(const char *text) {
-  return g_lexer.tokenKind == TokenPunct && !strcmp(g_lexer.tokenText, text);
 }
 
 // The builtin number of the current immediate token, which it consumes.
@@ -138,7 +134,7 @@ void ResolveGotos() {
       g_parser.gotoCount = 0;
       ParseError(133, "Goto statement with no matching label \"%s\"", jump.name);
     }
-    QccValue *operand = JumpOperand(&g_program.statements[jump.statement]);
+    QccValue *operand = JumpDistanceOperand(&g_program.statements[jump.statement]);
     operand->offset += label->statement - jump.statement;
   }
   g_parser.gotoCount = 0;
@@ -150,8 +146,8 @@ bool JumpLandsAtEnd(int32_t first) {
   int32_t end = g_program.numStatements;
   for (int32_t i = first; i < end; ++i) {
     QccStatement &st = g_program.statements[i];
-    if (!OpcodeTypeA(st.op) || !OpcodeTypeB(st.op) || !OpcodeTypeC(st.op)) {
-      if (i + JumpOperand(&st)->offset != end) continue;
+    if (const QccValue *operand = JumpDistanceOperand(&st)) {
+      if (i + operand->offset != end) continue;
       if (i > first) {
         int before = g_program.statements[i - 1].op;
         if (before == OP_RETURN || before == OP_DONE) continue;
@@ -234,7 +230,7 @@ void ParseReaccLocals(QccFunction *f) {
 
 // The statements (or assembler statements) of a body up to its "}".
 void ParseBodyStatements(QccFunction *f) {
-  if (TokenIsPunct("[")) {
+  if (TokenIs("[")) {
     LexNext();
     ParseStateClause();
   }
@@ -246,7 +242,7 @@ void ParseBodyStatements(QccFunction *f) {
   } else {
     LexExpect("{");
   }
-  while (!TokenIsPunct("}")) {
+  while (!TokenIs("}")) {
     if (g_lexer.tokenKind == TokenEof) ParseError(0, "Unexpected EOF");
     if (assembler) ParseAsmStatement();
     else ParseStatement();
@@ -274,14 +270,6 @@ struct BodyScope {
 // The index of a function record.
 int32_t FunctionIndex(const QccFunction *f) {
   return int32_t(f - g_program.functions);
-}
-
-// The operand holding a jump row's distance: c when a and b are typed, b
-// when only a is, a otherwise.
-QccValue *JumpOperand(QccStatement *st) {
-  if (!OpcodeTypeA(st->op)) return &st->a;
-  if (!OpcodeTypeB(st->op)) return &st->b;
-  return &st->c;
 }
 
 // Records a label at the current statement.
@@ -393,7 +381,7 @@ QccFunction *ParseNestedFunctionBody(QccDef *def, QccType *type) {
     }
   } restore{savedChain, savedTail, &saved};
   QccFunction *f = ParseFunctionBody(def, type);
-  g_program.statements[jump].a.offset = g_program.numStatements - jump;
+  PatchJump(jump, g_program.numStatements);
   return f;
 }
 

@@ -68,7 +68,7 @@ void ParseIf() {
   }
   bool hasElse = g_lexer.tokenKind == TokenName && LexCheckKeyword(true, "else");
   if (!hasElse) {
-    if (testJump >= 0) PatchJumpTo(testJump, g_program.numStatements);
+    if (testJump >= 0) PatchJump(testJump, g_program.numStatements);
     return;
   }
   int32_t elseJump = -1;
@@ -79,7 +79,7 @@ void ParseIf() {
     else
       elseJump = EmitGotoAt();
   }
-  if (testJump >= 0) PatchJumpTo(testJump, g_program.numStatements);
+  if (testJump >= 0) PatchJump(testJump, g_program.numStatements);
   CodeMark secondMark = MarkCode();
   int32_t secondStart = g_program.numStatements;
   ParseStatement();
@@ -89,7 +89,7 @@ void ParseIf() {
     RemoveCode(secondMark);
     secondRemoved = true;
   }
-  if (elseJump >= 0) PatchJumpTo(elseJump, g_program.numStatements);
+  if (elseJump >= 0) PatchJump(elseJump, g_program.numStatements);
   int32_t n = firstEnd - firstStart;
   if (!firstRemoved && !secondRemoved && n == secondEnd - secondStart &&
       SameCode(firstStart, secondStart, n))

@@ -16,11 +16,6 @@
 
 namespace {
 
-// True when the current token is the punctuation `text`.
-bool TokenIsPunct(const char *text) {
-  return g_lexer.tokenKind == TokenPunct && !strcmp(g_lexer.tokenText, text);
-}
-
 // Word `i` of a value's storage.
 uint32_t ValueWord(const QccValue &v, uint32_t i) {
   return v.def->value[v.def->offset + uint32_t(v.offset) + i];
@@ -164,7 +159,7 @@ void ParseInitializer(int32_t arraySize, QccDef *def, uint32_t offset,
     QccFunction *f = ParseFunctionValue(def, type);
     value = IntegerImmediate(FunctionIndex(f));
     value.type = type;
-  } else if (type->kind == kTypeVector && TokenIsPunct("{")) {
+  } else if (type->kind == kTypeVector && TokenIs("{")) {
     value = ParseVectorBraceValue();
   } else {
     value = ParseInitializerValue(type);
@@ -179,8 +174,8 @@ void SkipBalanced(const char *open, const char *close) {
   int depth = 0;
   do {
     if (g_lexer.tokenKind == TokenEof) ParseError(0, "Unexpected EOF");
-    if (TokenIsPunct(open)) ++depth;
-    else if (TokenIsPunct(close)) --depth;
+    if (TokenIs(open)) ++depth;
+    else if (TokenIs(close)) --depth;
     LexNext();
   } while (depth > 0);
 }
@@ -196,8 +191,8 @@ void ParseDefinitionInitializer(QccDef *def) {
 // Skips an initializer: a "[...]" group, then a "{...}" group, "_(value)"
 // for a string, or an optional "#" and the tokens up to "," or ";".
 void SkipInitializer(const QccType *type) {
-  if (TokenIsPunct("[")) SkipBalanced("[", "]");
-  if (TokenIsPunct("{")) {
+  if (TokenIs("[")) SkipBalanced("[", "]");
+  if (TokenIs("{")) {
     SkipBalanced("{", "}");
     return;
   }
@@ -210,7 +205,7 @@ void SkipInitializer(const QccType *type) {
     return;
   }
   LexCheckPunct("#");
-  while (g_lexer.tokenKind != TokenEof && !TokenIsPunct(",") &&
-         !TokenIsPunct(";"))
+  while (g_lexer.tokenKind != TokenEof && !TokenIs(",") &&
+         !TokenIs(";"))
     LexNext();
 }

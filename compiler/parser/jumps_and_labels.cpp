@@ -16,33 +16,6 @@ StatementState g_statements = {{}, {}, {}, -1, 0};
 
 namespace {
 
-// The operand of a jump row that holds its distance, or null for rows that
-// do not jump.
-QccValue *DistanceOperand(QccStatement *st) {
-  switch (st->op) {
-    case OP_GOTO:
-      return &st->a;
-    case OP_IF:
-    case OP_IFNOT:
-    case OP_IFS:
-    case OP_IFNOTS:
-    case OP_IF_F:
-    case OP_IFNOT_F:
-    case OP_SWITCH_F:
-    case OP_SWITCH_V:
-    case OP_SWITCH_S:
-    case OP_SWITCH_E:
-    case OP_SWITCH_FNC:
-    case OP_SWITCH_I:
-    case OP_CASE:
-      return &st->b;
-    case OP_CASERANGE:
-      return &st->c;
-    default:
-      return nullptr;
-  }
-}
-
 // Records a jump whose target is the label `name`.
 void AddGotoJump(const char *name) {
   int32_t jump = EmitGotoAt();
@@ -50,17 +23,6 @@ void AddGotoJump(const char *name) {
 }
 
 }  // namespace
-
-// Sets a jump's distance to reach `target`.
-void PatchJumpTo(int32_t jump, int32_t target) {
-  if (jump <= 0 || jump >= g_program.numStatements) return;
-  QccStatement *st = &g_program.statements[jump];
-  QccValue *operand = DistanceOperand(st);
-  if (!operand) return;
-  operand->def = nullptr;
-  operand->type = nullptr;
-  operand->offset = target - jump;
-}
 
 // Appends a GOTO and returns its position.
 int32_t EmitGotoAt() {
@@ -86,7 +48,7 @@ int32_t PatchPendingJumps(PendingJumps *list, int32_t first, int32_t target) {
   if (first < 0) first = 0;
   int32_t patched = 0;
   for (int32_t i = first; i < list->count; ++i, ++patched)
-    PatchJumpTo(list->positions[i], target);
+    PatchJump(list->positions[i], target);
   if (list->count > first) list->count = first;
   return patched;
 }
@@ -110,7 +72,7 @@ bool IsJumpTargetHere(int32_t position) {
   if (g_defs.currentFunction && g_defs.currentFunction->firstStatement > 0)
     first = g_defs.currentFunction->firstStatement;
   for (int32_t i = first; i < g_program.numStatements; ++i) {
-    QccValue *operand = DistanceOperand(&g_program.statements[i]);
+    QccValue *operand = JumpDistanceOperand(&g_program.statements[i]);
     if (operand && i + operand->offset == position) return true;
   }
   return false;
@@ -118,7 +80,7 @@ bool IsJumpTargetHere(int32_t position) {
 
 // "break ;", or a call of a function named break when "(" follows.
 void ParseBreak() {
-  if (g_lexer.tokenKind == TokenPunct && !strcmp(g_lexer.tokenText, "(")) {
+  if (TokenIs("(")) {
     LexPushText("break(", true, nullptr);
     LexNext();
     ParseExpressionStatementHere();

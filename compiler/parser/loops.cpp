@@ -37,7 +37,7 @@ void FinishLoop(const LoopMark &mark, int32_t exit, int32_t next) {
 }
 
 // A GOTO back to `target`.
-void EmitGotoBack(int32_t target) { PatchJumpTo(EmitGotoAt(), target); }
+void EmitGotoBack(int32_t target) { PatchJump(EmitGotoAt(), target); }
 
 // A conditional jump on the value (consumed), to be patched; -1 when none
 // was emitted.
@@ -129,7 +129,7 @@ void ParseWhileLoop(bool isUntil) {
   ParseStatement();
   EmitGotoBack(start);
   int32_t exit = g_program.numStatements;
-  if (exitJump >= 0) PatchJumpTo(exitJump, exit);
+  if (exitJump >= 0) PatchJump(exitJump, exit);
   FinishLoop(mark, exit, start);
 }
 
@@ -153,7 +153,7 @@ void ParseDoLoop() {
     if (isTrue != isUntil) EmitGotoBack(start);
   } else {
     int32_t jump = EmitConditionalJump(condition, !isUntil);
-    if (jump >= 0) PatchJumpTo(jump, start);
+    if (jump >= 0) PatchJump(jump, start);
   }
   FinishLoop(mark, g_program.numStatements, test);
 }
@@ -197,7 +197,7 @@ void ParseForLoop() {
   }
   EmitGotoBack(start);
   int32_t exit = g_program.numStatements;
-  if (exitJump >= 0) PatchJumpTo(exitJump, exit);
+  if (exitJump >= 0) PatchJump(exitJump, exit);
   FinishLoop(mark, exit, next);
   HideLocalsAfter(scopeMark);
 }

@@ -17,11 +17,6 @@
 
 namespace {
 
-// True when the current token is the punctuation `text`.
-bool TokenIsPunct(const char *text) {
-  return g_lexer.tokenKind == TokenPunct && strcmp(g_lexer.tokenText, text) == 0;
-}
-
 // The index immediate `n` in the target's index type.
 QccValue IndexImmediate(int32_t n) {
   return IntegerIndexTarget() ? IntegerImmediate(n)
@@ -231,9 +226,9 @@ QccRef MemberRef(QccRef ref, const char *memberName) {
     result = MakeRef(ref.kind == RefPointer ? RefPointer : RefArrayElement,
                      ref.base, index, member->type, ref.readOnly);
   }
-  if (member->arraySize > 0 && TokenIsPunct("["))
+  if (member->arraySize > 0 && TokenIs("["))
     return IndexMemberArray(ref, result, member, memberName);
-  if (member->arraySize > 0 && !TokenIsPunct("[")) {
+  if (member->arraySize > 0 && !TokenIs("[")) {
     ReportWarning(0, "Is this still needed?");
     result = AddressOf(&result);
   }
@@ -283,14 +278,14 @@ bool HasComponents(const QccType *type) {
 QccRef ParseValuePostfix(QccRef ref) {
   int32_t start = g_program.numStatements;
   for (;;) {
-    if (TokenIsPunct("[")) {
+    if (TokenIs("[")) {
       LexNext();
       QccValue index = ParseExpressionValue(0);
       LexExpect("]");
       ref = IndexRef(ref, index);
       continue;
     }
-    if (!TokenIsPunct(".")) break;
+    if (!TokenIs(".")) break;
     if (ref.kind == RefArray) {
       LexNext();
       LexExpect("length");
@@ -329,7 +324,7 @@ QccRef ParseEntityMemberStep(QccRef ref, bool *more) {
 
 // True when the current token is a . on an entity value.
 bool AtEntityMember(const QccRef &ref) {
-  return KindOf(ref.type) == kTypeEntity && TokenIsPunct(".");
+  return KindOf(ref.type) == kTypeEntity && TokenIs(".");
 }
 
 // One . on an entity or an accessor value; *more is set when further

@@ -92,5 +92,3 @@ void AddLabel(const char *name);
 void AddPendingGoto(const char *name, int32_t statement);
 // Index of the function record `f` in the function table.
 int32_t FunctionIndex(const QccFunction *f);
-// The operand that holds the jump distance of a jump row's statement.
-QccValue *JumpOperand(struct QccStatement *statement);

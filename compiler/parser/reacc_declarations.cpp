@@ -23,7 +23,7 @@ bool NameAndColonFollow() {
   if (g_lexer.tokenKind != TokenName) return false;
   g_peekLexer = g_lexer;
   LexNext();
-  bool colon = g_lexer.tokenKind == TokenPunct && !strcmp(g_lexer.tokenText, ":");
+  bool colon = TokenIs(":");
   g_lexer = g_peekLexer;
   return colon;
 }
@@ -116,15 +116,15 @@ void SkipReaccBody() {
     LexExpect(";");
     return;
   }
-  while (!(g_lexer.tokenKind == TokenPunct && !strcmp(g_lexer.tokenText, "{"))) {
+  while (!(TokenIs("{"))) {
     if (g_lexer.tokenKind == TokenEof) ParseError(0, "Unexpected EOF");
     LexNext();
   }
   int depth = 0;
   do {
     if (g_lexer.tokenKind == TokenEof) ParseError(0, "Unexpected EOF");
-    if (g_lexer.tokenKind == TokenPunct && !strcmp(g_lexer.tokenText, "{")) ++depth;
-    if (g_lexer.tokenKind == TokenPunct && !strcmp(g_lexer.tokenText, "}")) --depth;
+    if (TokenIs("{")) ++depth;
+    if (TokenIs("}")) --depth;
     LexNext();
   } while (depth > 0);
 }

@@ -52,7 +52,7 @@ bool SkipAfterError() {
       LexSkipToRecovery();
       return g_lexer.tokenKind != TokenEof;
     } catch (const ParseErrorSignal &) {
-      if (++g_diag.errorCount > 10) return false;
+      if (CountError()) return false;
     }
   }
 }
@@ -130,7 +130,7 @@ int PR_CompileFile(const char *text, const char *fileName) {
       break;
     } catch (const ParseErrorSignal &) {
       ClearAfterError();
-      if (++g_diag.errorCount > 10) return 0;
+      if (CountError()) return 0;
       if (!SkipAfterError()) return 0;
     }
   }

@@ -5,6 +5,7 @@
 #include <initializer_list>
 
 #include "compiler/codegen/defs.h"
+#include "compiler/codegen/emit.h"
 #include "compiler/codegen/opcodes.h"
 #include "compiler/codegen/program.h"
 #include "compiler/driver/session.h"
@@ -33,11 +34,6 @@ QccDef *RequiredGlobal(const char *name) {
   if (!def) ParseError(122, "Unknown value \"%s\"", name);
   ReleaseRef(def);
   return def;
-}
-
-// Makes a jump's distance land at statement `target`.
-void PatchJump(int32_t jump, int32_t target) {
-  JumpOperand(&g_program.statements[jump])->offset = target - jump;
 }
 
 // The value of the current function, the think function of the sequence.

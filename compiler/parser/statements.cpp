@@ -52,11 +52,6 @@ struct DepthScope {
   ~DepthScope() { --g_statements.depth; }
 };
 
-// True when the current token is the punctuation `text`.
-bool TokenIs(const char *text) {
-  return g_lexer.tokenKind == TokenPunct && !strcmp(g_lexer.tokenText, text);
-}
-
 // The next character of the source after blanks.
 char NextSourceChar() {
   const char *p = g_lexer.scanPos;
@@ -268,7 +263,7 @@ bool StartsLocalDeclaration() {
   if (g_lexer.tokenKind != TokenName) return false;
   const char *t = g_lexer.tokenText;
   for (const DeclarationWord &w : kDeclarationWords)
-    if (!strcmp(t, w.word)) return KeywordOn(w.keyword);
+    if (t[0] == w.word[0] && !strcmp(t, w.word)) return KeywordOn(w.keyword);
   const char *p = g_lexer.scanPos;
   if (p && p[0] == ':' && p[1] == ':') return false;
   return FindNamedType(t) != nullptr;

@@ -49,8 +49,6 @@ struct StatementState {
 
 extern StatementState g_statements;
 
-// Sets the distance of the jump at `jump` so that it lands on `target`.
-void PatchJumpTo(int32_t jump, int32_t target);
 // Appends a GOTO and returns its position.
 int32_t EmitGotoAt();
 // Adds a jump to a pending list.

@@ -68,7 +68,7 @@ QccValue CaseValueFor(const QccValue &value, QccType *type) {
 void EmitCaseJump(int op, const QccValue &value, int flags, int32_t target) {
   QccStatement *st = nullptr;
   EmitOperation(op, value, NoValue(), kEmitNoResult | flags, &st);
-  if (st) PatchJumpTo(int32_t(st - g_program.statements), target);
+  if (st) PatchJump(int32_t(st - g_program.statements), target);
 }
 
 // The dispatch of one entry with the target's CASE instructions.
@@ -83,7 +83,7 @@ void EmitSwitchCase(CaseEntry &entry, QccType *type) {
     entry.high = NoValue();
     EmitOperation(OP_CASERANGE, low, high, kEmitNoResult, &st);
   }
-  if (st) PatchJumpTo(int32_t(st - g_program.statements), entry.position);
+  if (st) PatchJump(int32_t(st - g_program.statements), entry.position);
 }
 
 // The dispatch of one entry as comparisons of the switch value.
@@ -163,7 +163,7 @@ void ParseSwitch() {
   if (g_program.numStatements == bodyStart || !LastStatementLeaves(bodyStart) ||
       IsJumpTargetHere(g_program.numStatements))
     endJump = EmitGotoAt();
-  PatchJumpTo(firstJump, g_program.numStatements);
+  PatchJump(firstJump, g_program.numStatements);
   int32_t dispatch = g_program.numStatements;
   int32_t defaultPosition = -1;
   CaseList &list = g_statements.cases;
@@ -178,11 +178,11 @@ void ParseSwitch() {
     else
       EmitComparisonCase(entry, value);
   }
-  if (defaultPosition >= 0) PatchJumpTo(EmitGotoAt(), defaultPosition);
+  if (defaultPosition >= 0) PatchJump(EmitGotoAt(), defaultPosition);
   for (int32_t i = dispatch; i < g_program.numStatements; ++i)
     g_program.statements[i].line = line;
   int32_t end = g_program.numStatements;
-  if (endJump >= 0) PatchJumpTo(endJump, end);
+  if (endJump >= 0) PatchJump(endJump, end);
   g_parser.pendingBreaks -= PatchPendingJumps(&g_statements.breaks, breaks, end);
   ReleaseRef(value);
 }

@@ -14,11 +14,6 @@
 
 namespace {
 
-// True when the current token is the punctuation `text`.
-bool TokenIsPunct(const char *text) {
-  return g_lexer.tokenKind == TokenPunct && strcmp(g_lexer.tokenText, text) == 0;
-}
-
 // Prefix ++ or --: the operand is stepped and stored back; the result is
 // the new value.
 QccRef ParsePrefixIncrement(int step) {
@@ -140,7 +135,7 @@ QccRef ParseParenthesised() {
   QccType *type = ParseType(false, true);
   if (type) {
     LexExpect(")");
-    bool body = TokenIsPunct("{");
+    bool body = TokenIs("{");
     if (body && type->kind == kTypeFunction) {
       QccFunction *function = ParseNestedFunctionBody(nullptr, type);
       QccValue number = IntegerImmediate(

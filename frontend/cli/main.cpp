@@ -1,7 +1,8 @@
 // The program entry. With "-stdout" anywhere on the command line it is a
 // plain command-line compiler: one compile with every message on standard
 // output (and in jexqcc.log with the log setting), exit status 0 when it
-// succeeded. Otherwise it loads the windowed front end.
+// succeeded. With "-lsp" it is a language server on standard input and
+// output. Otherwise it loads the windowed front end.
 #include <strings.h>
 
 #include <cstdio>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "frontend/cli/frontend_loader.h"
+#include "frontend/lsp/lsp_server.h"
 #include "frontend/runner/command_line.h"
 #include "frontend/runner/compile_runner.h"
 #include "frontend/settings.h"
@@ -17,6 +19,9 @@
 static bool IsStdoutSwitch(const char *argument) {
   return strcasecmp(argument, "-stdout") == 0;
 }
+
+// Tells whether an argument is the language-server switch.
+static bool IsLspSwitch(const char *argument) { return strcasecmp(argument, "-lsp") == 0; }
 
 // Runs the command-line compile: the settings and the command line give
 // the choices, and the whole command line goes to the compiler (file names
@@ -30,8 +35,11 @@ static int RunCommandLineCompile(int argc, char **argv) {
   return RunFrontEndCompile(words, false) ? 0 : 1;
 }
 
-// Chooses between the command-line compiler and the windowed front end.
+// Chooses between the command-line compiler, the language server and the
+// windowed front end.
 int main(int argc, char **argv) {
+  for (int i = 1; i < argc; ++i)
+    if (IsLspSwitch(argv[i])) return RunLanguageServer();
   for (int i = 1; i < argc; ++i)
     if (IsStdoutSwitch(argv[i])) return RunCommandLineCompile(argc, argv);
   return RunWindowedFrontEnd(argc, argv);

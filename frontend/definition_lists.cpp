@@ -9,7 +9,7 @@
 
 #include "compiler/codegen/defs.h"
 #include "compiler/codegen/program.h"
-#include "compiler/driver/string_table.h"
+#include "compiler/codegen/string_table.h"
 #include "compiler/language/types.h"
 #include "frontend/definition_queries.h"
 

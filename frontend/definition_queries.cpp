@@ -11,7 +11,7 @@
 #include "compiler/codegen/opcodes.h"
 #include "compiler/codegen/program.h"
 #include "compiler/driver/session.h"
-#include "compiler/driver/string_table.h"
+#include "compiler/codegen/string_table.h"
 #include "compiler/language/hash.h"
 #include "compiler/language/preprocessor.h"
 #include "compiler/language/types.h"

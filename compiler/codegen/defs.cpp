@@ -9,7 +9,6 @@
 #include "compiler/codegen/conversions.h"
 #include "compiler/codegen/program.h"
 #include "compiler/driver/option_tables.h"
-#include "compiler/driver/options.h"
 #include "compiler/driver/session.h"
 #include "compiler/language/diagnostics.h"
 #include "compiler/language/hash.h"

@@ -8,7 +8,6 @@
 #include "compiler/codegen/emit.h"
 #include "compiler/codegen/program.h"
 #include "compiler/driver/option_tables.h"
-#include "compiler/driver/options.h"
 #include "compiler/driver/session.h"
 #include "compiler/language/diagnostics.h"
 #include "compiler/language/types.h"

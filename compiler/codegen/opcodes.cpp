@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "compiler/codegen/program.h"
-#include "compiler/driver/options.h"
+#include "compiler/driver/option_tables.h"
 #include "compiler/driver/session.h"
 #include "compiler/driver/targets.h"
 #include "compiler/language/diagnostics.h"

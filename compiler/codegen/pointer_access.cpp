@@ -5,7 +5,6 @@
 #include "compiler/codegen/emit.h"
 #include "compiler/codegen/opcodes.h"
 #include "compiler/driver/option_tables.h"
-#include "compiler/driver/options.h"
 #include "compiler/driver/targets.h"
 #include "compiler/language/diagnostics.h"
 #include "compiler/language/types.h"

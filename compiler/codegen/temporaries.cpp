@@ -14,6 +14,7 @@
 #include "compiler/driver/option_tables.h"
 #include "compiler/driver/session.h"
 #include "compiler/language/diagnostics.h"
+#include "compiler/language/growable_array.h"
 #include "compiler/language/hash.h"
 #include "compiler/language/lexer.h"
 #include "compiler/language/types.h"
@@ -29,16 +30,10 @@ void ResetTemps() {
   g_temps = TempState{};
 }
 
-// Appends `item` to a growable heap array.
+// Appends `item` to a growable heap array of temporaries.
 template <typename T>
 static void PushItem(T *&items, int32_t &count, int32_t &capacity, T item) {
-  if (count == capacity) {
-    int32_t grown = capacity ? capacity * 2 : 64;
-    T *bigger = static_cast<T *>(realloc(items, size_t(grown) * sizeof(T)));
-    if (!bigger) FatalError(0, "Out of memory for temporaries");
-    items = bigger;
-    capacity = grown;
-  }
+  GrowForItem(items, count, capacity, "temporaries");
   items[count++] = item;
 }
 

@@ -3,7 +3,6 @@
 // && and || operators on operands of any type.
 #include "compiler/codegen/emit.h"
 #include "compiler/driver/option_tables.h"
-#include "compiler/driver/options.h"
 #include "compiler/language/diagnostics.h"
 #include "compiler/language/types.h"
 

@@ -9,7 +9,7 @@
 #include "compiler/driver/option_tables.h"
 #include "compiler/driver/progs_writer_internal.h"
 #include "compiler/driver/session.h"
-#include "compiler/driver/string_table.h"
+#include "compiler/codegen/string_table.h"
 #include "compiler/language/diagnostics.h"
 #include "compiler/language/types.h"
 

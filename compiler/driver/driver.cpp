@@ -12,7 +12,7 @@
 #include "compiler/driver/option_tables.h"
 #include "compiler/driver/project_file.h"
 #include "compiler/driver/progs_writer.h"
-#include "compiler/language/arguments.h"
+#include "compiler/driver/arguments.h"
 #include "compiler/language/diagnostics.h"
 #include "compiler/language/hash.h"
 #include "compiler/language/lexer.h"

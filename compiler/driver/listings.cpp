@@ -12,7 +12,7 @@
 #include "compiler/driver/progs_format.h"
 #include "compiler/driver/progs_writer.h"
 #include "compiler/driver/session.h"
-#include "compiler/driver/string_table.h"
+#include "compiler/codegen/string_table.h"
 #include "compiler/language/types.h"
 
 bool (*g_precacheTableSource)(PrecacheTableView tables[kPrecacheTableKinds]);

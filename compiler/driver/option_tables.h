@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "compiler/driver/targets.h"
+
 // Keyword rows, in table order (the first 39 rows of the flag table). A
 // keyword's state word decides whether the parser treats the name as a
 // reserved word.
@@ -235,3 +237,27 @@ enum PragmaFlagResult : int {
 // Sets a keyword or flag by name on behalf of the keyword and flag pragmas;
 // rows without FlagAttrPragma are left alone.
 PragmaFlagResult SetFlagFromPragma(const char *name, bool on);
+
+// The output target chosen by the options: the legacy switches (-h2, -jex,
+// -jexh2, -dp), then any -T argument. The TARGET pragma may change it while
+// sources are compiled. The writer reads it when it resolves the target of
+// the progs file it writes (for example widening to a 32-bit layout).
+extern TargetFormat g_targetOption;
+
+// Set when any -O argument was given; the optimise pragma then leaves the
+// command line's optimisation choices alone.
+extern bool g_optimisationsGiven;
+
+// The parse-only mark of -Tparse is g_session.parseOnly; the warning states
+// are g_diag.warningState.
+
+// Preprocessor entries the option set-up calls. The preprocessor installs
+// them; an empty entry is skipped.
+struct OptionPreprocessorHooks {
+  // Makes a fresh precompiler-constant table (CONSTANTS buckets) and clears
+  // its counters and the forced header CRC.
+  void (*resetConstants)();
+  // Defines a precompiler constant; `value` is null for an empty constant.
+  void (*defineConstant)(const char *name, const char *value);
+};
+extern OptionPreprocessorHooks g_optionPreprocessorHooks;

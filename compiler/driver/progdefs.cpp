@@ -12,7 +12,7 @@
 #include "compiler/codegen/program.h"
 #include "compiler/driver/options.h"
 #include "compiler/driver/session.h"
-#include "compiler/language/arguments.h"
+#include "compiler/driver/arguments.h"
 #include "compiler/language/diagnostics.h"
 #include "compiler/language/output_buffer.h"
 #include "compiler/language/preprocessor.h"

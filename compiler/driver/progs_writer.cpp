@@ -14,7 +14,7 @@
 #include "compiler/driver/options.h"
 #include "compiler/driver/progs_writer_internal.h"
 #include "compiler/driver/session.h"
-#include "compiler/driver/string_table.h"
+#include "compiler/codegen/string_table.h"
 #include "compiler/language/diagnostics.h"
 #include "compiler/language/output_buffer.h"
 #include "compiler/language/text_loading.h"

@@ -6,7 +6,7 @@
 
 #include "compiler/driver/option_tables.h"
 #include "compiler/driver/session.h"
-#include "compiler/language/arguments.h"
+#include "compiler/driver/arguments.h"
 #include "compiler/language/diagnostics.h"
 #include "compiler/language/lexer.h"
 #include "compiler/language/simple_token.h"

@@ -14,7 +14,7 @@
 #include "compiler/driver/option_tables.h"
 #include "compiler/driver/options.h"
 #include "compiler/driver/session.h"
-#include "compiler/driver/string_table.h"
+#include "compiler/codegen/string_table.h"
 #include "compiler/language/diagnostics.h"
 #include "compiler/language/hash.h"
 #include "compiler/language/preprocessor.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "compiler/driver/options.h"
+#include "compiler/driver/option_tables.h"
 #include "compiler/driver/session.h"
 #include "compiler/language/bounded_string.h"
 #include "compiler/language/diagnostics.h"

@@ -4,7 +4,6 @@
 
 #include "compiler/codegen/program.h"
 #include "compiler/driver/option_tables.h"
-#include "compiler/driver/options.h"
 #include "compiler/language/bounded_string.h"
 #include "compiler/language/diagnostics.h"
 #include "compiler/language/preprocessor.h"

@@ -6,7 +6,7 @@
 
 #include "compiler/codegen/defs.h"
 #include "compiler/codegen/opcodes.h"
-#include "compiler/driver/options.h"
+#include "compiler/driver/option_tables.h"
 #include "compiler/language/diagnostics.h"
 #include "compiler/language/lexer.h"
 #include "compiler/language/types.h"

@@ -70,7 +70,7 @@ QccRef ParseConditional(QccRef condition) {
   LexNext();
   QccValue temp;
   int32_t jump, firstStore;
-  if (g_lexer.tokenKind == TokenPunct && strcmp(g_lexer.tokenText, ":") == 0) {
+  if (TokenIs(":")) {
     LexNext();
     QccValue c = ReadRef(&condition, true);
     jump = EmitIfNot(c, true);

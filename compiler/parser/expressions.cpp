@@ -10,7 +10,6 @@
 #include "compiler/codegen/opcodes.h"
 #include "compiler/codegen/program.h"
 #include "compiler/driver/option_tables.h"
-#include "compiler/driver/options.h"
 #include "compiler/language/diagnostics.h"
 #include "compiler/language/lexer.h"
 #include "compiler/language/types.h"
@@ -306,7 +305,7 @@ QccRef ParseBinary(int level, int flags) {
       continue;
     }
     if (level == kLevelLogic && !(flags & kExprNoComma) &&
-        g_lexer.tokenKind == TokenPunct && strcmp(g_lexer.tokenText, ",") == 0) {
+        TokenIs(",")) {
       LexNext();
       DropCommaOperand(&left);
       // The rest is parsed by this loop, so a long list stays flat.

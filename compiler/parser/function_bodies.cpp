@@ -17,6 +17,7 @@
 #include "compiler/driver/option_tables.h"
 #include "compiler/driver/session.h"
 #include "compiler/language/diagnostics.h"
+#include "compiler/language/growable_array.h"
 #include "compiler/language/hash.h"
 #include "compiler/language/lexer.h"
 #include "compiler/language/types.h"
@@ -274,23 +275,13 @@ int32_t FunctionIndex(const QccFunction *f) {
 
 // Records a label at the current statement.
 void AddLabel(const char *name) {
-  if (g_parser.labelCount == g_parser.labelCapacity) {
-    g_parser.labelCapacity = g_parser.labelCapacity ? g_parser.labelCapacity * 2 : 16;
-    g_parser.labels = static_cast<LabelMark *>(
-        realloc(g_parser.labels, sizeof(LabelMark) * size_t(g_parser.labelCapacity)));
-    if (!g_parser.labels) FatalError(68, "out of memory");
-  }
+  GrowForItem(g_parser.labels, g_parser.labelCount, g_parser.labelCapacity, "labels");
   g_parser.labels[g_parser.labelCount++] = LabelMark{name, g_program.numStatements};
 }
 
 // Records a jump waiting for a label.
 void AddPendingGoto(const char *name, int32_t statement) {
-  if (g_parser.gotoCount == g_parser.gotoCapacity) {
-    g_parser.gotoCapacity = g_parser.gotoCapacity ? g_parser.gotoCapacity * 2 : 16;
-    g_parser.gotos = static_cast<LabelMark *>(
-        realloc(g_parser.gotos, sizeof(LabelMark) * size_t(g_parser.gotoCapacity)));
-    if (!g_parser.gotos) FatalError(68, "out of memory");
-  }
+  GrowForItem(g_parser.gotos, g_parser.gotoCount, g_parser.gotoCapacity, "goto statements");
   g_parser.gotos[g_parser.gotoCount++] = LabelMark{name, statement};
 }
 

@@ -360,7 +360,7 @@ bool ExpandIntrinsic(CallTarget &target, const char *name, QccValue *out) {
     *out = ParseRandomVector(target);
     return true;
   } else if (strcmp(name, "spawn") == 0) {
-    if (g_lexer.tokenKind == TokenPunct && strcmp(g_lexer.tokenText, ")") == 0)
+    if (TokenIs(")"))
       return false;
     *out = ParseClassSpawn(target);
     return true;

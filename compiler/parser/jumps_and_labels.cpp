@@ -8,6 +8,7 @@
 #include "compiler/codegen/opcodes.h"
 #include "compiler/codegen/program.h"
 #include "compiler/language/diagnostics.h"
+#include "compiler/language/growable_array.h"
 #include "compiler/language/lexer.h"
 #include "compiler/parser/parser_state.h"
 #include "compiler/parser/statements.h"
@@ -31,15 +32,9 @@ int32_t EmitGotoAt() {
   return int32_t(st - g_program.statements);
 }
 
-// Adds a jump to a pending list, growing it by 8 entries at a time.
+// Adds a jump to a pending list.
 void AddPendingJump(PendingJumps *list, int32_t jump) {
-  if (list->count == list->capacity) {
-    int32_t capacity = list->capacity + 8;
-    void *grown = realloc(list->positions, sizeof(int32_t) * size_t(capacity));
-    if (!grown) FatalError(68, "out of memory");
-    list->positions = static_cast<int32_t *>(grown);
-    list->capacity = capacity;
-  }
+  GrowForItem(list->positions, list->count, list->capacity, "pending jumps");
   list->positions[list->count++] = jump;
 }
 

@@ -9,6 +9,7 @@
 #include "compiler/codegen/opcodes.h"
 #include "compiler/codegen/program.h"
 #include "compiler/language/diagnostics.h"
+#include "compiler/language/growable_array.h"
 #include "compiler/language/lexer.h"
 #include "compiler/language/types.h"
 #include "compiler/parser/expressions.h"
@@ -47,13 +48,7 @@ int EqualityRow(const QccType *type) {
 // Appends a case entry, growing the list as needed.
 void AddCase(const CaseEntry &entry) {
   CaseList &list = g_statements.cases;
-  if (list.count == list.capacity) {
-    int32_t capacity = list.capacity + 8;
-    void *grown = realloc(list.entries, sizeof(CaseEntry) * size_t(capacity));
-    if (!grown) FatalError(68, "out of memory");
-    list.entries = static_cast<CaseEntry *>(grown);
-    list.capacity = capacity;
-  }
+  GrowForItem(list.entries, list.count, list.capacity, "case labels");
   list.entries[list.count++] = entry;
   ++g_parser.pendingCases;
 }

@@ -247,7 +247,7 @@ QccRef FinishName(QccDef *def, const char *name, QccType *classScope,
 QccRef ParseTerm(QccType *classScope, bool allowImplicitThis) {
   if (g_lexer.tokenKind == TokenImmediate)
     return ParsePostfix(RefFromValue(ParseImmediate()));
-  if (g_lexer.tokenKind == TokenPunct && strcmp(g_lexer.tokenText, "[") == 0)
+  if (TokenIs("["))
     return ParsePostfix(ParseVectorConstructor());
 
   bool rooted = CheckScopeOperator();

@@ -8,7 +8,7 @@
 #include "compiler/driver/progdefs.h"
 #include "compiler/driver/progs_format.h"
 #include "compiler/driver/progs_writer.h"
-#include "compiler/driver/string_table.h"
+#include "compiler/codegen/string_table.h"
 #include "tests/codegen/codegen_fixture.h"
 
 namespace {

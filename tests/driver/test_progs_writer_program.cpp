@@ -9,7 +9,7 @@
 #include "compiler/codegen/values.h"
 #include "compiler/driver/option_tables.h"
 #include "compiler/driver/options.h"
-#include "compiler/driver/string_table.h"
+#include "compiler/codegen/string_table.h"
 #include "compiler/language/diagnostics.h"
 #include "compiler/language/hash.h"
 #include "compiler/language/lexer.h"

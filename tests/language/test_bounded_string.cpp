@@ -6,7 +6,7 @@
 #include <string>
 
 #include "compiler/driver/session.h"
-#include "compiler/language/arguments.h"
+#include "compiler/driver/arguments.h"
 #include "compiler/language/bounded_string.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // Command-line switch lookup.
-#include "compiler/language/arguments.h"
+#include "compiler/driver/arguments.h"
 
 #include "compiler/driver/session.h"
 #include "compiler/language/bounded_string.h"

@@ -3,7 +3,7 @@
 // so indexing a string of n bytes costs n steps and a lookup costs one hash
 // and the comparisons of its bucket chain. The bucket array starts small and
 // doubles as the table fills, so a small program touches little of it.
-#include "compiler/driver/string_table.h"
+#include "compiler/codegen/string_table.h"
 
 #include <cstring>
 

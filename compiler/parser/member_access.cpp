@@ -93,6 +93,34 @@ QccRef ReadForIndexing(QccRef *ref) {
   return RefFromValue(value);
 }
 
+QccRef IndexRef(QccRef ref, QccValue index);
+
+// True when the reference being parsed is to be written: an assignment,
+// ++ or -- follows, or it is the operand of a prefix ++, -- or &.
+bool ReferenceIsStored() {
+  if (g_expr.storedOperand > 0) return true;
+  if (g_lexer.tokenKind != TokenPunct) return false;
+  static const char *const kStores[] = {"=",  "+=", "-=", "|=", "&=", "&~=",
+                                        "^=", "*=", "/=", "++", "--"};
+  for (const char *text : kStores)
+    if (TokenIs(text)) return true;
+  return false;
+}
+
+// A component of a vector field of an entity that is written: the
+// component's own field of the entity (a read takes it from the loaded
+// vector instead). The component fields are known for a field constant
+// only; writing into a copy of the vector would be lost.
+QccRef FieldComponentRef(const QccRef &ref, const QccValue &index) {
+  if (!ref.index.def || !ref.index.def->constant)
+    ParseError(0, "a component of a computed field can be written only "
+                  "through a field name; write the whole vector instead");
+  QccRef field = RefFromValue(ref.index);
+  QccRef component = IndexRef(field, index);
+  QccValue componentField = ReadRef(&component, true);
+  return MakeRef(RefField, ref.base, componentField, type_float, ref.readOnly);
+}
+
 // `ref[index]`.
 QccRef IndexRef(QccRef ref, QccValue index) {
   QccDef *def = ref.base.def;
@@ -114,6 +142,9 @@ QccRef IndexRef(QccRef ref, QccValue index) {
   }
   bool fieldVector = kind == kTypeField && ref.type->target &&
                      KindOf(ref.type->target) == kTypeVector;
+  if (kind == kTypeVector && ref.kind == RefField &&
+      KindOf(ref.index.type) == kTypeField && ReferenceIsStored())
+    return FieldComponentRef(ref, index);
   if (kind == kTypeVector || fieldVector) {
     index = IndexValue(index);
     CheckIndex(index, 3, "(vector) array index out of bounds");

@@ -100,6 +100,11 @@ TEST(RunPrograms, EveryProgramPrintsItsExpectedOutput) {
                           &output, dir);
       EXPECT_EQ(status, 0) << output;
       EXPECT_EQ(output, expected);
+      if (NumberingOption(target).empty()) continue;
+      // Without the option the executor finds the Hexen II numbering itself.
+      status = RunCommand("'" JEXQCC_BINARY_DIR "/qcvm' '" + dir + "/progs.dat'", &output, dir);
+      EXPECT_EQ(status, 0) << output;
+      EXPECT_EQ(output, expected) << "without --hexen2";
     }
   }
   if (system(("rm -rf '" + dir + "'").c_str())) {

@@ -23,7 +23,6 @@ struct StringIndex {
   uint32_t bucketLimit;   // the bucket count the index grows up to
   uint32_t *buckets;      // position + 1 of the newest suffix, 0 = empty
   uint32_t *next;         // per position: position + 1 of the next suffix
-  uint32_t *hashes;       // per position: the suffix's hash
 };
 
 StringIndex g_index;
@@ -57,15 +56,20 @@ void InitIndex() {
       static_cast<uint32_t *>(HunkAlloc(sizeof(uint32_t) * kFirstBuckets));
   g_index.next =
       static_cast<uint32_t *>(HunkAlloc(sizeof(uint32_t) * size_t(capacity)));
-  g_index.hashes =
-      static_cast<uint32_t *>(HunkAlloc(sizeof(uint32_t) * size_t(capacity)));
 }
 
-// Links position `at`, whose suffix hash is recorded, at its bucket's head.
-inline void LinkPosition(int32_t at) {
-  uint32_t bucket = BucketOf(g_index.hashes[at]);
-  g_index.next[at] = g_index.buckets[bucket];
-  g_index.buckets[bucket] = uint32_t(at) + 1;
+// Links every suffix of the string of `length` bytes at `position` at the
+// head of its bucket, from the last byte to the first.
+void LinkSuffixes(int32_t position, int32_t length) {
+  uint32_t hash = 0;
+  for (int32_t i = length - 1; i >= 0; --i) {
+    int32_t at = position + i;
+    hash = PrependHash(hash, static_cast<unsigned char>(g_index.table[at]));
+    if (at >= g_index.capacity) continue;
+    uint32_t bucket = BucketOf(hash);
+    g_index.next[at] = g_index.buckets[bucket];
+    g_index.buckets[bucket] = uint32_t(at) + 1;
+  }
 }
 
 // Moves the index to twice as many buckets (at most the limit), linking
@@ -80,8 +84,7 @@ void GrowBuckets() {
   int32_t start = 2;
   for (int32_t end = 2; end < g_index.indexedEnd; ++end) {
     if (g_index.table[end]) continue;
-    for (int32_t at = end - 1; at >= start; --at)
-      if (at < g_index.capacity) LinkPosition(at);
+    LinkSuffixes(start, end - start);
     start = end + 1;
   }
 }
@@ -92,14 +95,7 @@ void IndexString(int32_t position, int32_t length) {
   while (g_index.indexed > 2 * (g_index.bucketMask + 1) &&
          g_index.bucketMask + 1 < g_index.bucketLimit)
     GrowBuckets();
-  uint32_t hash = 0;
-  for (int32_t i = length - 1; i >= 0; --i) {
-    int32_t at = position + i;
-    hash = PrependHash(hash, static_cast<unsigned char>(g_index.table[at]));
-    if (at >= g_index.capacity) continue;
-    g_index.hashes[at] = hash;
-    LinkPosition(at);
-  }
+  LinkSuffixes(position, length);
 }
 
 // Makes sure the index covers the whole current table.
@@ -125,8 +121,7 @@ int32_t FindString(const char *text, size_t length) {
   for (uint32_t entry = g_index.buckets[BucketOf(hash)]; entry;
        entry = g_index.next[entry - 1]) {
     uint32_t at = entry - 1;
-    if (g_index.hashes[at] == hash &&
-        memcmp(g_index.table + at, text, length + 1) == 0)
+    if (g_index.table[at] == text[0] && strcmp(g_index.table + at, text) == 0)
       return int32_t(at);
   }
   return -1;

@@ -13,8 +13,7 @@
 #include "compiler/language/classes.h"
 #include "compiler/language/diagnostics.h"
 #include "compiler/language/lexer.h"
-#include "compiler/parser/expressions.h"
-#include "compiler/parser/parser_state.h"
+#include "compiler/parser/parser_internal.h"
 
 namespace {
 

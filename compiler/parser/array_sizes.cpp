@@ -10,8 +10,7 @@
 #include "compiler/language/diagnostics.h"
 #include "compiler/language/lexer.h"
 #include "compiler/language/types.h"
-#include "compiler/parser/declaration_parts.h"
-#include "compiler/parser/expression_values.h"
+#include "compiler/parser/parser_internal.h"
 
 namespace {
 
@@ -50,11 +49,6 @@ int32_t CountListElements(const char *name) {
 [[noreturn]] void BadArraySize(const char *name) {
   ParseError(119, "Definition of array (%s) size is not of a numerical value",
              name);
-}
-
-// The word a constant value holds.
-uint32_t ConstantWord(const QccValue &v) {
-  return v.def->value[v.def->offset + uint32_t(v.offset)];
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 #include "compiler/language/diagnostics.h"
 #include "compiler/language/lexer.h"
 #include "compiler/language/types.h"
-#include "compiler/parser/initializer_parts.h"
+#include "compiler/parser/parser_internal.h"
 
 namespace {
 

@@ -8,9 +8,7 @@
 #include "compiler/codegen/values.h"
 #include "compiler/language/diagnostics.h"
 #include "compiler/language/types.h"
-#include "compiler/parser/expression_parts.h"
-#include "compiler/parser/expressions.h"
-#include "compiler/parser/expression_values.h"
+#include "compiler/parser/parser_internal.h"
 
 namespace {
 

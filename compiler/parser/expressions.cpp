@@ -1,7 +1,7 @@
 // The precedence climb: operator levels and their row lists, the binary
 // operator loop, negative-number splitting, the comma operator and
 // expression statements.
-#include "compiler/parser/expressions.h"
+#include "compiler/parser/parser_internal.h"
 
 #include <cmath>
 #include <cstring>
@@ -13,8 +13,6 @@
 #include "compiler/language/diagnostics.h"
 #include "compiler/language/lexer.h"
 #include "compiler/language/types.h"
-#include "compiler/parser/calls.h"
-#include "compiler/parser/expression_parts.h"
 
 ExpressionState g_expr;
 

@@ -9,8 +9,7 @@
 #include "compiler/driver/session.h"
 #include "compiler/language/diagnostics.h"
 #include "compiler/language/lexer.h"
-#include "compiler/parser/expressions.h"
-#include "compiler/parser/parser_state.h"
+#include "compiler/parser/parser_internal.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "compiler/driver/session.h"
 #include "compiler/language/diagnostics.h"
 #include "compiler/language/lexer.h"
-#include "compiler/parser/statements.h"
+#include "compiler/parser/parser_internal.h"
 
 namespace {
 

@@ -14,8 +14,7 @@
 #include "compiler/language/diagnostics.h"
 #include "compiler/language/lexer.h"
 #include "compiler/language/types.h"
-#include "compiler/parser/call_parts.h"
-#include "compiler/parser/expression_parts.h"
+#include "compiler/parser/parser_internal.h"
 
 namespace {
 

@@ -10,8 +10,7 @@
 #include "compiler/language/diagnostics.h"
 #include "compiler/language/growable_array.h"
 #include "compiler/language/lexer.h"
-#include "compiler/parser/parser_state.h"
-#include "compiler/parser/statements.h"
+#include "compiler/parser/parser_internal.h"
 
 StatementState g_statements = {{}, {}, {}, -1, 0};
 

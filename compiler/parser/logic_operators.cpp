@@ -10,7 +10,7 @@
 #include "compiler/driver/session.h"
 #include "compiler/language/diagnostics.h"
 #include "compiler/language/lexer.h"
-#include "compiler/parser/expression_parts.h"
+#include "compiler/parser/parser_internal.h"
 
 namespace {
 

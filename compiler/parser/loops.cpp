@@ -12,9 +12,7 @@
 #include "compiler/language/diagnostics.h"
 #include "compiler/language/lexer.h"
 #include "compiler/language/types.h"
-#include "compiler/parser/expressions.h"
-#include "compiler/parser/parser_state.h"
-#include "compiler/parser/statements.h"
+#include "compiler/parser/parser_internal.h"
 
 namespace {
 

@@ -11,9 +11,7 @@
 #include "compiler/language/lexer.h"
 #include "compiler/language/preprocessor.h"
 #include "compiler/language/types.h"
-#include "compiler/parser/declaration_parts.h"
-#include "compiler/parser/expressions.h"
-#include "compiler/parser/parser_state.h"
+#include "compiler/parser/parser_internal.h"
 #include "compiler/parser/parser.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <cctype>
 
 #include "compiler/codegen/conversions.h"
-#include "compiler/parser/expressions.h"
+#include "compiler/parser/parser_internal.h"
 #include "tests/codegen/codegen_fixture.h"
 
 class ExpressionTest : public ::testing::Test {

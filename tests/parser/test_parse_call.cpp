@@ -6,8 +6,7 @@
 
 #include "compiler/codegen/precache_names.h"
 #include "compiler/driver/option_tables.h"
-#include "compiler/parser/calls.h"
-#include "compiler/parser/parser_state.h"
+#include "compiler/parser/parser_internal.h"
 #include "tests/parser/test_expressions_fixture.h"
 
 namespace {

@@ -7,10 +7,7 @@
 #include <cstring>
 #include <unordered_set>
 
-#include "compiler/codegen/defs.h"
-#include "compiler/codegen/program.h"
-#include "compiler/codegen/string_table.h"
-#include "compiler/language/types.h"
+#include "compiler/core.h"
 #include "frontend/definition_queries.h"
 
 // Returns the kind of a definition.

@@ -7,14 +7,7 @@
 #include <cstring>
 #include <unordered_set>
 
-#include "compiler/codegen/defs.h"
-#include "compiler/codegen/opcodes.h"
-#include "compiler/codegen/program.h"
-#include "compiler/driver/session.h"
-#include "compiler/codegen/string_table.h"
-#include "compiler/language/hash.h"
-#include "compiler/language/preprocessor.h"
-#include "compiler/language/types.h"
+#include "compiler/core.h"
 
 enum : size_t { kCompletionLimit = 65536, kTextLimit = 4096 };
 

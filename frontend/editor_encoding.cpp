@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "compiler/language/utf8.h"
+#include "compiler/core.h"
 
 // Decodes file bytes by their byte-order mark into UTF-8 text.
 DecodedFile DecodeFileBytes(const std::string &bytes) {

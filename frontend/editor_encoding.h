@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "compiler/language/text_loading.h"
+#include "compiler/core.h"
 
 // A file's text as UTF-8 with the encoding its bytes were found in.
 struct DecodedFile {

@@ -5,7 +5,7 @@
 #include <Qsci/qsciscintillabase.h>
 #include <cstring>
 
-#include "compiler/language/bounded_string.h"
+#include "compiler/core.h"
 #include "frontend/editor_record.h"
 #include "frontend/editors.h"
 #include "frontend/frontend_state.h"

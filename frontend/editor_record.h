@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "compiler/language/text_loading.h"
+#include "compiler/core.h"
 
 class QWidget;
 class QMdiSubWindow;

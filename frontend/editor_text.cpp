@@ -6,7 +6,7 @@
 #include <Qsci/qsciscintillabase.h>
 #include <cstdlib>
 
-#include "compiler/language/utf8.h"
+#include "compiler/core.h"
 #include "frontend/editor_record.h"
 
 using Sci = QsciScintillaBase;

@@ -6,7 +6,7 @@
 #include <QPlainTextEdit>
 #include <QWidget>
 
-#include "compiler/driver/option_tables.h"
+#include "compiler/core.h"
 #include "frontend/dialogs.h"
 #include "frontend/frontend_state.h"
 #include "frontend/options_parts.h"

@@ -12,7 +12,7 @@
 #include <QPushButton>
 #include <QScreen>
 
-#include "compiler/driver/option_tables.h"
+#include "compiler/core.h"
 #include "frontend/frontend_state.h"
 #include "frontend/options_layout.h"
 #include "frontend/options_parts.h"

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "compiler/driver/option_tables.h"
+#include "compiler/core.h"
 #include "frontend/frontend_state.h"
 
 const SettingRow g_settingRows[] = {

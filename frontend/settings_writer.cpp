@@ -9,7 +9,7 @@
 
 #include <iterator>
 
-#include "compiler/driver/option_tables.h"
+#include "compiler/core.h"
 
 // The escape a character takes inside a quoted field, or 0.
 static char EscapeLetter(char c) {

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <vector>
 
-#include "compiler/codegen/asm_listing.h"
 #include "compiler/codegen/array_accessors.h"
+#include "compiler/codegen/asm_listing.h"
 #include "compiler/codegen/calls.h"
 #include "compiler/codegen/conversions.h"
 #include "compiler/codegen/defs.h"

@@ -7,10 +7,10 @@
 
 #include "compiler/codegen/defs.h"
 #include "compiler/codegen/program.h"
+#include "compiler/codegen/string_table.h"
 #include "compiler/codegen/values.h"
 #include "compiler/codegen/vector_index.h"
 #include "compiler/driver/session.h"
-#include "compiler/codegen/string_table.h"
 #include "compiler/language/diagnostics.h"
 #include "compiler/language/hash.h"
 #include "compiler/language/lexer.h"

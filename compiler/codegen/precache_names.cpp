@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "compiler/codegen/precache_names.h"
-#include "compiler/driver/progs_writer.h"
 #include "compiler/driver/session.h"
 #include "compiler/language/diagnostics.h"
 #include "compiler/language/lexer.h"

@@ -52,3 +52,17 @@ void RecordUsedModel(const char *name);
 
 // Hands the model and sound tables to the writer's precache warnings.
 void ReportRecordedPrecaches();
+
+// One model or sound name as the precache checks see it.
+struct PrecacheUse {
+  const char *name;
+  bool precached;    // a precache call named it
+  bool used;         // the program used it directly
+  const char *file;  // where it was recorded
+  int line;
+};
+// Warns about models, then sounds, precached but not used (diagnostic 40)
+// or used but not precached (41); the first warning carries a hint, those
+// after the tenth need verbosity 1.
+void ReportPrecacheWarnings(const PrecacheUse *models, int modelCount,
+                            const PrecacheUse *sounds, int soundCount);

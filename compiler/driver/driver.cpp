@@ -8,11 +8,11 @@
 #include <cstring>
 
 #include "compiler/codegen/defs.h"
+#include "compiler/driver/arguments.h"
 #include "compiler/driver/driver_steps.h"
 #include "compiler/driver/option_tables.h"
-#include "compiler/driver/project_file.h"
 #include "compiler/driver/progs_writer.h"
-#include "compiler/driver/arguments.h"
+#include "compiler/driver/project_file.h"
 #include "compiler/language/diagnostics.h"
 #include "compiler/language/hash.h"
 #include "compiler/language/lexer.h"

@@ -3,10 +3,10 @@
 
 #include "compiler/codegen/defs.h"
 #include "compiler/codegen/program.h"
+#include "compiler/codegen/string_table.h"
 #include "compiler/driver/option_tables.h"
 #include "compiler/driver/progs_writer_internal.h"
 #include "compiler/driver/session.h"
-#include "compiler/codegen/string_table.h"
 #include "compiler/language/diagnostics.h"
 #include "compiler/language/types.h"
 

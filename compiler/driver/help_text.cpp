@@ -1,7 +1,7 @@
 // The help switches and the help text.
+#include "compiler/driver/arguments.h"
 #include "compiler/driver/driver_steps.h"
 #include "compiler/driver/session.h"
-#include "compiler/driver/arguments.h"
 
 // The help text, line by line.
 static const char *const kHelpLines[] = {

@@ -8,11 +8,11 @@
 
 #include "compiler/codegen/defs.h"
 #include "compiler/codegen/program.h"
+#include "compiler/codegen/string_table.h"
 #include "compiler/driver/progdefs.h"
 #include "compiler/driver/progs_format.h"
 #include "compiler/driver/progs_writer.h"
 #include "compiler/driver/session.h"
-#include "compiler/codegen/string_table.h"
 #include "compiler/language/types.h"
 
 bool (*g_precacheTableSource)(PrecacheTableView tables[kPrecacheTableKinds]);

@@ -10,9 +10,9 @@
 
 #include "compiler/codegen/defs.h"
 #include "compiler/codegen/program.h"
+#include "compiler/driver/arguments.h"
 #include "compiler/driver/options.h"
 #include "compiler/driver/session.h"
-#include "compiler/driver/arguments.h"
 #include "compiler/language/diagnostics.h"
 #include "compiler/language/output_buffer.h"
 #include "compiler/language/preprocessor.h"

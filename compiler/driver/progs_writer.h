@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "compiler/driver/progs_format.h"
 #include "compiler/driver/pragma_settings.h"
+#include "compiler/driver/progs_format.h"
 #include "compiler/driver/targets.h"
 
 // Writes "Compiled [%Y/%m/%d]. JEXQCC: Dec 28 2015" with the local date
@@ -107,17 +107,3 @@ void BuildLineNumberFile(const ProgsSections &sections,
 // and ".gz" again when one was removed. False when the remaining name is
 // longer than 1016 characters.
 bool LineNumberFileName(const char *output, char *name, int nameSize);
-
-// One model or sound name as the precache checks see it.
-struct PrecacheUse {
-  const char *name;
-  bool precached;    // a precache call named it
-  bool used;         // the program used it directly
-  const char *file;  // where it was recorded
-  int line;
-};
-// Warns about models, then sounds, precached but not used (diagnostic 40)
-// or used but not precached (41); the first warning carries a hint, those
-// after the tenth need verbosity 1.
-void ReportPrecacheWarnings(const PrecacheUse *models, int modelCount,
-                            const PrecacheUse *sounds, int soundCount);

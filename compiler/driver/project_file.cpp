@@ -4,9 +4,9 @@
 
 #include <cstring>
 
+#include "compiler/driver/arguments.h"
 #include "compiler/driver/option_tables.h"
 #include "compiler/driver/session.h"
-#include "compiler/driver/arguments.h"
 #include "compiler/language/diagnostics.h"
 #include "compiler/language/lexer.h"
 #include "compiler/language/simple_token.h"

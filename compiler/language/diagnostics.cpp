@@ -34,9 +34,6 @@ void ResetWarningDefaults(bool hexen2Target) {
   if (hexen2Target) g_diag.warningState[33] = 0;
 }
 
-// Clears the function named by the last context line.
-void ResetDiagnosticContext() { g_diag.lastContext = nullptr; }
-
 // Clears the counters, the context and the first-error location.
 void ResetDiagnostics() {
   g_diag.errorCount = 0;

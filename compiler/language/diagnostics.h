@@ -55,7 +55,6 @@ void ReportDefinedHereRef(WarningId id, const QccRef *reference);
 const char *WarningCodeText(WarningId id);  // " Q205" or "" when none
 WarningId WarningIdFromCode(const char *code);  // -1 when unknown
 
-void ResetDiagnosticContext();
 // Sets the default warning states (compile start, before options).
 void ResetWarningDefaults(bool hexen2Target);
 // Clears the counters, the current and last context and the first-error

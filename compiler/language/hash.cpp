@@ -50,7 +50,7 @@ void NewHashTable(HashTable *table, uint32_t bucketCount) {
 
 // Makes a table that starts small and grows up to `bucketLimit` buckets.
 void NewGrowingHashTable(HashTable *table, uint32_t bucketLimit) {
-  enum : uint32_t { kFirstBuckets = 64 };
+  enum : uint32_t { kFirstBuckets = 63 };
   if (bucketLimit == 0) bucketLimit = 1;
   NewHashTable(table, bucketLimit < kFirstBuckets ? bucketLimit : kFirstBuckets);
   table->bucketLimit = bucketLimit;
@@ -131,14 +131,16 @@ static uint32_t BucketOfEntry(const HashEntry *entry, Keying keying,
 }
 
 // Counts an entry about to be added to a growing table and, when the table
-// holds more entries than buckets, moves every chain to twice (at most the
-// limit) as many buckets. Entries move in chain order and are appended, so
+// holds more entries than buckets, moves every chain to about twice (at most
+// the limit) as many buckets. Entries move in chain order and are appended, so
 // each new chain keeps the order its entries had.
 static void GrowForEntry(HashTable *table, Keying keying) {
   table->added++;
   if (table->bucketLimit <= table->bucketCount || table->added <= table->bucketCount)
     return;
-  uint32_t count = table->bucketCount * 2;
+  // Odd counts: integer keys (bit patterns of floats among them) are taken
+  // modulo the count, and a power of two would keep only their low bits.
+  uint32_t count = table->bucketCount * 2 + 1;
   if (count > table->bucketLimit || count < table->bucketCount) count = table->bucketLimit;
   HashEntry **buckets =
       static_cast<HashEntry **>(HunkAlloc(sizeof(HashEntry *) * size_t(count)));

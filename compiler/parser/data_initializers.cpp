@@ -5,9 +5,9 @@
 #include <cstring>
 
 #include "compiler/codegen/defs.h"
+#include "compiler/codegen/string_table.h"
 #include "compiler/codegen/values.h"
 #include "compiler/driver/session.h"
-#include "compiler/codegen/string_table.h"
 #include "compiler/language/diagnostics.h"
 #include "compiler/language/lexer.h"
 #include "compiler/language/types.h"

@@ -9,9 +9,9 @@
 
 #include "compiler/codegen/asm_listing.h"
 #include "compiler/codegen/calls.h"
+#include "compiler/codegen/defs.h"
 #include "compiler/codegen/emit.h"
 #include "compiler/codegen/flow_checks.h"
-#include "compiler/codegen/defs.h"
 #include "compiler/codegen/opcodes.h"
 #include "compiler/codegen/program.h"
 #include "compiler/driver/option_tables.h"
@@ -372,11 +372,4 @@ QccFunction *ParseNestedFunctionBody(QccDef *def, QccType *type) {
   QccFunction *f = ParseFunctionBody(def, type);
   PatchJump(jump, g_program.numStatements);
   return f;
-}
-
-// An anonymous function "(type) { ... }": nested inside a function, else
-// compiled at once.
-QccFunction *ParseNestedFunction(QccType *type) {
-  if (g_defs.currentFunction) return ParseNestedFunctionBody(nullptr, type);
-  return ParseFunctionBody(nullptr, type);
 }

@@ -342,8 +342,7 @@ bool IsVectorXor(int op, const QccValue &left, const QccValue &right);
 QccFunction *ParseFunctionBody(QccDef *def, QccType *type);
 
 // A body met inside another function: compiled in place behind a jump
-// over it; returns the function record. ParseNestedFunction(type) of the
-// expression parser is the same for an anonymous function.
+// over it; returns the function record.
 QccFunction *ParseNestedFunctionBody(QccDef *def, QccType *type);
 
 // The builtin given with "#" or ":" (already consumed) in an initializer.

@@ -4,15 +4,15 @@
 #include <cstring>
 
 #include "compiler/codegen/defs.h"
+#include "compiler/codegen/string_table.h"
 #include "compiler/driver/option_tables.h"
 #include "compiler/driver/session.h"
-#include "compiler/codegen/string_table.h"
 #include "compiler/language/diagnostics.h"
 #include "compiler/language/lexer.h"
 #include "compiler/language/preprocessor.h"
 #include "compiler/language/types.h"
-#include "compiler/parser/parser_internal.h"
 #include "compiler/parser/parser.h"
+#include "compiler/parser/parser_internal.h"
 
 namespace {
 

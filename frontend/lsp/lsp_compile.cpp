@@ -10,7 +10,7 @@
 #include <map>
 #include <vector>
 
-#include "compiler/driver/driver.h"
+#include "compiler/core.h"
 #include "frontend/lsp/lsp_diagnostics.h"
 #include "frontend/lsp/lsp_host.h"
 #include "frontend/lsp/lsp_paths.h"
@@ -20,13 +20,18 @@
 
 using nlohmann::json;
 
-// Marks a project for both compiles.
+// Marks a project for both compiles. An edit after a quiet spell is
+// parsed at once; edits closer together than the debounce time wait until
+// they pause for it.
 void ScheduleCompile(const std::string &project) {
   if (project.empty()) return;
   auto now = std::chrono::steady_clock::now();
+  auto debounce = std::chrono::milliseconds(g_lsp.debounceMilliseconds);
+  bool quiet = g_lsp.dueProjects.empty() && now - g_lsp.lastEdit >= debounce;
+  g_lsp.lastEdit = now;
   g_lsp.dueProjects.insert(project);
   g_lsp.dueChecks.insert(project);
-  g_lsp.compileDue = now + std::chrono::milliseconds(g_lsp.debounceMilliseconds);
+  g_lsp.compileDue = quiet ? now : now + debounce;
   g_lsp.checkDue = now + std::chrono::milliseconds(g_lsp.checkDelayMilliseconds);
 }
 

@@ -5,9 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "compiler/driver/file_host.h"
-#include "compiler/driver/session.h"
-#include "compiler/language/lexer.h"
+#include "compiler/core.h"
 #include "frontend/lsp/lsp_paths.h"
 #include "frontend/lsp/lsp_server.h"
 

@@ -77,11 +77,14 @@ json HandleHover(const json &params) {
   if (!WordsAt(place.line, place.column, &word, &expression) || word.empty()) return nullptr;
   HoverDescription h = DescribeWord(place.compilerFile, place.lineNumber, word, expression);
   if (h.text.empty()) return nullptr;
-  std::string text = h.text;
-  for (size_t at; (at = text.find("\r\n")) != std::string::npos;) text.replace(at, 2, "\n");
+  std::string text;
+  for (size_t at = 0; at < h.text.size(); ++at)
+    if (h.text[at] != '\r' || at + 1 >= h.text.size() || h.text[at + 1] != '\n')
+      text.push_back(h.text[at]);
   size_t firstEnd = text.find('\n');
-  std::string value = "```quakec\n" + text.substr(0, firstEnd) + "\n```";
-  if (firstEnd != std::string::npos) value += "\n" + text.substr(firstEnd + 1);
+  std::string value("```quakec\n");
+  value.append(text, 0, firstEnd).append("\n```");
+  if (firstEnd != std::string::npos) value.append(text, firstEnd, std::string::npos);
   return {{"contents", {{"kind", "markdown"}, {"value", value}}}};
 }
 

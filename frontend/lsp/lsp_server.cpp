@@ -12,6 +12,8 @@
 
 LspServer g_lsp;
 
+enum : int { kMaxCompileDelay = 500 };  // milliseconds a due compile may wait
+
 // Handles one item of the reader's queue.
 static void HandleInbound(const InboundMessage &message) {
   switch (message.kind) {
@@ -40,9 +42,14 @@ int RunLanguageServer() {
   }
   StartReader(0);
   while (!g_lsp.exitRequested) {
-    RunDueCompiles();
+    // Messages already read come first (edits sent together compile once),
+    // unless a compile is overdue by so much that a flood would starve it.
+    auto due = NextCompileDue();
+    bool starved =
+        std::chrono::steady_clock::now() > due + std::chrono::milliseconds(kMaxCompileDelay);
     InboundMessage message;
-    if (TakeInbound(&message, NextCompileDue())) HandleInbound(message);
+    if (!starved && TakeInbound(&message, due)) HandleInbound(message);
+    else RunDueCompiles();
   }
   RemoveScratchDirectory();
   return g_lsp.exitCode;

@@ -27,8 +27,8 @@ struct LspServer {
   std::map<std::string, LspDocument> documents;  // by normalised path
   std::set<std::string> dueProjects;  // project files due a parse-only compile
   std::set<std::string> dueChecks;    // project files due a whole check compile
-  std::chrono::steady_clock::time_point compileDue, checkDue;
-  int debounceMilliseconds = 20;       // edits to the parse-only compile
+  std::chrono::steady_clock::time_point compileDue, checkDue, lastEdit;
+  int debounceMilliseconds = 10;       // edits to the parse-only compile
   int checkDelayMilliseconds = 400;    // edits to the check compile
   std::vector<std::string> extraArguments;       // from initializationOptions
   std::string compiledProject;   // project whose definitions the hunk holds

@@ -9,7 +9,7 @@
 #include <iterator>
 #include <vector>
 
-#include "compiler/driver/option_tables.h"
+#include "compiler/core.h"
 #include "frontend/frontend_state.h"
 #include "frontend/runner/project_path.h"
 #include "frontend/settings.h"

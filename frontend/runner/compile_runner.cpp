@@ -1,7 +1,7 @@
 // One front-end compile from start to finish.
 #include "frontend/runner/compile_runner.h"
 
-#include "compiler/driver/driver.h"
+#include "compiler/core.h"
 #include "frontend/frontend_state.h"
 #include "frontend/runner/compiler_arguments.h"
 #include "frontend/runner/output_printer.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "compiler/driver/session.h"
+#include "compiler/core.h"
 
 // What the runner asks of the windows around it; null entries are skipped
 // (a -stdout run has none).

@@ -1,7 +1,7 @@
 // Building the compiler's argument vector.
 #include "frontend/runner/compiler_arguments.h"
 
-#include "compiler/driver/option_tables.h"
+#include "compiler/core.h"
 #include "frontend/frontend_state.h"
 
 // Splits an extra-parameter text into words.

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "compiler/driver/file_host.h"
+#include "compiler/core.h"
 #include "frontend/runner/compile_runner.h"
 #include "frontend/runner/output_printer.h"
 

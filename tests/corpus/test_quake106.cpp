@@ -18,31 +18,11 @@
 #include <vector>
 
 #include "compiler/driver/progs_reader.h"
+#include "tests/support/shell_commands.h"
 
 namespace {
 
 const char kCorpusDir[] = JEXQCC_SOURCE_DIR "/../shared/corpus/quake106";
-
-// The whole text of a file, or "" when it cannot be read.
-std::string ReadText(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  if (in) text << in.rdbuf();
-  return text.str();
-}
-
-// Runs a shell command; its exit status (128 + signal when it died) and its
-// combined output.
-int RunCommand(const std::string &command, std::string *output) {
-  const std::string out = command + " 2>&1";
-  FILE *pipe = popen(out.c_str(), "r");
-  if (!pipe) return -1;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, pipe)) > 0) output->append(buf, n);
-  const int raw = pclose(pipe);
-  return WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
-}
 
 // The tokens of QuakeC text with comments, string contents and "$" directive
 // lines left out: names, numbers, and single punctuation characters (a string
@@ -216,8 +196,8 @@ std::string Missing(const std::set<std::string> &want, const std::set<std::strin
 size_t PrecachedNames(const std::string &kind) {
   const std::regex call("precache_" + kind + "2?\\s*\\(\\s*\"([^\"]*)\"");
   std::set<std::string> names;
-  for (const std::string &name : ProjectSources(ReadText(std::string(kCorpusDir) + "/progs.src"))) {
-    const std::string text = ReadText(std::string(kCorpusDir) + "/" + name);
+  for (const std::string &name : ProjectSources(ReadWholeFile(std::string(kCorpusDir) + "/progs.src"))) {
+    const std::string text = ReadWholeFile(std::string(kCorpusDir) + "/" + name);
     for (std::sregex_iterator m(text.begin(), text.end(), call), end; m != end; ++m) names.insert((*m)[1]);
   }
   return names.size();
@@ -247,12 +227,12 @@ class CorpusQuake106 : public ::testing::TestWithParam<const char *> {
   bool Compile(const std::string &arguments, std::string *printed, ProgsFile *file) {
     const std::string progs = dir_ + "/progs.dat";
     std::filesystem::remove(progs);
-    const int status = RunCommand("'" JEXQCC_BINARY_DIR "/jexqcc' -stdout -v " + arguments + " -srcfile '" +
+    const int status = RunShellCommand("'" JEXQCC_BINARY_DIR "/jexqcc' -stdout -v " + arguments + " -srcfile '" +
                                       kCorpusDir + "/progs.src' -o '" + progs + "'",
                                   printed);
     EXPECT_EQ(status, 0) << *printed;
     EXPECT_EQ(printed->find("error"), std::string::npos) << *printed;
-    const std::string bytes = ReadText(progs);
+    const std::string bytes = ReadWholeFile(progs);
     std::string error;
     const bool read = ReadProgs(reinterpret_cast<const uint8_t *>(bytes.data()), bytes.size(), file, &error);
     EXPECT_TRUE(read) << error;
@@ -261,8 +241,8 @@ class CorpusQuake106 : public ::testing::TestWithParam<const char *> {
   // The top-level names of the corpus sources in the order progs.src lists them.
   SourceNames CorpusNames() {
     SourceNames source;
-    for (const std::string &name : ProjectSources(ReadText(std::string(kCorpusDir) + "/progs.src")))
-      CollectNames(ReadText(std::string(kCorpusDir) + "/" + name), &source);
+    for (const std::string &name : ProjectSources(ReadWholeFile(std::string(kCorpusDir) + "/progs.src")))
+      CollectNames(ReadWholeFile(std::string(kCorpusDir) + "/" + name), &source);
     return source;
   }
   std::string dir_;
@@ -302,7 +282,7 @@ TEST_P(CorpusQuake106, CompilesIsRecognisedHasEveryFunctionAndFieldAndRuns) {
   // lights and triggers, each with a fresh entity as self.
   std::string calls = " --call worldspawn --spawn-self --call StartFrame";
   std::string run;
-  int ran = RunCommand("'" JEXQCC_BINARY_DIR "/qcvm' '" + dir_ + "/progs.dat'" + calls, &run);
+  int ran = RunShellCommand("'" JEXQCC_BINARY_DIR "/qcvm' '" + dir_ + "/progs.dat'" + calls, &run);
   EXPECT_EQ(ran, 0) << run;
   for (const char *spawn : {"info_player_start", "monster_army", "monster_ogre", "monster_shambler", "monster_zombie",
                             "monster_fish", "item_health", "item_armor1", "weapon_supershotgun", "func_door",
@@ -310,7 +290,7 @@ TEST_P(CorpusQuake106, CompilesIsRecognisedHasEveryFunctionAndFieldAndRuns) {
                             "misc_explobox"})
     calls += std::string(" --spawn-self --call ") + spawn;
   run.clear();
-  ran = RunCommand("'" JEXQCC_BINARY_DIR "/qcvm' '" + dir_ + "/progs.dat'" + calls, &run);
+  ran = RunShellCommand("'" JEXQCC_BINARY_DIR "/qcvm' '" + dir_ + "/progs.dat'" + calls, &run);
   EXPECT_EQ(ran, 0) << run;
 }
 

@@ -12,6 +12,8 @@
 #include <sstream>
 #include <string>
 
+#include "tests/support/shell_commands.h"
+
 namespace {
 
 const char kCorpusDir[] = JEXQCC_SOURCE_DIR "/../shared/corpus/quake106";
@@ -29,14 +31,6 @@ const TargetChecksum kChecksums[] = {
     {"jexdbg", 0x24edcfad3f2549edull, 332164}, {"jexh2", 0x1a961923f86a5706ull, 306092},
     {"kk7", 0xe243bc067e1d75deull, 496004},    {"qtest", 0xf4a1e95667e9f673ull, 488256},
 };
-
-// The whole content of a file, or "" when it cannot be read.
-std::string ReadBytes(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream bytes;
-  if (in) bytes << in.rdbuf();
-  return bytes.str();
-}
 
 // The 64-bit FNV-1a checksum of a byte string.
 uint64_t Fnv1a(const std::string &bytes) {
@@ -72,7 +66,7 @@ TEST_P(Quake106Checksum, ProgsFileIsUnchanged) {
                               "/jexqcc' -stdout -T" + GetParam().target +
                               " -srcfile progs.src -o '" + progs + "' >/dev/null 2>&1";
   const int status = std::system(command.c_str());
-  std::string bytes = ReadBytes(progs);
+  std::string bytes = ReadWholeFile(progs);
   std::filesystem::remove_all(dir);
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
   ASSERT_TRUE(BlankCompileDate(&bytes));

@@ -5,10 +5,10 @@
 #include <cstring>
 #include <string>
 
+#include "compiler/codegen/string_table.h"
 #include "compiler/driver/progdefs.h"
 #include "compiler/driver/progs_format.h"
 #include "compiler/driver/progs_writer.h"
-#include "compiler/codegen/string_table.h"
 #include "tests/codegen/codegen_fixture.h"
 
 namespace {

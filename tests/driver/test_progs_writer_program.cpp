@@ -5,11 +5,12 @@
 
 #include "compiler/codegen/defs.h"
 #include "compiler/codegen/opcodes.h"
+#include "compiler/codegen/precache_names.h"
 #include "compiler/codegen/program.h"
+#include "compiler/codegen/string_table.h"
 #include "compiler/codegen/values.h"
 #include "compiler/driver/option_tables.h"
 #include "compiler/driver/options.h"
-#include "compiler/codegen/string_table.h"
 #include "compiler/language/diagnostics.h"
 #include "compiler/language/hash.h"
 #include "compiler/language/lexer.h"

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "compiler/driver/session.h"
 #include "compiler/driver/arguments.h"
+#include "compiler/driver/session.h"
 #include "compiler/language/bounded_string.h"
 
 namespace {

@@ -141,8 +141,8 @@ TEST_F(DiagnosticsReport, ContextLines) {
   g_diag.currentFunction = nullptr;
   ReportWarningAt(14, "a.qc", 40, "five");
   ReportWarningAt(14, "a.qc", 41, "six");
+  ResetDiagnostics();  // a new run
   g_diag.currentFunction = &run;
-  ResetDiagnosticContext();
   ReportWarningAt(14, "a.qc", 32, "seven");
   EXPECT_EQ(TakePrinted(),
             "a.qc:1: warning Q205: one\n"

@@ -10,6 +10,8 @@
 #include <fstream>
 #include <string>
 
+#include "tests/support/shell_commands.h"
+
 namespace {
 
 const char kProgram[] = R"(
@@ -36,17 +38,6 @@ void() engine = {
 };
 )";
 
-// Runs a shell command; its exit status and combined output.
-int RunCommand(const std::string &command, std::string *output) {
-  FILE *pipe = popen((command + " 2>&1").c_str(), "r");
-  if (!pipe) return -1;
-  char buf[512];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, pipe)) > 0) output->append(buf, n);
-  const int raw = pclose(pipe);
-  return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-}
-
 class QcvmCallSequence : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -56,12 +47,12 @@ class QcvmCallSequence : public ::testing::Test {
     std::ofstream(dir_ + "/progs.src") << "progs.dat\nprog.qc\n";
     std::ofstream(dir_ + "/prog.qc") << kProgram;
     std::string printed;
-    ASSERT_EQ(RunCommand("cd '" + dir_ + "' && '" JEXQCC_BINARY_DIR "/jexqcc' -stdout", &printed), 0) << printed;
+    ASSERT_EQ(RunShellCommand("cd '" + dir_ + "' && '" JEXQCC_BINARY_DIR "/jexqcc' -stdout", &printed), 0) << printed;
   }
   void TearDown() override { std::filesystem::remove_all(dir_); }
   // Runs qcvm on the compiled program with the arguments after its name.
   int Run(const std::string &arguments, std::string *output) {
-    return RunCommand("'" JEXQCC_BINARY_DIR "/qcvm' '" + dir_ + "/progs.dat' " + arguments, output);
+    return RunShellCommand("'" JEXQCC_BINARY_DIR "/qcvm' '" + dir_ + "/progs.dat' " + arguments, output);
   }
   std::string dir_;
 };

@@ -25,6 +25,7 @@
 #include "compiler/driver/memory_host.h"
 #include "tests/support/scratch_directory.h"
 #include "compiler/language/diagnostics.h"
+#include "tests/support/shell_commands.h"
 
 namespace {
 
@@ -74,14 +75,6 @@ void StartCase(const std::string &what) {
 }
 
 void EndCase() { TheWatchdog().deadline = 0; }
-
-// The whole content of a file, or "" when it cannot be read.
-std::string ReadFile(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 struct Outcome {
   int result;
@@ -254,20 +247,20 @@ TEST(RobustnessMutation, TestProgramsTruncatedAndChanged) {
                          "integer_switch", "goto", "precedence", "classes",
                          "accessors"};
   for (const char *name : names) {
-    std::string text = ReadFile(std::string(JEXQCC_SOURCE_DIR "/tests/run/") + name + ".qc");
+    std::string text = ReadWholeFile(std::string(JEXQCC_SOURCE_DIR "/tests/run/") + name + ".qc");
     if (text.empty()) continue;
     CompileMutations(name, text, {}, 30);
   }
 }
 
 TEST(RobustnessMutation, GameCodeTruncatedAndChanged) {
-  std::string defs = ReadFile(std::string(kCorpusDir) + "/defs.qc");
+  std::string defs = ReadWholeFile(std::string(kCorpusDir) + "/defs.qc");
   if (defs.empty()) GTEST_SKIP() << "corpus not found at " << kCorpusDir;
   CompileMutations("defs.qc", defs, {}, 40);
   std::vector<std::pair<std::string, std::string>> before = {
-      {"defs.qc", defs}, {"subs.qc", ReadFile(std::string(kCorpusDir) + "/subs.qc")}};
+      {"defs.qc", defs}, {"subs.qc", ReadWholeFile(std::string(kCorpusDir) + "/subs.qc")}};
   for (const char *name : {"weapons.qc", "ai.qc", "world.qc", "doors.qc"}) {
-    std::string text = ReadFile(std::string(kCorpusDir) + "/" + name);
+    std::string text = ReadWholeFile(std::string(kCorpusDir) + "/" + name);
     ASSERT_FALSE(text.empty()) << name;
     CompileMutations(name, text, before, 40);
   }
@@ -304,7 +297,7 @@ TEST_F(RobustnessProcess, FailedCompileWritesNoOutput) {
     // An earlier good output is left exactly as it was.
     Write("progs.dat", "earlier output");
     EXPECT_EQ(Run("a.qc", &output), 1) << output;
-    EXPECT_EQ(ReadFile(dir_ + "/progs.dat"), "earlier output");
+    EXPECT_EQ(ReadWholeFile(dir_ + "/progs.dat"), "earlier output");
   }
 }
 

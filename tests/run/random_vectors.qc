@@ -1,8 +1,8 @@
 // randomv(): every form stays inside its bounds in each component over
 // many draws and differs between draws, and a vector result survives a
-// call and a later draw. (On the Hexen II targets the value is taken from
-// the return slot, which that engine writes in place of the third operand.)
-// targets: hexen2 dp jex jexh2
+// call and a later draw. (Where the RANDV rows exist the value is taken from
+// the return slot, which the Hexen II engine writes in place of the third
+// operand; elsewhere each component is a call of random.)
 void(string s) print = #339;
 float() random = #7;
 

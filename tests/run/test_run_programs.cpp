@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/shell_commands.h"
+
 namespace {
 
 // The targets every program runs on unless it names its own.
@@ -24,14 +26,6 @@ const char kDefaultTargets[] = "standard hexen2 dp jex jexh2 kk7 qtest";
 // their calls the Hexen II way.
 std::string NumberingOption(const std::string &target) {
   return target == "hexen2" || target == "h2" || target == "jexh2" ? "--hexen2 " : "";
-}
-
-// The whole content of a file, or "" when it cannot be read.
-std::string ReadFile(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
 }
 
 // The words after "// key:" on a line of the program, or `fallback`.
@@ -51,14 +45,6 @@ std::vector<std::string> SplitWords(const std::string &text) {
   return words;
 }
 
-// Runs a shell command; its standard output (and error) in *output.
-int RunCommand(const std::string &command, std::string *output, const std::string &dir) {
-  std::string file = dir + "/.output";
-  int raw = system((command + " >'" + file + "' 2>&1").c_str());
-  *output = ReadFile(file);
-  return WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
-}
-
 // The programs of tests/run, by name without ".qc".
 std::vector<std::string> ProgramNames() {
   std::vector<std::string> names;
@@ -74,41 +60,72 @@ std::vector<std::string> ProgramNames() {
   return names;
 }
 
-TEST(RunPrograms, EveryProgramPrintsItsExpectedOutput) {
-  std::vector<std::string> names = ProgramNames();
-  ASSERT_FALSE(names.empty()) << "no programs in tests/run";
-  char pattern[] = "/tmp/jexqcc-run-XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  std::string dir = pattern;
-  for (const std::string &name : names) {
-    std::string base = JEXQCC_SOURCE_DIR "/tests/run/" + name;
-    std::string source = ReadFile(base + ".qc");
-    std::string expected = ReadFile(base + ".out");
-    std::string options = HeaderValue(source, "options", "");
-    std::ofstream(dir + "/prog.qc", std::ios::binary) << source;
-    std::ofstream(dir + "/progs.src", std::ios::binary) << "progs.dat\nprog.qc\n";
-    for (const std::string &target : SplitWords(HeaderValue(source, "targets", kDefaultTargets))) {
-      SCOPED_TRACE(name + ".qc on target " + target);
-      remove((dir + "/progs.dat").c_str());
-      std::string output;
-      int status = RunCommand("cd '" + dir + "' && '" JEXQCC_BINARY_DIR "/jexqcc' -stdout -T" + target +
-                           " " + options,
-                       &output, dir);
-      ASSERT_EQ(status, 0) << output;
-      status = RunCommand("'" JEXQCC_BINARY_DIR "/qcvm' " + NumberingOption(target) + "'" + dir +
-                              "/progs.dat'",
-                          &output, dir);
-      EXPECT_EQ(status, 0) << output;
-      EXPECT_EQ(output, expected);
-      if (NumberingOption(target).empty()) continue;
-      // Without the option the executor finds the Hexen II numbering itself.
-      status = RunCommand("'" JEXQCC_BINARY_DIR "/qcvm' '" + dir + "/progs.dat'", &output, dir);
-      EXPECT_EQ(status, 0) << output;
-      EXPECT_EQ(output, expected) << "without --hexen2";
+// One program on one target.
+struct RunCase {
+  std::string program;
+  std::string target;
+};
+
+// How a case shows in test listings.
+void PrintTo(const RunCase &c, std::ostream *out) { *out << c.program << ".qc on " << c.target; }
+
+// Every program with every target it names (or the default list).
+std::vector<RunCase> RunCases() {
+  std::vector<RunCase> cases;
+  for (const std::string &name : ProgramNames()) {
+    std::string source = ReadWholeFile(JEXQCC_SOURCE_DIR "/tests/run/" + name + ".qc");
+    for (const std::string &target : SplitWords(HeaderValue(source, "targets", kDefaultTargets)))
+      cases.push_back(RunCase{name, target});
+  }
+  return cases;
+}
+
+class RunPrograms : public ::testing::TestWithParam<RunCase> {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/jexqcc-run-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override {
+    if (!dir_.empty() && system(("rm -rf '" + dir_ + "'").c_str())) {
     }
   }
-  if (system(("rm -rf '" + dir + "'").c_str())) {
-  }
+  std::string dir_;
+};
+
+// The program compiles for the target and prints its expected output.
+TEST_P(RunPrograms, PrintsItsExpectedOutput) {
+  const RunCase &c = GetParam();
+  std::string base = JEXQCC_SOURCE_DIR "/tests/run/" + c.program;
+  std::string source = ReadWholeFile(base + ".qc");
+  std::string expected = ReadWholeFile(base + ".out");
+  std::string options = HeaderValue(source, "options", "");
+  std::ofstream(dir_ + "/prog.qc", std::ios::binary) << source;
+  std::ofstream(dir_ + "/progs.src", std::ios::binary) << "progs.dat\nprog.qc\n";
+  std::string output;
+  int status = RunShellCommand(
+      "cd '" + dir_ + "' && '" JEXQCC_BINARY_DIR "/jexqcc' -stdout -T" + c.target + " " + options, &output);
+  ASSERT_EQ(status, 0) << output;
+  output.clear();
+  status = RunShellCommand(
+      "'" JEXQCC_BINARY_DIR "/qcvm' " + NumberingOption(c.target) + "'" + dir_ + "/progs.dat'", &output);
+  EXPECT_EQ(status, 0) << output;
+  EXPECT_EQ(output, expected);
+  if (NumberingOption(c.target).empty()) return;
+  // Without the option the executor finds the Hexen II numbering itself.
+  output.clear();
+  status = RunShellCommand("'" JEXQCC_BINARY_DIR "/qcvm' '" + dir_ + "/progs.dat'", &output);
+  EXPECT_EQ(status, 0) << output;
+  EXPECT_EQ(output, expected) << "without --hexen2";
 }
+
+INSTANTIATE_TEST_SUITE_P(Programs, RunPrograms, ::testing::ValuesIn(RunCases()),
+                         [](const ::testing::TestParamInfo<RunCase> &info) {
+                           return info.param.program + "_" + info.param.target;
+                         });
+
+// The directory holds programs (an empty list would pass silently).
+TEST(RunProgramList, IsNotEmpty) { EXPECT_FALSE(ProgramNames().empty()) << "no programs in tests/run"; }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The warnings about models and sounds that were precached but not used,
 // or used but not precached.
-#include "compiler/driver/progs_writer.h"
+#include "compiler/codegen/precache_names.h"
 #include "compiler/driver/session.h"
 #include "compiler/language/diagnostics.h"
 

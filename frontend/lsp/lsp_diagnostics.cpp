@@ -6,6 +6,7 @@
 #include "frontend/runner/output_printer.h"
 
 static const char kFatalMarker[] = "************ ERROR ************";
+static const char kErrorsSummary[] = "Errors have occured";  // the run's end after errors
 
 // Reads FILE '(' NUMBER ") : " TEXT, the location style with parentheses.
 static bool ParseParenthesisedLine(const std::string &line, std::string *file, int *number,
@@ -60,6 +61,13 @@ static bool ParseMessageLine(const std::string &line, CompilerMessage *message) 
   return ParseWording(rest, message);
 }
 
+// Whether an error is among the messages.
+static bool HasError(const std::vector<CompilerMessage> &messages) {
+  for (const CompilerMessage &message : messages)
+    if (message.severity == kSeverityError) return true;
+  return false;
+}
+
 // Reads the messages of a compile's output.
 std::vector<CompilerMessage> ReadCompilerMessages(const std::string &output,
                                                   const std::string &fatalFile,
@@ -76,6 +84,7 @@ std::vector<CompilerMessage> ReadCompilerMessages(const std::string &output,
     CompilerMessage message;
     if (fatalNext) {
       fatalNext = false;
+      if (line == kErrorsSummary && HasError(messages)) continue;  // says nothing new
       message.file = fatalFile;
       message.line = fatalLine;
       message.text = line;

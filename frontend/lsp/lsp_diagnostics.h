@@ -19,7 +19,7 @@ struct CompilerMessage {
 
 // Reads the error, warning and note lines of a compile's output, in both
 // location styles; the fatal error block becomes a message at the given
-// place.
+// place (unless it only says that the errors before it occurred).
 std::vector<CompilerMessage> ReadCompilerMessages(const std::string &output,
                                                   const std::string &fatalFile,
                                                   int fatalLine);

@@ -3,6 +3,8 @@
 // the string interning.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "compiler/codegen/defs.h"
 #include "compiler/codegen/opcodes.h"
 #include "compiler/codegen/precache_names.h"
@@ -393,6 +395,23 @@ TEST_F(ProgsWriterProgram, StringInterningSharesTails) {
   EXPECT_EQ(InternString("health"), size);
   int32_t immediate = InternString("IMMEDIATE");
   EXPECT_EQ(InternString("IMMEDIATE"), immediate);
+}
+
+// The suffix index grows as the table fills; a lookup still finds the
+// newest equal string or tail, also among copies made before the growth.
+TEST_F(ProgsWriterProgram, StringInterningFindsTheNewestCopyAcrossGrowth) {
+  SetOptimisation(OptNoduplicatestrings, false);
+  int32_t newest = -1;
+  for (int i = 0; i < 3000; ++i) {
+    char filler[32];
+    std::snprintf(filler, sizeof filler, "filler string %d", i);
+    InternString(filler);
+    if (i == 0 || i == 500) newest = InternString("common name");
+  }
+  SetOptimisation(OptNoduplicatestrings, true);
+  EXPECT_EQ(InternString("common name"), newest);
+  EXPECT_EQ(InternString("name"), newest + 7);
+  EXPECT_EQ(InternString("string 2999"), InternString("filler string 2999") + 7);
 }
 
 TEST_F(ProgsWriterProgram, StringTableLimitIsFatal) {

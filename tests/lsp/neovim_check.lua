@@ -37,6 +37,9 @@ if not vim.wait(30000, function() return #vim.diagnostic.get(buf) > 0 end, 50) t
   return finish()
 end
 local d = vim.diagnostic.get(buf)[1]
+for _, each in ipairs(vim.diagnostic.get(buf)) do
+  if each.lnum == declaration then d = each end
+end
 answer.diagnostic = { line = d.lnum, severity = d.severity, message = d.message }
 
 vim.api.nvim_buf_set_lines(buf, declaration, declaration + 1, false, { original })

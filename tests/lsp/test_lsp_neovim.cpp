@@ -4,12 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <nlohmann/json.hpp>
 #include <string>
 
 #include "tests/support/scratch_directory.h"
+#include "tests/support/shell_commands.h"
 
 class LspNeovimTest : public ScratchDirectoryTest {};
 
@@ -25,8 +24,7 @@ TEST_F(LspNeovimTest, NeovimReadsADiagnosticAndADefinition) {
                         "' timeout 120 nvim --headless -u NONE -i NONE -n -c 'luafile " +
                         JEXQCC_SOURCE_DIR "/tests/lsp/neovim_check.lua' >/dev/null 2>&1";
   ASSERT_EQ(system(command.c_str()), 0) << "Neovim did not finish";
-  std::ifstream in(answerFile);
-  std::string text((std::istreambuf_iterator<char>(in)), {});
+  std::string text = ReadWholeFile(answerFile);
   nlohmann::json answer = nlohmann::json::parse(text, nullptr, false);
   ASSERT_TRUE(answer.is_object()) << text;
   ASSERT_FALSE(answer.contains("error")) << text;

@@ -157,22 +157,9 @@ static void CompileWholeFileStep() {
 // session's run fields and pass flags, the diagnostics, the scanner's
 // place, the loaded files and the parser's per-run state.
 void ResetRun(const CompilerHost *host, int argc, const char *const *argv) {
-  g_session.host = host;
-  g_session.argc = argc;
-  g_session.argv = argv;
-  g_session.sourceListCount = 0;
-  g_session.sourceListIndex = 0;
-  g_session.compiling = false;
-  g_session.wholeFile = false;
-  g_session.functionsWithoutBodies = false;
-  g_session.asmOpenedThisRun = false;
-  g_session.prototyping = g_session.parseOnly = g_session.secondPass = false;
-  g_session.optres = OptimisationResults{};
+  ResetSessionRun(host, argc, argv);
   ResetDiagnostics();
-  g_lexer.fileName = nullptr;
-  g_lexer.line = 0;
-  // Each file keeps its caller's brace depth; the run starts at file scope.
-  g_lexer.braceDepth = 0;
+  ResetLexerPlace();
   // The previous run's loaded-file list lived in the hunk about to go.
   g_loadedFiles = nullptr;
   g_defs.currentFunction = nullptr;

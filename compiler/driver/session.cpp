@@ -32,6 +32,22 @@ static void ReleaseHunk() {
   g_session.hunkUsed = 0;
 }
 
+// Clears the session's run fields and takes the new run's host and
+// arguments.
+void ResetSessionRun(const CompilerHost *host, int argc, const char *const *argv) {
+  g_session.host = host;
+  g_session.argc = argc;
+  g_session.argv = argv;
+  g_session.sourceListCount = 0;
+  g_session.sourceListIndex = 0;
+  g_session.compiling = false;
+  g_session.wholeFile = false;
+  g_session.functionsWithoutBodies = false;
+  g_session.asmOpenedThisRun = false;
+  g_session.prototyping = g_session.parseOnly = g_session.secondPass = false;
+  g_session.optres = OptimisationResults{};
+}
+
 // Reserves a fresh hunk: 512 MiB, halving down to 8 MiB on failure. The
 // block is an anonymous mapping, so pages cost nothing until touched and
 // arrive zero-filled.

@@ -140,6 +140,10 @@ bool ReserveHunk();
 // Restores the limit defaults.
 void ResetLimits(CompilerLimits &limits);
 
+// Takes the host and arguments of a new run and clears the session's run
+// fields: the source-list queue, the mode and pass flags and the results.
+void ResetSessionRun(const CompilerHost *host, int argc, const char *const *argv);
+
 // Stores the first error location of the run; later calls change nothing.
 void RecordErrorLocation(const char *file, int line);
 

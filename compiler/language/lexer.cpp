@@ -33,6 +33,14 @@ void LexSetTokenText(const char *text, size_t length) {
   g_lexer.tokenLength = static_cast<int>(length);
 }
 
+// No file, line 0, file scope.
+void ResetLexerPlace() {
+  g_lexer.fileName = nullptr;
+  g_lexer.line = 0;
+  // Each file keeps its caller's brace depth; a run starts at file scope.
+  g_lexer.braceDepth = 0;
+}
+
 // Resets the position state to the start of a new file's text.
 void LexStartFile(const char *text, const char *fileName, const char *path) {
   g_lexer.fileName = fileName;

@@ -93,6 +93,9 @@ inline bool TokenIs(const char *text) {
          strcmp(g_lexer.tokenText, text) == 0;
 }
 
+// Puts the scanner at no file, line 0 and file scope (a new run).
+void ResetLexerPlace();
+
 // Starts scanning `text` as a new file: resets position, line (to 0) and
 // the frame stack; the file compiler then calls LexBeginLine(false) and
 // LexNext() for the first token. braceDepth is kept.

@@ -90,12 +90,6 @@ struct StatementState {
 struct CodeMark {
   int32_t position, labels, cases, functions, gotos;
 };
-// Marks the code that follows.
-CodeMark MarkCode();
-// True when the code since `mark` defined no label, case or function.
-bool CodeRemovable(const CodeMark &mark);
-// Removes the statements since `mark` with the jumps still pending in them.
-void RemoveCode(const CodeMark &mark);
 
 // Parse flags passed down the precedence levels.
 enum : int {
@@ -142,30 +136,6 @@ struct ExpressionState {
   int32_t storedOperand;
 };
 
-// Level 6: the assignment operator of the current token; false when the
-// token is none. On true, *target becomes the result.
-bool ParseAssignmentOperator(QccRef *target, int flags);
-// Level 6: the conditional operator; the "?" is the current token.
-QccRef ParseConditional(QccRef condition);
-// Level 7 (and ParseExpression): && or || at position `row` of the level
-// list, with `left` parsed; the right operand is parsed at level 6.
-QccRef ParseLogicOperator(QccRef left, int row, int flags);
-// One member on an entity after its "." (consumed): a field, a computed
-// field or a method; *more is set for a field, which further postfixes may
-// follow.
-QccRef ParseEntityMemberAfterDot(QccRef ref, bool *more);
-// True when the current token is a . on a value of an accessor type.
-bool AtAccessorMember(const QccRef &ref);
-// One . on an accessor value (the current token); *more is set when further
-// postfixes may follow.
-QccRef ParseAccessorMember(QccRef ref, bool *more);
-// The property `name` of an accessor type when it takes an index, or null.
-AccessorProperty *IndexedProperty(QccType *type, const char *name);
-// The vector constructor; the "[" is the current token.
-QccRef ParseVectorConstructor();
-// The components after the current "[" or "{" up to `close`, as a vector.
-QccRef ParseVectorComponents(const char *close);
-
 // Counts the nesting of unary operands, assignments, conditionals and call
 // argument lists while one is parsed; past kMaxExpressionDepth the
 // expression is a parse error, so that no input can exhaust the stack.
@@ -184,10 +154,19 @@ struct CallTarget {
   bool named;         // a plain named definition (intrinsics may apply)
 };
 
-// ---- array_sizes.cpp ----
+// ---- accessor_members.cpp ----
 
-// The stored word of a constant value.
-uint32_t ConstantWord(const QccValue &value);
+// True when the current token is a . on a value of an accessor type.
+bool AtAccessorMember(const QccRef &ref);
+
+// One . on an accessor value (the current token); *more is set when further
+// postfixes may follow.
+QccRef ParseAccessorMember(QccRef ref, bool *more);
+
+// The property `name` of an accessor type when it takes an index, or null.
+AccessorProperty *IndexedProperty(QccType *type, const char *name);
+
+// ---- array_sizes.cpp ----
 
 // With "[" as the current token after a function declarator's name: true
 // when it opens a state clause rather than an array size.
@@ -205,6 +184,12 @@ QccDef *DeclareVariableLengthArray(QccType *elementType, const char *name,
 
 // One assembler statement of an "asm { ... }" block.
 void ParseAsmStatement();
+
+// ---- assignments.cpp ----
+
+// Level 6: the assignment operator of the current token; false when the
+// token is none. On true, *target becomes the result.
+bool ParseAssignmentOperator(QccRef *target, int flags);
 
 // ---- blocks.cpp ----
 
@@ -225,6 +210,20 @@ void HideLocalsAfter(QccDef *mark);
 
 // A block; "{" has been consumed.
 void ParseBlock();
+
+// Marks the code that follows.
+CodeMark MarkCode();
+
+// True when the code since `mark` defined no label, case or function.
+bool CodeRemovable(const CodeMark &mark);
+
+// Removes the statements since `mark` with the jumps still pending in them.
+void RemoveCode(const CodeMark &mark);
+
+// ---- conditional_operator.cpp ----
+
+// Level 6: the conditional operator; the "?" is the current token.
+QccRef ParseConditional(QccRef condition);
 
 // ---- data_initializers.cpp ----
 
@@ -276,6 +275,9 @@ void ParseEnum(bool flagsMode);
 void ParseTypedef();
 
 // ---- expressions.cpp ----
+
+// The stored word of a constant value.
+uint32_t ConstantWord(const QccValue &value);
 
 extern ExpressionState g_expr;
 
@@ -336,7 +338,6 @@ bool IsVectorXor(int op, const QccValue &left, const QccValue &right);
 
 // ---- function_bodies.cpp ----
 
-
 // Compiles the value of a function-typed definition (a builtin number or a
 // body) at the current token; returns the function record.
 QccFunction *ParseFunctionBody(QccDef *def, QccType *type);
@@ -347,7 +348,6 @@ QccFunction *ParseNestedFunctionBody(QccDef *def, QccType *type);
 
 // The builtin given with "#" or ":" (already consumed) in an initializer.
 QccFunction *ParseBuiltinValue(QccDef *def, QccType *type);
-
 
 // Records a label at the current statement count.
 void AddLabel(const char *name);
@@ -374,7 +374,6 @@ QccFunction *SkipBuiltinAfterBody(QccDef *def);
 void ParseIf();
 
 // ---- initializers.cpp ----
-
 
 // Parses the initializer of a whole definition (after "=", or at the body
 // of a function) and marks it initialised.
@@ -430,6 +429,12 @@ void ParseGoto();
 // A label whose name has been read.
 void DefineLabel(const char *name);
 
+// ---- logic_operators.cpp ----
+
+// Level 7 (and ParseExpression): && or || at position `row` of the level
+// list, with `left` parsed; the right operand is parsed at level 6.
+QccRef ParseLogicOperator(QccRef left, int row, int flags);
+
 // ---- loops.cpp ----
 
 // The statement forms of the other files; each starts after its keyword.
@@ -445,6 +450,17 @@ void ParseEndlessLoop();
 
 // Indexing, struct and union members and .length, then entity members.
 QccRef ParsePostfix(QccRef ref);
+
+// One member on an entity after its "." (consumed): a field, a computed
+// field or a method; *more is set for a field, which further postfixes may
+// follow.
+QccRef ParseEntityMemberAfterDot(QccRef ref, bool *more);
+
+// The vector constructor; the "[" is the current token.
+QccRef ParseVectorConstructor();
+
+// The components after the current "[" or "{" up to `close`, as a vector.
+QccRef ParseVectorComponents(const char *close);
 
 // ---- parse_call.cpp ----
 

@@ -172,7 +172,7 @@ void RemoveScratchDirectory() {
   if (g_lsp.scratchDirectory.empty()) return;
   if (DIR *dir = opendir(g_lsp.scratchDirectory.c_str())) {
     while (struct dirent *entry = readdir(dir))
-      if (strcmp(entry->d_name, ".") != 0 && strcmp(entry->d_name, ".."))
+      if (strcmp(entry->d_name, ".") != 0 && strcmp(entry->d_name, "..") != 0)
         unlink((g_lsp.scratchDirectory + "/" + entry->d_name).c_str());
     closedir(dir);
   }

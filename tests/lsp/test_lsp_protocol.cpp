@@ -155,6 +155,20 @@ TEST_F(LspProtocolTest, DocumentAndWorkspaceSymbols) {
   EXPECT_EQ(names, (std::set<std::string>{"health", "START_HEALTH"}));
 }
 
+TEST_F(LspProtocolTest, CompilesWriteNothingIntoTheProject) {
+  // A listing pragma makes a real compile write qc.asm into its current
+  // directory; the server's compiles write neither it nor progs.dat there.
+  Write("world.qc", std::string("#pragma wrasm 1\n") + kWorld);
+  LspClient client(dir_);
+  std::string text = std::string("#pragma wrasm 1\n") + kWorld;
+  OpenWorld(client, text);
+  json hover = client.Response(client.Request("textDocument/hover", At(5, 14)));  // a check compile
+  ASSERT_TRUE(hover["result"].is_object()) << hover;
+  EXPECT_FALSE(Exists("qc.asm"));
+  EXPECT_FALSE(Exists("progs.dat"));
+  EXPECT_FALSE(Exists("progs.lno"));
+}
+
 TEST_F(LspProtocolTest, DocumentOutsideAnyProjectGetsEmptyAnswers) {
   LspClient client(dir_);
   ASSERT_TRUE(client.Initialize().contains("result"));

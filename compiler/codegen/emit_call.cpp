@@ -7,6 +7,7 @@
 
 #include "compiler/codegen/calls.h"
 #include "compiler/codegen/conversions.h"
+#include "compiler/codegen/definition_notes.h"
 #include "compiler/codegen/defs.h"
 #include "compiler/codegen/emit.h"
 #include "compiler/codegen/opcodes.h"

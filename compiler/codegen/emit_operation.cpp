@@ -4,6 +4,7 @@
 // readers shared by the emitter's files and the conversion to integer.
 #include <cstring>
 
+#include "compiler/codegen/definition_notes.h"
 #include "compiler/codegen/defs.h"
 #include "compiler/codegen/emit.h"
 #include "compiler/codegen/program.h"

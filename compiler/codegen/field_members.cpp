@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "compiler/codegen/conversions.h"
+#include "compiler/codegen/definition_notes.h"
 #include "compiler/codegen/defs.h"
 #include "compiler/codegen/program.h"
 #include "compiler/driver/session.h"

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "compiler/codegen/conversions.h"
+#include "compiler/codegen/definition_notes.h"
 #include "compiler/codegen/emit.h"
 #include "compiler/codegen/opcodes.h"
 #include "compiler/driver/option_tables.h"

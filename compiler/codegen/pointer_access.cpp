@@ -2,6 +2,7 @@
 // the loads and stores through pointers, with the instruction each target
 // gets for them.
 #include "compiler/codegen/conversions.h"
+#include "compiler/codegen/definition_notes.h"
 #include "compiler/codegen/emit.h"
 #include "compiler/codegen/opcodes.h"
 #include "compiler/driver/option_tables.h"

@@ -4,6 +4,7 @@
 
 #include "compiler/codegen/array_accessors.h"
 #include "compiler/codegen/calls.h"
+#include "compiler/codegen/definition_notes.h"
 #include "compiler/codegen/defs.h"
 #include "compiler/codegen/program.h"
 #include "compiler/driver/driver_steps.h"

@@ -40,15 +40,11 @@ bool ReportWarningText(WarningId id, const char *file, int line,
                        const char *text);
 void ReportNote(WarningId id, const char *file, int line, const char *format,
                 ...) QCC_PRINTF(4, 5);
-void ReportDefinedHere(WarningId id, const QccDef *definition);
-void ReportDefinedHereRef(WarningId id, const QccRef *reference);
 
 // Parse errors throw ParseErrorSignal (see session.h); fatal errors throw
 // FatalCompileError after printing the error block.
 [[noreturn]] void ParseError(int number, const char *format, ...)
     QCC_PRINTF(2, 3);
-[[noreturn]] void ParseErrorDef(int number, const QccDef *definition,
-                                const char *format, ...) QCC_PRINTF(3, 4);
 [[noreturn]] void FatalError(int number, const char *format, ...)
     QCC_PRINTF(2, 3);
 

@@ -36,6 +36,9 @@ void LexSetTokenText(const char *text, size_t length) {
 // No file, line 0, file scope.
 void ResetLexerPlace() {
   g_lexer.fileName = nullptr;
+  // Definitions made before the first file (the system definitions) have
+  // no file, not the last file of the previous run.
+  g_lexer.fileNameOffset = 0;
   g_lexer.line = 0;
   // Each file keeps its caller's brace depth; a run starts at file scope.
   g_lexer.braceDepth = 0;

@@ -2,6 +2,7 @@
 // operation row chosen by operand types and a store through the target.
 #include <cstring>
 
+#include "compiler/codegen/definition_notes.h"
 #include "compiler/codegen/defs.h"
 #include "compiler/codegen/opcodes.h"
 #include "compiler/language/diagnostics.h"

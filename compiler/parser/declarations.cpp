@@ -4,6 +4,7 @@
 // the statement with its documentation comment.
 #include <cstring>
 
+#include "compiler/codegen/definition_notes.h"
 #include "compiler/codegen/defs.h"
 #include "compiler/codegen/program.h"
 #include "compiler/driver/option_tables.h"

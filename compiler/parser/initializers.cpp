@@ -3,6 +3,7 @@
 // table, the redeclaration rules, and skipping an initializer unparsed.
 #include <cstring>
 
+#include "compiler/codegen/definition_notes.h"
 #include "compiler/codegen/defs.h"
 #include "compiler/codegen/emit.h"
 #include "compiler/codegen/opcodes.h"

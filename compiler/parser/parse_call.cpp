@@ -6,6 +6,7 @@
 
 #include "compiler/codegen/calls.h"
 #include "compiler/codegen/conversions.h"
+#include "compiler/codegen/definition_notes.h"
 #include "compiler/codegen/defs.h"
 #include "compiler/codegen/emit.h"
 #include "compiler/codegen/precache_names.h"

@@ -3,6 +3,7 @@
 // and "type function name(...);" with its body.
 #include <cstring>
 
+#include "compiler/codegen/definition_notes.h"
 #include "compiler/codegen/defs.h"
 #include "compiler/codegen/program.h"
 #include "compiler/driver/option_tables.h"

@@ -2,6 +2,7 @@
 // unary - and +, casts, anonymous functions and parenthesised expressions.
 #include <cstring>
 
+#include "compiler/codegen/definition_notes.h"
 #include "compiler/codegen/defs.h"
 #include "compiler/codegen/opcodes.h"
 #include "compiler/codegen/program.h"

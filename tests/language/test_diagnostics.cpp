@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "compiler/codegen/definition_notes.h"
 #include "compiler/codegen/defs.h"
 #include "compiler/codegen/program.h"
 #include "compiler/driver/driver.h"

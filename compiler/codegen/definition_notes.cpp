@@ -2,6 +2,7 @@
 // end with one.
 #include <cstdarg>
 
+#include "compiler/codegen/definition_notes.h"
 #include "compiler/codegen/defs.h"
 #include "compiler/codegen/program.h"
 #include "compiler/codegen/values.h"

@@ -165,6 +165,9 @@ bool TargetHasCallH() {
 int ArgumentStoreRow(const QccType *type) {
   if (!OptimisationOn(OptNonvecParms) || !type || type->size == 3)
     return OP_STORE_V;
+  // A struct or union of two words needs the three-word store.
+  if ((type->kind == kTypeStruct || type->kind == kTypeUnion) && type->size > 1)
+    return OP_STORE_V;
   switch (type->kind) {
     case kTypeString: return OP_STORE_S;
     case kTypeEntity: return OP_STORE_ENT;
@@ -281,6 +284,10 @@ QccValue EmitCall(const QccValue &function, const QccValue &object,
     QccDef *slot = ArgumentSlotDef(i);
     HoldSlot(slot);
     QccType *type = types[i];
+    if (type && (type->kind == kTypeStruct || type->kind == kTypeUnion)) {
+      StoreValue(arguments[i], QccValue{slot, 0, type}, type, false, false);
+      continue;
+    }
     EmitOperation(WriteBackRow(type), QccValue{slot, 0, type}, arguments[i],
                   kEmitNoResult);
   }

@@ -51,9 +51,25 @@ void CheckRoom(const ParamCollector &c) {
     ParseError(86, "Too many parameters. Sorry. (limit is %i)\n", kMaxParams);
 }
 
+// Refuses a struct or union parameter wider than the three words of the
+// parameter slot it travels in: the callee would receive only part of it.
+void CheckParamWidth(const QccParam &param) {
+  const QccType *type = param.type;
+  if (!type || (type->kind != kTypeStruct && type->kind != kTypeUnion) ||
+      type->size <= 3)
+    return;
+  char name[256];
+  ParseError(0,
+             "parameter %s: %s is %u words, but a parameter holds at most 3 "
+             "(pass a pointer to it instead)",
+             param.name && *param.name ? param.name : "(unnamed)",
+             TypeName(type, name, sizeof name), unsigned(type->size));
+}
+
 // Stores one parameter and, for the outermost list, its name.
 void AddParam(ParamCollector &c, const QccParam &param) {
   CheckRoom(c);
+  CheckParamWidth(param);
   c.params[c.count] = param;
   if (c.outermost) {
     std::snprintf(g_typeParse.paramNames[c.count], kParamNameSize, "%s",

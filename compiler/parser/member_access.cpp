@@ -93,6 +93,34 @@ QccRef ReadForIndexing(QccRef *ref) {
   return RefFromValue(value);
 }
 
+QccRef IndexRef(QccRef ref, QccValue index);
+
+// True when the reference being parsed is to be written: an assignment,
+// ++ or -- follows, or it is the operand of a prefix ++, -- or &.
+bool ReferenceIsStored() {
+  if (g_expr.storedOperand > 0) return true;
+  if (g_lexer.tokenKind != TokenPunct) return false;
+  static const char *const kStores[] = {"=",  "+=", "-=", "|=", "&=", "&~=",
+                                        "^=", "*=", "/=", "++", "--"};
+  for (const char *text : kStores)
+    if (TokenIs(text)) return true;
+  return false;
+}
+
+// A component of a vector field of an entity that is written: the
+// component's own field of the entity (a read takes it from the loaded
+// vector instead). The component fields are known for a field constant
+// only; writing into a copy of the vector would be lost.
+QccRef FieldComponentRef(const QccRef &ref, const QccValue &index) {
+  if (!ref.index.def || !ref.index.def->constant)
+    ParseError(0, "a component of a computed field can be written only "
+                  "through a field name; write the whole vector instead");
+  QccRef field = RefFromValue(ref.index);
+  QccRef component = IndexRef(field, index);
+  QccValue componentField = ReadRef(&component, true);
+  return MakeRef(RefField, ref.base, componentField, type_float, ref.readOnly);
+}
+
 // `ref[index]`.
 QccRef IndexRef(QccRef ref, QccValue index) {
   QccDef *def = ref.base.def;
@@ -114,6 +142,9 @@ QccRef IndexRef(QccRef ref, QccValue index) {
   }
   bool fieldVector = kind == kTypeField && ref.type->target &&
                      KindOf(ref.type->target) == kTypeVector;
+  if (kind == kTypeVector && ref.kind == RefField &&
+      KindOf(ref.index.type) == kTypeField && ReferenceIsStored())
+    return FieldComponentRef(ref, index);
   if (kind == kTypeVector || fieldVector) {
     index = IndexValue(index);
     CheckIndex(index, 3, "(vector) array index out of bounds");
@@ -143,6 +174,50 @@ QccRef IndexRef(QccRef ref, QccValue index) {
 // Names compare as the scanner compares names.
 bool SameName(const char *a, const char *b) {
   return FlagOn(FlagCaseinsens) ? strcasecmp(a, b) == 0 : strcmp(a, b) == 0;
+}
+
+// The definition made for member `memberName` of the struct definition
+// `def` (the members follow it up to its last sub-definition), or null.
+QccDef *MemberDefOf(const QccDef *def, const char *memberName) {
+  if (!def || !def->name || !def->lastSub) return nullptr;
+  size_t length = strlen(def->name);
+  for (QccDef *d = def->next; d; d = d->next) {
+    if (d->root == def->root && d->name && strncmp(d->name, def->name, length) == 0 &&
+        d->name[length] == '.' && SameName(d->name + length + 1, memberName))
+      return d;
+    if (d == def->lastSub) break;
+  }
+  return nullptr;
+}
+
+// `[index]` after an array member of a struct (the "[" is current):
+// `element` designates the member's first element. A variable index on a
+// struct variable indexes the member's own definition, so that the
+// targets without array instructions reach it through its accessors.
+QccRef IndexMemberArray(const QccRef &whole, QccRef element,
+                        const QccParam *member, const char *memberName) {
+  LexNext();
+  QccValue index = IndexValue(ParseExpressionValue(0));
+  LexExpect("]");
+  CheckIndex(index, member->arraySize, "(constant) array index out of bounds");
+  uint32_t size = member->type && member->type->size ? member->type->size : 1;
+  index = ScaleIndex(index, size);
+  int32_t constant;
+  bool plainStruct = whole.kind == RefValue && !whole.index.type &&
+                     whole.base.def && whole.base.offset == 0;
+  QccDef *array = plainStruct && !ConstantIndex(index, &constant)
+                      ? MemberDefOf(whole.base.def, memberName)
+                      : nullptr;
+  if (array && array->arraySize == int32_t(member->arraySize)) {
+    ReleaseRef(element.index);
+    TakeRef(array);
+    ReleaseRef(element.base);
+    return MakeRef(RefArrayElement, QccValue{array, 0, member->type}, index,
+                   member->type, element.readOnly);
+  }
+  index = AccumulateIndex(element, index);
+  return MakeRef(element.kind, element.base, index, member->type,
+                 element.readOnly);
 }
 
 // `ref.member` on a struct or union, or on a pointer to one.
@@ -182,6 +257,8 @@ QccRef MemberRef(QccRef ref, const char *memberName) {
     result = MakeRef(ref.kind == RefPointer ? RefPointer : RefArrayElement,
                      ref.base, index, member->type, ref.readOnly);
   }
+  if (member->arraySize > 0 && TokenIs("["))
+    return IndexMemberArray(ref, result, member, memberName);
   if (member->arraySize > 0 && !TokenIs("[")) {
     ReportWarning(0, "Is this still needed?");
     result = AddressOf(&result);

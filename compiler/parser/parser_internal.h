@@ -131,6 +131,9 @@ struct ExpressionState {
   // The function "prior" names inside the body of a "__wrap" declarator
   // (the body it replaces), else null.
   QccDef *priorFunction;
+  // Above 0 while the operand of a prefix ++, -- or & is parsed: the
+  // operand is written or addressed, not only read.
+  int32_t storedOperand;
 };
 
 // Counts the nesting of unary operands, assignments, conditionals and call

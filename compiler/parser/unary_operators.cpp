@@ -18,7 +18,9 @@ namespace {
 // the new value.
 QccRef ParsePrefixIncrement(int step) {
   g_sideEffect = true;
+  g_expr.storedOperand++;
   QccRef ref = ParseUnary(0);
+  g_expr.storedOperand--;
   if (ref.readOnly) ParseError(126, "++ operator on read-only value");
   const QccDef *def = ref.base.def;
   if (ref.kind == RefValue && def && def->constant) {
@@ -177,7 +179,9 @@ QccRef ParseUnary(int flags) {
       case '~': LexNext(); return ParseBitNot();
       case '&': {
         LexNext();
+        g_expr.storedOperand++;
         QccRef ref = ParseBinary(kLevelCall, kExprNoComma);
+        g_expr.storedOperand--;
         return AddressOf(&ref);
       }
       case '*': LexNext(); return ParseDereference();

@@ -417,6 +417,12 @@ TEST_F(TypesTest, StructErrors) {
       {"struct { , float x; }", "element missing name"},
       {"struct d { float x; }", nullptr},
       {"struct d { float y; }", "struct d is already defined"},
+      // A parameter travels in a three-word slot.
+      {"void(struct { vector v; } whole)", nullptr},
+      {"void(struct wide { vector v; float f; } w)",
+       "parameter w: wide is 4 words, but a parameter holds at most 3"},
+      {"void(float a, union { float x[4]; })",
+       "parameter (unnamed): <union> is 4 words"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.text);

@@ -183,6 +183,20 @@ TEST_F(TermsTest, EntityFields) {
   EXPECT_TRUE(PrintedHas("a is not a field"));
 }
 
+TEST_F(TermsTest, ComponentsOfParenthesisedFieldsAreWrittenInTheEntity) {
+  Global(FieldOf(type_vector), "angles")->constant = 2;
+  Global(FieldOf(type_vector), "heading");  // a variable holding a field
+  Check({
+      {"e.(angles).z = 5", "FLDADDRESS e, angles+2, t1; STOREP_F 5f, t1, -"},
+      {"e.(angles)[1] = 5", "FLDADDRESS e, angles+1, t1; STOREP_F 5f, t1, -"},
+      {"f = e.(angles)[1]",
+       "LOADF_V e, angles, t1; STORE_F t1+1, f, -"},
+      {"e.(heading).z = 5", "error"},
+  });
+  EXPECT_TRUE(PrintedHas("a component of a computed field can be written only "
+                         "through a field name"));
+}
+
 TEST_F(TermsTest, UnknownNameBecomesAVariantAndCountsAnError) {
   EXPECT_NE(Statement("f = nosuch"), "error");
   EXPECT_TRUE(PrintedHas("Unknown value \"nosuch\"."));

@@ -167,10 +167,13 @@ std::vector<uint8_t> HexenCallProgram(int32_t crc) {
   return b.Write(QcvmLayout16);
 }
 
-TEST(QcvmLoader, HexenCallNumberingByOptionOrCrc) {
+// The numbering comes from the option, else from the CRC, else from the calls: a call that carries an
+// argument in its statement (add's here) is a Hexen II call whatever the CRC.
+TEST(QcvmLoader, HexenCallNumberingByOptionCrcOrCallOperands) {
   struct Case { QcvmCallNumbering numbering; int32_t crc; const char* want; };
-  const Case cases[] = {{QcvmCallsAuto, 5927, "300"},   {QcvmCallsAuto, 38488, "3"},  {QcvmCallsAuto, 26905, "3"},
-                        {QcvmCallsAuto, 14046, "3"},    {QcvmCallsHexen2, 5927, "3"}, {QcvmCallsQuake, 38488, "300"}};
+  const Case cases[] = {{QcvmCallsAuto, 5927, "3"},     {QcvmCallsAuto, 38488, "3"},  {QcvmCallsAuto, 26905, "3"},
+                        {QcvmCallsAuto, 14046, "3"},    {QcvmCallsHexen2, 5927, "3"}, {QcvmCallsQuake, 38488, "300"},
+                        {QcvmCallsQuake, 5927, "300"}};
   for (const Case& c : cases)
     EXPECT_EQ(LoadAndRun(HexenCallProgram(c.crc), c.numbering), c.want) << c.crc << " " << c.numbering;
 }

@@ -112,6 +112,12 @@ TEST_P(RunPrograms, PrintsItsExpectedOutput) {
       "'" JEXQCC_BINARY_DIR "/qcvm' " + NumberingOption(c.target) + "'" + dir_ + "/progs.dat'", &output);
   EXPECT_EQ(status, 0) << output;
   EXPECT_EQ(output, expected);
+  if (NumberingOption(c.target).empty()) return;
+  // Without the option the executor finds the Hexen II numbering itself.
+  output.clear();
+  status = RunShellCommand("'" JEXQCC_BINARY_DIR "/qcvm' '" + dir_ + "/progs.dat'", &output);
+  EXPECT_EQ(status, 0) << output;
+  EXPECT_EQ(output, expected) << "without --hexen2";
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, RunPrograms, ::testing::ValuesIn(RunCases()),

@@ -19,7 +19,7 @@ const char kUsage[] =
     "  --spawn-self      spawn an entity and set self to it for the calls that follow\n"
     "  --think F         after those calls, call F once per frame (time advances by 0.1 each frame)\n"
     "  --frames N        how many frames call the --think function (default 100)\n"
-    "  --hexen2          number calls the Hexen II way (default: from the header CRC)\n"
+    "  --hexen2          number calls the Hexen II way (default: from the header CRC, or calls with arguments)\n"
     "  --quake           number calls the Quake way\n"
     "  --game G          builtin numbers of game G: quake (default) or hexen2\n"
     "  --budget N        stop after N instructions (default 100000000)\n"

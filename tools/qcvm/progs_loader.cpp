@@ -56,9 +56,36 @@ bool SectionFits(const Reader& r, int32_t offset, int32_t count, size_t recordSi
   return uint64_t(offset) + uint64_t(count) * recordSize <= r.size;
 }
 
+// Bytes of one statement record in a layout.
+size_t StatementRecordSize(QcvmLayout layout) {
+  return layout == QcvmLayout16 ? 8 : layout == QcvmLayoutQtest ? 12 : 16;
+}
+
+// The opcode and the three operands of the statement record at a byte offset known to be in range.
+void ReadStatementWords(const Reader& r, QcvmLayout layout, size_t at, uint32_t f[4]) {
+  if (layout == QcvmLayoutQtest) at += 4;  // the source line comes first
+  const bool narrow = layout == QcvmLayout16 || layout == QcvmLayoutQtest;
+  for (int k = 0; k < 4; k++) f[k] = narrow ? ReadU16(r, at + size_t(k) * 2) : ReadU32(r, at + size_t(k) * 4);
+}
+
+// True when a call statement carries an argument in operand b or c (other than the parameter slot
+// that the call reads anyway): only a Hexen II numbered call passes arguments there, a Quake call
+// reads operand a alone, so the program numbers its calls the Hexen II way whatever its CRC.
+bool CallsCarryArguments(const Reader& r, const int32_t* h, QcvmLayout layout) {
+  const size_t recordSize = StatementRecordSize(layout);
+  if (!SectionFits(r, h[HdrStatements], h[HdrNumStatements], recordSize)) return false;
+  for (int32_t i = 0; i < h[HdrNumStatements]; i++) {
+    uint32_t f[4];
+    ReadStatementWords(r, layout, size_t(h[HdrStatements]) + size_t(i) * recordSize, f);
+    if (f[0] < kQcvmOpCall1 || f[0] > kQcvmOpCall8) continue;
+    if ((f[2] != 0 && f[2] != kQcvmOfsParm0) || (f[3] != 0 && f[3] != kQcvmOfsParm0 + 3)) return true;
+  }
+  return false;
+}
+
 // Reads the statements of any layout, renumbering Hexen II calls and checking operands.
 bool ReadStatements(const Reader& r, const int32_t* h, QcvmProgs* p, std::string* error) {
-  const size_t recordSize = p->layout == QcvmLayout16 ? 8 : p->layout == QcvmLayoutQtest ? 12 : 16;
+  const size_t recordSize = StatementRecordSize(p->layout);
   const int32_t count = h[HdrNumStatements];
   if (!SectionFits(r, h[HdrStatements], count, recordSize))
     return Fail(error, "the statements (%d at offset %d) lie outside the file", count, h[HdrStatements]);
@@ -69,11 +96,8 @@ bool ReadStatements(const Reader& r, const int32_t* h, QcvmProgs* p, std::string
   for (int32_t i = 0; i < count; i++) {
     size_t at = size_t(h[HdrStatements]) + size_t(i) * recordSize;
     uint32_t f[4];
-    if (p->layout == QcvmLayoutQtest) {
-      p->lines[size_t(i)] = int32_t(ReadU32(r, at));
-      at += 4;
-    }
-    for (int k = 0; k < 4; k++) f[k] = narrow ? ReadU16(r, at + size_t(k) * 2) : ReadU32(r, at + size_t(k) * 4);
+    if (p->layout == QcvmLayoutQtest) p->lines[size_t(i)] = int32_t(ReadU32(r, at));
+    ReadStatementWords(r, p->layout, at, f);
     uint32_t op = f[0];
     if (p->hexen2Calls && op >= kQcvmOpCall1 && op <= kQcvmOpCall8) op += kQcvmOpCall1H - kQcvmOpCall1;
     if (op >= kQcvmOpCount) return Fail(error, "statement %d: unknown instruction %u", i, op);
@@ -293,7 +317,8 @@ bool LoadProgs(const uint8_t* data, size_t size, QcvmCallNumbering numbering, Qc
   progs->crc = h[HdrCrc];
   const int crc = h[HdrCrc] & 0xffff;
   progs->hexen2Calls = numbering == QcvmCallsHexen2 ||
-                       (numbering == QcvmCallsAuto && (crc == 38488 || crc == 26905 || crc == 14046));
+                       (numbering == QcvmCallsAuto && (crc == 38488 || crc == 26905 || crc == 14046 ||
+                                                       CallsCarryArguments(r, h, progs->layout)));
 
   // Globals first: the statements are checked against them.
   if (!SectionFits(r, h[HdrGlobals], h[HdrNumGlobals], 4))

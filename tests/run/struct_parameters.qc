@@ -1,0 +1,46 @@
+// Struct parameters of one to three words arrive whole, before and after
+// other parameters, and an inout struct comes back whole.
+// options: -Kinout
+void(string s) print = #339;
+string(float f) ftos = #26;
+
+struct single { float a; };
+struct pair { float a; float b; };
+struct triple { float a; float b; float c; };
+
+void(string label, float v) show = {
+  print(label);
+  print(" ");
+  print(ftos(v));
+  print("\n");
+};
+
+float(single s, pair p, float after) sumpair = {
+  return s.a * 1000 + p.a * 10 + p.b + after * 100;
+};
+
+float(float before, triple t, pair p) sumtriple = {
+  return before * 100000 + t.a * 10000 + t.b * 1000 + t.c * 100 + p.a * 10 + p.b;
+};
+
+void(inout pair p) swap = {
+  local float keep = p.a;
+  p.a = p.b;
+  p.b = keep;
+};
+
+void() main = {
+  local single s;
+  local pair p;
+  local triple t;
+  s.a = 6;
+  p.a = 1;
+  p.b = 2;
+  t.a = 3;
+  t.b = 4;
+  t.c = 5;
+  show("pair", sumpair(s, p, 7));
+  show("triple", sumtriple(9, t, p));
+  swap(p);
+  show("inout", p.a * 10 + p.b);
+};

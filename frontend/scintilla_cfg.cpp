@@ -45,14 +45,99 @@ bool ParseScintillaCfgLine(const std::string &line, ScintillaCfgLine *out) {
   return true;
 }
 
-// Sends every message line of a configuration text.
+// The messages a scintilla.cfg line may send, and how each takes its lParam.
+// A number given to a message that reads or writes through its lParam would
+// be taken for an address, and text given to one that writes a result would
+// overflow the line's buffer: so only styling messages that take plain
+// numbers, and a few that only read a string, are sent.
+struct CfgMessage {
+  unsigned message;
+  bool textParam;  // lParam is a string the control only reads
+};
+static const CfgMessage kCfgMessages[] = {
+    {2021, false},  // SETVIEWWS
+    {2036, false},  // SETTABWIDTH
+    {2037, false},  // SETCODEPAGE
+    {2040, false},  // MARKERDEFINE
+    {2041, false},  // MARKERSETFORE
+    {2042, false},  // MARKERSETBACK
+    {2050, false},  // STYLECLEARALL
+    {2051, false},  // STYLESETFORE
+    {2052, false},  // STYLESETBACK
+    {2053, false},  // STYLESETBOLD
+    {2054, false},  // STYLESETITALIC
+    {2055, false},  // STYLESETSIZE
+    {2056, true},   // STYLESETFONT
+    {2057, false},  // STYLESETEOLFILLED
+    {2058, false},  // STYLERESETDEFAULT
+    {2059, false},  // STYLESETUNDERLINE
+    {2060, false},  // STYLESETCASE
+    {2061, false},  // STYLESETSIZEFRACTIONAL
+    {2063, false},  // STYLESETWEIGHT
+    {2066, false},  // STYLESETCHARACTERSET
+    {2067, false},  // SETSELFORE
+    {2068, false},  // SETSELBACK
+    {2069, false},  // SETCARETFORE
+    {2074, false},  // STYLESETVISIBLE
+    {2076, false},  // SETCARETPERIOD
+    {2077, true},   // SETWORDCHARS
+    {2080, false},  // INDICSETSTYLE
+    {2082, false},  // INDICSETFORE
+    {2084, false},  // SETWHITESPACEFORE
+    {2085, false},  // SETWHITESPACEBACK
+    {2096, false},  // SETCARETLINEVISIBLE
+    {2098, false},  // SETCARETLINEBACK
+    {2099, false},  // STYLESETCHANGEABLE
+    {2122, false},  // SETINDENT
+    {2124, false},  // SETUSETABS
+    {2132, false},  // SETINDENTATIONGUIDES
+    {2134, false},  // SETHIGHLIGHTGUIDE
+    {2188, false},  // SETCARETWIDTH
+    {2205, false},  // CALLTIPSETBACK
+    {2206, false},  // CALLTIPSETFORE
+    {2207, false},  // CALLTIPSETFOREHLT
+    {2240, false},  // SETMARGINTYPEN
+    {2242, false},  // SETMARGINWIDTHN
+    {2244, false},  // SETMARGINMASKN
+    {2246, false},  // SETMARGINSENSITIVEN
+    {2264, false},  // SETMOUSEDWELLTIME
+    {2268, false},  // SETWRAPMODE
+    {2290, false},  // SETFOLDMARGINCOLOUR
+    {2291, false},  // SETFOLDMARGINHICOLOUR
+    {2356, false},  // SETVIEWEOL
+    {2361, false},  // SETEDGECOLUMN
+    {2363, false},  // SETEDGEMODE
+    {2365, false},  // SETEDGECOLOUR
+    {2373, false},  // SETZOOM
+    {2409, false},  // STYLESETHOTSPOT
+    {2443, true},   // SETWHITESPACECHARS
+    {2470, false},  // SETCARETLINEBACKALPHA
+    {2476, false},  // MARKERSETALPHA
+    {2478, false},  // SETSELALPHA
+    {2512, false},  // SETCARETSTYLE
+    {2523, false},  // INDICSETALPHA
+    {2525, false},  // SETEXTRAASCENT
+    {2527, false},  // SETEXTRADESCENT
+    {4005, true},   // SETKEYWORDS
+};
+
+// Tells whether a parsed line may be sent: its message is one of the table
+// and its lParam has the form the message takes.
+bool ScintillaCfgLineIsSafe(const ScintillaCfgLine &line) {
+  for (const CfgMessage &m : kCfgMessages)
+    if (m.message == line.message) return m.textParam == line.lParamIsText;
+  return false;
+}
+
+// Sends every message line of a configuration text that is safe to send.
 void ApplyScintillaCfg(const std::string &text, const ScintillaSender &sender) {
   size_t start = 0;
   while (start < text.size()) {
     size_t end = text.find('\n', start);
     if (end == std::string::npos) end = text.size();
     ScintillaCfgLine line;
-    if (ParseScintillaCfgLine(text.substr(start, end - start), &line)) {
+    if (ParseScintillaCfgLine(text.substr(start, end - start), &line) &&
+        ScintillaCfgLineIsSafe(line)) {
       if (line.lParamIsText)
         sender.sendText(sender.control, line.message, line.wParam, line.text.c_str());
       else

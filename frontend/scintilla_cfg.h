@@ -26,7 +26,13 @@ struct ScintillaSender {
   void *control;
 };
 
-// Sends every message line of a configuration text.
+// Tells whether a line may be sent: a styling message that takes plain
+// numbers, or one that only reads a text lParam given as text. Other lines
+// are skipped, so that no line can make the control use a number as an
+// address or write a result past the line's text.
+bool ScintillaCfgLineIsSafe(const ScintillaCfgLine &line);
+
+// Sends every message line of a configuration text that is safe to send.
 void ApplyScintillaCfg(const std::string &text, const ScintillaSender &sender);
 
 // Returns the lines that restore the current settings of styles 0-38:

@@ -1,6 +1,9 @@
 // The Scintilla set-up for QuakeC and scintilla.cfg.
 #include <Qsci/qsciscintillabase.h>
 
+#include <string>
+#include <vector>
+
 #include "editor_fixture.h"
 #include "frontend/editor_text.h"
 #include "frontend/editors.h"
@@ -37,6 +40,42 @@ TEST(ScintillaCfg, ParsesEveryLineForm) {
     if (c.text) EXPECT_EQ(line.text, c.text) << c.line;
     else EXPECT_EQ(line.lParam, c.lParam) << c.line;
   }
+}
+
+// Records the messages a configuration sends, instead of a control.
+struct SentMessages {
+  std::vector<std::string> lines;
+};
+
+// Records a numeric message.
+static long RecordNumber(void *control, unsigned message, unsigned long wParam, long lParam) {
+  static_cast<SentMessages *>(control)->lines.push_back(
+      std::to_string(message) + " " + std::to_string(wParam) + " " + std::to_string(lParam));
+  return 0;
+}
+
+// Records a text message.
+static long RecordText(void *control, unsigned message, unsigned long wParam, const char *text) {
+  static_cast<SentMessages *>(control)->lines.push_back(
+      std::to_string(message) + " " + std::to_string(wParam) + " \"" + text + "\"");
+  return 0;
+}
+
+TEST(ScintillaCfg, SendsOnlyLinesWhoseMessageTakesTheirLParamForm) {
+  SentMessages sent;
+  ScintillaSender sender{RecordNumber, RecordText, &sent};
+  ApplyScintillaCfg(
+      "2051 4 255\n"          // a colour: sent
+      "2056 4 \"Courier\"\n"   // a font name the control reads: sent
+      "4005 0 \"self world\"\n"
+      "2486 0 0x9\n"          // a number where the control writes a font name
+      "2056 4 9\n"            // a number where the control reads a font name
+      "2182 100 \"x\"\n"      // text where the control writes the document
+      "2051 4 \"red\"\n"      // text where a colour belongs
+      "9999 1 2\n",           // no such styling message
+      sender);
+  EXPECT_EQ(sent.lines, (std::vector<std::string>{"2051 4 255", "2056 4 \"Courier\"",
+                                                  "4005 0 \"self world\""}));
 }
 
 TEST_F(EditorTest, ScintillaIsSetUpForQuakeCAndReadsTheCfg) {

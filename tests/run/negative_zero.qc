@@ -2,7 +2,7 @@
 // the sign of zero it was written with, whichever of the two comes first,
 // through assignments, initialisers, arguments and returns; 0 written two
 // ways is still 0.
-// targets: standard hexen2 dp jex jexh2 kk7
+// targets: standard hexen2 dp jex jexh2 kk7 qtest
 void(string s) print = #339;
 string(vector v) vtos = #27;
 

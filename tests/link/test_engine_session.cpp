@@ -43,20 +43,13 @@ void Finish(void *context) {
   r.arrived.notify_all();
 }
 
-class EngineSession : public ScratchDirectoryTest {
+class EngineSession : public DebugProgramTest {
  protected:
-  void SetUp() override {
-    ScratchDirectoryTest::SetUp();
-    Write("debug.qc", kDebugSource);
-    Write("progs.src", kDebugProject);
-    std::string output;
-    ASSERT_EQ(RunJexqcc("-stdout", &output), 0) << output;
-  }
   void TearDown() override {
     CloseEngineInput(process_);
     StopEngineReader(reader_);
     ReapEngineProcess(process_, 5);
-    ScratchDirectoryTest::TearDown();
+    DebugProgramTest::TearDown();
   }
   // Starts the engine the way the front end does, from settings.
   void Start(const std::string &engineArgs) {

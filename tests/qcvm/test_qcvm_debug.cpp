@@ -10,18 +10,11 @@
 
 namespace {
 
-class QcvmDebug : public ScratchDirectoryTest {
+class QcvmDebug : public DebugProgramTest {
  protected:
-  void SetUp() override {
-    ScratchDirectoryTest::SetUp();
-    Write("debug.qc", kDebugSource);
-    Write("progs.src", kDebugProject);
-    std::string output;
-    ASSERT_EQ(RunJexqcc("-stdout", &output), 0) << output;
-  }
   void TearDown() override {
     if (child_.pid > 0) StopTestChild(child_);
-    ScratchDirectoryTest::TearDown();
+    DebugProgramTest::TearDown();
   }
   // Starts qcvm -qcdebug on the compiled program with extra arguments.
   void Start(const std::vector<std::string> &arguments) {

@@ -7,6 +7,8 @@
 #include <sstream>
 #include <string>
 
+#include "tests/support/scratch_directory.h"
+
 inline const char kDebugProject[] = "progs.dat\ndebug.qc\n";
 
 inline const char kDebugSource[] = R"(entity self;
@@ -61,3 +63,15 @@ inline int DebugLineOf(const std::string &marker) {
   ADD_FAILURE() << "no marker " << marker;
   return 0;
 }
+
+// A scratch directory holding the debug program, compiled to progs.dat.
+class DebugProgramTest : public ScratchDirectoryTest {
+ protected:
+  void SetUp() override {
+    ScratchDirectoryTest::SetUp();
+    Write("debug.qc", kDebugSource);
+    Write("progs.src", kDebugProject);
+    std::string output;
+    ASSERT_EQ(RunJexqcc("-stdout", &output), 0) << output;
+  }
+};

@@ -51,8 +51,9 @@ ProgsStatement *ConvertStatements() {
   for (int32_t i = 1; g_program.statements && i < g_program.numStatements;
        ++i) {
     const QccStatement &st = g_program.statements[i];
-    auto operand = [](const QccValue &v) {
-      return (v.def ? v.def->offset : 0u) + uint32_t(v.offset);
+    auto operand = [](const QccOperand &v) {
+      const QccDef *def = OperandDef(v);
+      return (def ? def->offset : 0u) + uint32_t(v.offset);
     };
     out[i] = ProgsStatement{uint32_t(st.op), operand(st.a), operand(st.b),
                             operand(st.c), st.line};

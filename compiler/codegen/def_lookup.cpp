@@ -43,7 +43,7 @@ void WarnWithNote(WarningId id, const QccDef *old, const char *format,
   char newName[kTypeNameSize], oldName[kTypeNameSize];
   TypeName(newType, newName, sizeof newName);
   TypeName(old->type, oldName, sizeof oldName);
-  ParseErrorDef(105, old,
+  ParseErrorDef(kErrorRedefinition, old,
                 "Type mismatch on redeclaration of %s. %s, should be %s", name,
                 newName, oldName);
 }
@@ -51,7 +51,7 @@ void WarnWithNote(WarningId id, const QccDef *old, const char *format,
 // Parse error 107 when a given array size differs from the old one.
 void CheckArraySize(const char *name, int32_t arraySize, const QccDef *old) {
   if (arraySize != -1 && arraySize != old->arraySize)
-    ParseError(107, "Array sizes for redecleration of %s do not match", name);
+    ParseError(kErrorArraySizeMismatch, "Array sizes for redecleration of %s do not match", name);
 }
 
 // The rules for a local of a fitting scope found under the name.
@@ -62,14 +62,14 @@ QccDef *AcceptLocal(QccDef *old, QccType *type, const char *name, int mode,
   if (mode != kDefLookup) {
     if (flags & kDefStatic) {
       if (!old->isStatic)
-        ParseError(105, "static redefinition of %s follows non-static definition.",
+        ParseError(kErrorRedefinition, "static redefinition of %s follows non-static definition.",
                    name);
     } else if (mode == kDefCreateUnique) {
-      ParseError(105, "Duplicate definition of %s.", name);
+      ParseError(kErrorRedefinition, "Duplicate definition of %s.", name);
     } else if (old->isStatic) {
-      WarnWithNote(16, old, "nonstatic redeclaration of %s ignored", name);
+      WarnWithNote(kWarnDuplicateDefinition, old, "nonstatic redeclaration of %s ignored", name);
     } else {
-      WarnWithNote(16, old, "%s duplicate definition ignored", name);
+      WarnWithNote(kWarnDuplicateDefinition, old, "%s duplicate definition ignored", name);
     }
   }
   return Referenced(old);
@@ -85,11 +85,11 @@ bool CheckGlobalType(QccDef *old, QccType *type, const char *name) {
         !std::strcmp(name, "trailparticles")) {
       char newName[kTypeNameSize];
       TypeName(type, newName, sizeof newName);
-      if (ReportWarning(66,
+      if (ReportWarning(kWarnBuiltinMismatch,
                         "%s builtin was wrongly defined as %s. ignoring invalid "
                         "dupe definition",
                         name, newName))
-        ReportDefinedHere(66, old);
+        ReportDefinedHere(kWarnBuiltinMismatch, old);
       return false;
     }
     TypeMismatch(name, type, old);
@@ -105,11 +105,11 @@ bool CheckGlobalType(QccDef *old, QccType *type, const char *name) {
     char newName[kTypeNameSize], oldName[kTypeNameSize];
     TypeName(type, newName, sizeof newName);
     TypeName(oldType, oldName, sizeof oldName);
-    if (ReportWarning(51,
+    if (ReportWarning(kWarnOptionalArgsDiffer,
                       "Optional arguments differ on redeclaration of %s. %s, "
                       "should be %s",
                       name, newName, oldName))
-      ReportDefinedHere(51, old);
+      ReportDefinedHere(kWarnOptionalArgsDiffer, old);
   }
   if (bothFunctions && type->paramCount > oldType->paramCount)
     old->type = type;
@@ -161,9 +161,9 @@ SearchResult SearchGlobals(QccDef **found, QccDef **hidden, QccType *type,
       return kFound;
     }
     if (mode == kDefCreateUnique)
-      ParseError(105, "Duplicate definition of %s.", name);
+      ParseError(kErrorRedefinition, "Duplicate definition of %s.", name);
     if (!g_defs.currentFunction) {
-      WarnWithNote(16, d,
+      WarnWithNote(kWarnDuplicateDefinition, d,
                    d->isStatic ? "nonstatic redeclaration of %s ignored"
                                : "%s duplicate definition ignored",
                    name);
@@ -178,7 +178,7 @@ SearchResult SearchGlobals(QccDef **found, QccDef **hidden, QccType *type,
 void DropReference(QccDef *d) {
   QccDef *root = d->root ? d->root : d;
   if (--root->refCount < 0)
-    ReportWarning(0, "INTERNAL: over-freed refcount to %s", d->name);
+    ReportWarning(kWarnGeneral, "INTERNAL: over-freed refcount to %s", d->name);
 }
 
 }  // namespace
@@ -190,13 +190,13 @@ QccDef *FindOrCreateDef(QccType *type, const char *name, QccFunction *scope,
   if (mode == kDefLookup) arraySize = -1;
   if (mode != kDefLookup && std::strncmp(name, "autocvar_", 9) == 0) {
     if (scope)
-      ReportWarning(64, "Autocvar \"%s\" defined with local scope. promoting to global.",
+      ReportWarning(kWarnAutocvarCorrected, "Autocvar \"%s\" defined with local scope. promoting to global.",
                     name);
     else if (flags & kDefConstant)
-      ReportWarning(64, "Autocvar \"%s\" defined as constant. attempting to correct that for you.",
+      ReportWarning(kWarnAutocvarCorrected, "Autocvar \"%s\" defined as constant. attempting to correct that for you.",
                     name);
     else if (flags & kDefStatic)
-      ReportWarning(64, "Autocvar \"%s\" defined as static. attempting to correct that for you.",
+      ReportWarning(kWarnAutocvarCorrected, "Autocvar \"%s\" defined as static. attempting to correct that for you.",
                     name);
     flags &= ~(kDefConstant | kDefStatic);
     scope = nullptr;
@@ -219,20 +219,20 @@ QccDef *FindOrCreateDef(QccType *type, const char *name, QccFunction *scope,
 
   if (mode == kDefLookup) {
     if (hidden && !(flags & kDefSilent)) {
-      if (ReportWarning(16, "%s defined static", name))
-        ReportDefinedHere(16, hidden);
+      if (ReportWarning(kWarnDuplicateDefinition, "%s defined static", name))
+        ReportDefinedHere(kWarnDuplicateDefinition, hidden);
     }
     return nullptr;
   }
   if (arraySize == -1)
-    ParseError(113, "First declaration of array %s with no size", name);
-  if (scope && g_diag.warningState[53]) {
+    ParseError(kErrorArrayWithoutSize, "First declaration of array %s with no size", name);
+  if (scope && g_diag.warningState[kWarnLocalHidesGlobal]) {
     QccDef *global = LookupDef(name, nullptr, -1, kDefSilent);
     if (global) {
       if (type && global->type && global->type->kind == type->kind &&
-          ReportWarning(53, "Local \"%s\" hides global with same name and type",
+          ReportWarning(kWarnLocalHidesGlobal, "Local \"%s\" hides global with same name and type",
                         name))
-        ReportDefinedHere(53, global);
+        ReportDefinedHere(kWarnLocalHidesGlobal, global);
       DropReference(global);
     }
   }

@@ -49,12 +49,12 @@ void ReportDefinedHereRef(WarningId id, const QccRef *reference) {
 }
 
 // A parse error followed by the note of the definition involved.
-[[noreturn]] void ParseErrorDef(int, const QccDef *definition,
+[[noreturn]] void ParseErrorDef(WarningId, const QccDef *definition,
                                 const char *format, ...) {
   va_list args;
   va_start(args, format);
   PrintParseError(format, args);
   va_end(args);
-  ReportDefinedHere(1, definition);
+  ReportDefinedHere(kWarnDefinitionNote, definition);
   throw ParseErrorSignal{};
 }

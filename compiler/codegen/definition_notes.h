@@ -13,5 +13,5 @@ void ReportDefinedHere(WarningId id, const QccDef *definition);
 // The same for the definition behind a reference.
 void ReportDefinedHereRef(WarningId id, const QccRef *reference);
 // A parse error followed by the note of the definition involved.
-[[noreturn]] void ParseErrorDef(int number, const QccDef *definition,
+[[noreturn]] void ParseErrorDef(WarningId number, const QccDef *definition,
                                 const char *format, ...) QCC_PRINTF(3, 4);

@@ -71,7 +71,7 @@ int FindFamilyRow(const int32_t *rows, const QccType *a, const QccType *b) {
   char a[256], b[256];
   TypeName(target, a, sizeof a);
   TypeName(value, b, sizeof b);
-  ParseError(0, "Type mismatch on assignment. %s %s %s is not supported\n", a,
+  ParseError(kWarnGeneral, "Type mismatch on assignment. %s %s %s is not supported\n", a,
              op, b);
 }
 
@@ -117,16 +117,16 @@ bool ParseAssignmentOperator(QccRef *target, int flags) {
   const AssignmentOperator *op = FindAssignmentOperator();
   if (!op) return false;
   if (target->postIncrement)
-    ParseError(68, "Assignment to post-inc result");
+    ParseError(kErrorGeneral, "Assignment to post-inc result");
   if (target->readOnly) {
-    ReportWarning(9, "Assignment to lvalue");
-    ReportDefinedHereRef(9, target);
+    ReportWarning(kWarnAssignmentToConstant, "Assignment to lvalue");
+    ReportDefinedHereRef(kWarnAssignmentToConstant, target);
   }
   LexNext();
   ExpressionDepthGuard depth;
   QccValue value = ParseLevelValue(kLevelAssign, flags);
   if (g_expr.truthValue & kTruthCondition)
-    ReportWarning(36,
+    ReportWarning(kWarnAssignmentInCondition,
                   "suggest parenthesis for assignment used as truth value .");
   QccValue stored = op->rows ? CompoundAssignmentValue(target, *op, value)
                              : PlainAssignmentValue(target, value);

@@ -66,7 +66,8 @@ QccValue CallProperty(const QccValue &function, QccValue *arguments, int count) 
 QccValue ReadAccessorRef(const QccRef &ref) {
   const AccessorProperty *property = ref.accessor;
   if (!property || !property->getFunction.type)
-    ParseError(kErrorUndefinedFunction, "Accessor %s has no get function", PropertyName(property));
+    ParseError(kErrorUndefinedFunction, "Accessor %s has no get function",
+               PropertyName(property));
   QccValue arguments[kMaxAccessorArguments];
   int count = 0;
   arguments[count++] = ObjectArgument(

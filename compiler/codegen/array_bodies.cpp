@@ -319,7 +319,8 @@ void GenerateArrayAccessor(QccDef *accessor) {
     if (array) ReleaseRef(array);
   }
   if (!array || !array->type || array->arraySize <= 0) {
-    ReportWarningAt(kErrorUndefinedFunction, nullptr, 0, "function %s has no body", accessor->name);
+    ReportWarningAt(kErrorUndefinedFunction, nullptr, 0,
+                    "function %s has no body", accessor->name);
     return;
   }
   if (!strncmp(accessor->name, "ArraySet*", 9)) GenerateArraySetter(accessor, array);

@@ -47,7 +47,8 @@ int32_t Truncate(float f) {
 // A float operand used as an integer; warns once when it is not whole.
 int32_t IntegerOperand(float f) {
   if (!(f == std::trunc(f)))
-    ReportWarning(kWarnSuspiciousOperands, "Constant float operand not an integer value");
+    ReportWarning(kWarnSuspiciousOperands,
+                  "Constant float operand not an integer value");
   return Truncate(f);
 }
 

@@ -51,7 +51,8 @@ void WarnWithNote(WarningId id, const QccDef *old, const char *format,
 // Parse error 107 when a given array size differs from the old one.
 void CheckArraySize(const char *name, int32_t arraySize, const QccDef *old) {
   if (arraySize != -1 && arraySize != old->arraySize)
-    ParseError(kErrorArraySizeMismatch, "Array sizes for redecleration of %s do not match", name);
+    ParseError(kErrorArraySizeMismatch,
+               "Array sizes for redecleration of %s do not match", name);
 }
 
 // The rules for a local of a fitting scope found under the name.
@@ -62,14 +63,17 @@ QccDef *AcceptLocal(QccDef *old, QccType *type, const char *name, int mode,
   if (mode != kDefLookup) {
     if (flags & kDefStatic) {
       if (!old->isStatic)
-        ParseError(kErrorRedefinition, "static redefinition of %s follows non-static definition.",
+        ParseError(kErrorRedefinition,
+                   "static redefinition of %s follows non-static definition.",
                    name);
     } else if (mode == kDefCreateUnique) {
       ParseError(kErrorRedefinition, "Duplicate definition of %s.", name);
     } else if (old->isStatic) {
-      WarnWithNote(kWarnDuplicateDefinition, old, "nonstatic redeclaration of %s ignored", name);
+      WarnWithNote(kWarnDuplicateDefinition, old,
+                   "nonstatic redeclaration of %s ignored", name);
     } else {
-      WarnWithNote(kWarnDuplicateDefinition, old, "%s duplicate definition ignored", name);
+      WarnWithNote(kWarnDuplicateDefinition, old,
+                   "%s duplicate definition ignored", name);
     }
   }
   return Referenced(old);
@@ -85,10 +89,11 @@ bool CheckGlobalType(QccDef *old, QccType *type, const char *name) {
         !std::strcmp(name, "trailparticles")) {
       char newName[kTypeNameSize];
       TypeName(type, newName, sizeof newName);
-      if (ReportWarning(kWarnBuiltinMismatch,
-                        "%s builtin was wrongly defined as %s. ignoring invalid "
-                        "dupe definition",
-                        name, newName))
+      if (ReportWarning(
+              kWarnBuiltinMismatch,
+              "%s builtin was wrongly defined as %s. ignoring invalid "
+              "dupe definition",
+              name, newName))
         ReportDefinedHere(kWarnBuiltinMismatch, old);
       return false;
     }
@@ -190,13 +195,19 @@ QccDef *FindOrCreateDef(QccType *type, const char *name, QccFunction *scope,
   if (mode == kDefLookup) arraySize = -1;
   if (mode != kDefLookup && std::strncmp(name, "autocvar_", 9) == 0) {
     if (scope)
-      ReportWarning(kWarnAutocvarCorrected, "Autocvar \"%s\" defined with local scope. promoting to global.",
-                    name);
+      ReportWarning(
+          kWarnAutocvarCorrected,
+          "Autocvar \"%s\" defined with local scope. promoting to global.",
+          name);
     else if (flags & kDefConstant)
-      ReportWarning(kWarnAutocvarCorrected, "Autocvar \"%s\" defined as constant. attempting to correct that for you.",
+      ReportWarning(kWarnAutocvarCorrected,
+                    "Autocvar \"%s\" defined as constant. attempting to "
+                    "correct that for you.",
                     name);
     else if (flags & kDefStatic)
-      ReportWarning(kWarnAutocvarCorrected, "Autocvar \"%s\" defined as static. attempting to correct that for you.",
+      ReportWarning(kWarnAutocvarCorrected,
+                    "Autocvar \"%s\" defined as static. attempting to correct "
+                    "that for you.",
                     name);
     flags &= ~(kDefConstant | kDefStatic);
     scope = nullptr;
@@ -225,12 +236,14 @@ QccDef *FindOrCreateDef(QccType *type, const char *name, QccFunction *scope,
     return nullptr;
   }
   if (arraySize == -1)
-    ParseError(kErrorArrayWithoutSize, "First declaration of array %s with no size", name);
+    ParseError(kErrorArrayWithoutSize,
+               "First declaration of array %s with no size", name);
   if (scope && g_diag.warningState[kWarnLocalHidesGlobal]) {
     QccDef *global = LookupDef(name, nullptr, -1, kDefSilent);
     if (global) {
       if (type && global->type && global->type->kind == type->kind &&
-          ReportWarning(kWarnLocalHidesGlobal, "Local \"%s\" hides global with same name and type",
+          ReportWarning(kWarnLocalHidesGlobal,
+                        "Local \"%s\" hides global with same name and type",
                         name))
         ReportDefinedHere(kWarnLocalHidesGlobal, global);
       DropReference(global);

@@ -58,22 +58,28 @@ void CheckOperands(int op, const QccValue &a, const QccValue &b) {
   if (op >= OP_EQ_F && op <= OP_GT_F) {
     if (a.type && b.type && !CompatibleWithParents(a.type, b.type)) {
       char ta[kTypeNameBuffer], tb[kTypeNameBuffer];
-      ReportWarning(kWarnTypeMismatch, "'%s' type mismatch: %s with %s", g_opcodes[op].text,
-                    NameOfType(a.type, ta), NameOfType(b.type, tb));
+      ReportWarning(kWarnTypeMismatch, "'%s' type mismatch: %s with %s",
+                    g_opcodes[op].text, NameOfType(a.type, ta),
+                    NameOfType(b.type, tb));
     }
     bool constants = IsConstantValue(a) && IsConstantValue(b) &&
                      !IsTemp(a.def) && !IsTemp(b.def);
     if (constants || SameOperand(a, b))
-      ReportWarning(kWarnSuspiciousOperands, "Result of comparison is constant");
+      ReportWarning(kWarnSuspiciousOperands,
+                    "Result of comparison is constant");
   } else if (op == OP_AND_F) {
     if (SameOperand(a, b))
-      ReportWarning(kWarnSuspiciousOperands, "Parameter offsets for && are the same");
+      ReportWarning(kWarnSuspiciousOperands,
+                    "Parameter offsets for && are the same");
     if (IsConstantValue(a) && IsConstantValue(b))
-      ReportWarning(kWarnSuspiciousOperands, "Result of comparison is constant");
+      ReportWarning(kWarnSuspiciousOperands,
+                    "Result of comparison is constant");
   } else if (op == OP_OR_F) {
-    if (SameOperand(a, b)) ReportWarning(kWarnSuspiciousOperands, "Parameters for || are the same");
+    if (SameOperand(a, b))
+      ReportWarning(kWarnSuspiciousOperands, "Parameters for || are the same");
     if (IsConstantValue(a) || IsConstantValue(b))
-      ReportWarning(kWarnSuspiciousOperands, "Result of comparison is constant");
+      ReportWarning(kWarnSuspiciousOperands,
+                    "Result of comparison is constant");
   }
 }
 
@@ -101,7 +107,8 @@ QccType *ResultType(int op, const QccValue &a, const QccValue &b) {
 // The internal check that an operand of the new statement was marked.
 void CheckReferenced(const QccValue &value, const char *message) {
   if (!value.type || !value.def || value.def->referenced) return;
-  if (ReportWarning(kWarnGeneral, "%s", message)) ReportDefinedHere(kWarnGeneral, value.def);
+  if (ReportWarning(kWarnGeneral, "%s", message))
+    ReportDefinedHere(kWarnGeneral, value.def);
 }
 
 // The result handed back for a fold: empty when none is wanted.
@@ -162,7 +169,8 @@ bool IsSoleTemp(const QccValue &value) {
 QccValue AppendOperation(int op, const QccValue &a, const QccValue &b,
                          int flags, QccStatement **statementOut) {
   if (!g_defs.currentFunction)
-    ParseError(kErrorNotSupported, "Unable to generate statements at global scope.\n");
+    ParseError(kErrorNotSupported,
+               "Unable to generate statements at global scope.\n");
   bool hasResult = RowHasResult(op);
   if (hasResult) {
     ReleaseRef(a);

@@ -144,9 +144,12 @@ struct Tail {
 [[noreturn]] void RejectRow(int op) {
   const OpcodeInfo &row = g_opcodes[op];
   if (RowValidForTargetFormat(op, TargetJex))
-    ParseError(kErrorNotSupported, "Opcode \"%s|%s\" not valid for target. Consider the use of: #pragma target jex",
+    ParseError(kErrorNotSupported,
+               "Opcode \"%s|%s\" not valid for target. Consider the use of: "
+               "#pragma target jex",
                row.text, row.name);
-  ParseError(kErrorNotSupported, "Opcode \"%s|%s\" is not supported.", row.text, row.name);
+  ParseError(kErrorNotSupported, "Opcode \"%s|%s\" is not supported.", row.text,
+             row.name);
 }
 
 // Integer to float: a constant folds, else "itof", else the division of
@@ -159,7 +162,8 @@ QccValue IntToFloat(const QccValue &value) {
   }
   if (QccDef *function = FindEmulationFunction("itof"))
     return EmitEmulationCall(function, &value, 1, type_float);
-  ReportWarning(kWarnGeneral, "itof emulation: denormals have limited precision");
+  ReportWarning(kWarnGeneral,
+                "itof emulation: denormals have limited precision");
   return Step(OP_DIV_F, value, IntegerImmediate(1));
 }
 
@@ -178,7 +182,8 @@ QccValue FloatToInt(const QccValue &value) {
   }
   if (QccDef *function = FindEmulationFunction("ftoi"))
     return EmitEmulationCall(function, &value, 1, type_integer);
-  ReportWarning(kWarnGeneral, "ftoi emulation: denormals have limited precision");
+  ReportWarning(kWarnGeneral,
+                "ftoi emulation: denormals have limited precision");
   return Retyped(Step(OP_MUL_F, value, IntegerImmediate(1)), type_integer);
 }
 
@@ -224,7 +229,8 @@ QccValue PointerSubtract(const QccValue &pointer, QccValue index,
 // The difference of two pointers, in elements of their target.
 QccValue PointerDifference(const QccValue &a, const QccValue &b,
                            const Tail &tail) {
-  if (!TypesMatch(a.type, b.type)) ParseError(kWarnGeneral, "incompatible pointer types");
+  if (!TypesMatch(a.type, b.type))
+    ParseError(kWarnGeneral, "incompatible pointer types");
   uint32_t words = TargetWords(a.type);
   if (!words) return tail.Emit(OP_SUB_I, a, b);
   QccValue bytes = Step(OP_SUB_I, a, b);
@@ -322,7 +328,8 @@ QccValue ReplaceSequence(int op, const QccValue &a, const QccValue &b,
   if (op >= OP_LOADP_F && op <= OP_LOADP_I && op != OP_LOADP_V) {
     QccDef *function = FindEmulationFunction("memgetval");
     if (!function)
-      ParseError(kWarnGeneral, "memgetval function not defined: cannot emulate OP_LOADP_*");
+      ParseError(kWarnGeneral,
+                 "memgetval function not defined: cannot emulate OP_LOADP_*");
     const QccValue args[2] = {a, Convert(b)};
     return tail.Give(
         EmitEmulationCall(function, args, 2, OpcodeTypeC(op)));

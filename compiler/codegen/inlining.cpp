@@ -385,8 +385,8 @@ QccValue InlineCompiled(QccDef *def, QccFunction *callee,
   }
   if (!done && !copy.failure) copy.failure = "OP_RETURN no a";
   if (copy.failure) {
-    ReportWarning(kWarnGeneral, "Couldn't inline \"%s\": %s", def->name ? def->name : "",
-                  copy.failure);
+    ReportWarning(kWarnGeneral, "Couldn't inline \"%s\": %s",
+                  def->name ? def->name : "", copy.failure);
     g_program.numStatements = start;
     ReleaseMap(copy);
     return NoValue();

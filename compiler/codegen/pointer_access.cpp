@@ -31,7 +31,9 @@ static void MarkReferenced(const QccValue &value) {
 QccStatement *AppendDirect(int op, const QccValue &a, const QccValue &b,
                            const QccValue &c) {
   if (int(g_targetOption) < 0 || int(g_targetOption) >= int(TargetCount))
-    ParseError(kErrorNotSupported, "Opcode \"%s|%s\" not valid for target. Consider the use of: #pragma target jex\n",
+    ParseError(kErrorNotSupported,
+               "Opcode \"%s|%s\" not valid for target. Consider the use of: "
+               "#pragma target jex\n",
                g_opcodes[op].text, g_opcodes[op].name);
   MarkReferenced(a);
   MarkReferenced(b);
@@ -186,7 +188,8 @@ QccValue QCC_LoadFromPointer(const QccValue &pointer, const QccValue &offset,
   QccType *loadType = LookThroughAccessor(type);
   int row = LoadPointerRowForKind(loadType ? loadType->kind : -1);
   if (row < 0)
-    ParseError(kErrorGeneral, "QCC_LoadFromPointer doesn't know how to load from that type");
+    ParseError(kErrorGeneral,
+               "QCC_LoadFromPointer doesn't know how to load from that type");
   QccValue result =
       EmitOperation(row, pointer, offset, kEmitKeepA | kEmitKeepB);
   result.type = type;

@@ -26,7 +26,9 @@ void ReportTable(PrecacheReport &report, const PrecacheUse *entries, int count,
     const PrecacheUse &e = entries[i];
     if (e.precached == e.used) continue;
     // A warning that is off neither shows nor counts towards the limit.
-    if (g_diag.warningState[e.used ? kWarnUsedNotPrecached : kWarnPrecachedNotUsed] == 0) continue;
+    if (g_diag.warningState[e.used ? kWarnUsedNotPrecached
+                                   : kWarnPrecachedNotUsed] == 0)
+      continue;
     bool first = report.count == 0;
     if (++report.count > kPrecacheWarningsShown && g_session.verbosity < 1)
       continue;
@@ -57,6 +59,7 @@ void ReportPrecacheWarnings(const PrecacheUse *models, int modelCount,
   ReportTable(report, models, modelCount, true);
   ReportTable(report, sounds, soundCount, false);
   if (report.count > kPrecacheWarningsShown && g_session.verbosity == 0)
-    ReportWarning(kWarnUnreferenced, "suppressed %i more warnings about precaches.",
+    ReportWarning(kWarnUnreferenced,
+                  "suppressed %i more warnings about precaches.",
                   report.count - kPrecacheWarningsShown);
 }

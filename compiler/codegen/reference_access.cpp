@@ -29,8 +29,8 @@ bool ConstantIndexWords(const QccValue &index, const QccValue &base,
   float f;
   memcpy(&f, word, sizeof f);
   if (warnRounding && f != std::trunc(f))
-    ReportWarning(kWarnGeneral, "Array index rounding on %s[%g]", ValueName(base),
-                  double(f));
+    ReportWarning(kWarnGeneral, "Array index rounding on %s[%g]",
+                  ValueName(base), double(f));
   // Out-of-range floats saturate instead of overflowing the conversion.
   double clamped = std::isnan(f) ? 0.0 : std::trunc(double(f));
   if (clamped > 2147483647.0) clamped = 2147483647.0;
@@ -135,7 +135,8 @@ static QccValue ReadRefValue(const QccRef &ref) {
     case RefAccessor:
       return ReadAccessorRef(ref);
     default:
-      ReportWarning(kWarnGeneral, "INTERNAL: reading a reference of unknown kind %i",
+      ReportWarning(kWarnGeneral,
+                    "INTERNAL: reading a reference of unknown kind %i",
                     int(ref.kind));
       TakeRef(ref.base);
       return ref.base;
@@ -146,7 +147,8 @@ static QccValue ReadRefValue(const QccRef &ref) {
 static void CheckIncrementType(const QccType *type) {
   int kind = type ? type->kind : -1;
   if (kind != kTypePointer && kind != kTypeInteger && kind != kTypeFloat)
-    ParseError(kErrorGeneral, "post increment operator not supported with this type");
+    ParseError(kErrorGeneral,
+               "post increment operator not supported with this type");
 }
 
 // value + n: n elements for a pointer, n for an integer or a float.

@@ -21,16 +21,18 @@ void WarnStoreMismatch(const QccRef &ref, const QccValue &value) {
   TypeName(value.type, valueType, sizeof valueType);
   TypeName(ref.type, targetType, sizeof targetType);
   if (ref.kind == RefField) {
-    ReportWarning(kWarnTypeMismatch, "type mismatch: %s %s to %s %s.%s", valueType,
-                  ValueName(value), targetType, ValueName(ref.base),
+    ReportWarning(kWarnTypeMismatch, "type mismatch: %s %s to %s %s.%s",
+                  valueType, ValueName(value), targetType, ValueName(ref.base),
                   ValueName(ref.index));
   } else if (HasIndex(ref)) {
-    ReportWarning(kWarnTypeMismatch, "type mismatch: %s %s to %s[%s]", valueType,
-                  ValueName(value), ValueName(ref.base), ValueName(ref.index));
+    ReportWarning(kWarnTypeMismatch, "type mismatch: %s %s to %s[%s]",
+                  valueType, ValueName(value), ValueName(ref.base),
+                  ValueName(ref.index));
   } else {
     char name[kNameSize];
     ReportWarning(kWarnTypeMismatch, "type mismatch: %s %s to %s %s", valueType,
-                  ValueName(value), targetType, RefName(ref, name, sizeof name));
+                  ValueName(value), targetType,
+                  RefName(ref, name, sizeof name));
   }
 }
 
@@ -131,7 +133,8 @@ QccValue StoreToRef(QccRef *ref, const QccValue &value, bool keepValue,
                     bool keepRef) {
   if (ref->readOnly) {
     char name[kNameSize];
-    ReportWarning(kWarnAssignmentToConstant, "Assignment to constant %s", RefName(*ref, name, sizeof name));
+    ReportWarning(kWarnAssignmentToConstant, "Assignment to constant %s",
+                  RefName(*ref, name, sizeof name));
   }
   QccValue stored = value;
   if (keepValue) TakeRef(stored);
@@ -143,7 +146,8 @@ QccValue StoreToRef(QccRef *ref, const QccValue &value, bool keepValue,
       stored = StoreElement(*ref, stored);
       break;
     case RefArray:
-      ReportWarning(kErrorNotLvalue, "left operand must be an l-value (add you mean %s[0]?)",
+      ReportWarning(kErrorNotLvalue,
+                    "left operand must be an l-value (add you mean %s[0]?)",
                     ValueName(ref->base));
       break;
     case RefPointer:
@@ -160,7 +164,9 @@ QccValue StoreToRef(QccRef *ref, const QccValue &value, bool keepValue,
       StoreAccessorRef(*ref, stored);
       break;
     default:
-      ReportWarning(kErrorNotLvalue, "left operand must be an l-value (unsupported reference type)");
+      ReportWarning(
+          kErrorNotLvalue,
+          "left operand must be an l-value (unsupported reference type)");
       break;
   }
   if (!keepRef) ReleaseRefValues(*ref);
@@ -200,7 +206,9 @@ QccValue AddressOfValue(const QccRef &ref) {
                               kEmitKeepA);
       break;
     default:
-      ParseError(kErrorNotSupported, "Cannot use addressof operator ('&') on a global. Please use the JEX target.");
+      ParseError(kErrorNotSupported,
+                 "Cannot use addressof operator ('&') on a global. Please use "
+                 "the JEX target.");
   }
   pointer.type = PointerTo(type ? type : ref.base.type);
   return pointer;

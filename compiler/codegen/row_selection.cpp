@@ -123,13 +123,13 @@ int SelectRow(const QccValue &left, const QccValue &right,
   if (bestScore > 3) {
     char from[kTypeNameBuffer], to[kTypeNameBuffer];
     if (VectorForFloat(left.type, OpcodeTypeA(best)))
-      ReportWarning(kWarnImplicitConversion, "Implicit conversion from %s to %s",
-                    NameOfType(left.type, from),
-                    NameOfType(OpcodeTypeA(best), to));
+      ReportWarning(
+          kWarnImplicitConversion, "Implicit conversion from %s to %s",
+          NameOfType(left.type, from), NameOfType(OpcodeTypeA(best), to));
     else if (VectorForFloat(right.type, OpcodeTypeB(best)))
-      ReportWarning(kWarnImplicitConversion, "Implicit conversion from %s to %s",
-                    NameOfType(right.type, from),
-                    NameOfType(OpcodeTypeB(best), to));
+      ReportWarning(
+          kWarnImplicitConversion, "Implicit conversion from %s to %s",
+          NameOfType(right.type, from), NameOfType(OpcodeTypeB(best), to));
   }
   return best;
 }

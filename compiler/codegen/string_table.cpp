@@ -151,7 +151,8 @@ int32_t InternString(const char *text) {
   int64_t limit = g_session.limits.maxStrings;
   if (size + int64_t(length) + 1 > limit) {
     int64_t wanted = size + int64_t(length) + 1;
-    FatalError(kWarnGeneral, "Too many strings - %i\nAdd \"MAX_STRINGS\" \"%i\" to qcc.cfg",
+    FatalError(kWarnGeneral,
+               "Too many strings - %i\nAdd \"MAX_STRINGS\" \"%i\" to qcc.cfg",
                int(wanted), int((wanted + 32768) & ~int64_t(32767)));
   }
   int32_t position = int32_t(size);

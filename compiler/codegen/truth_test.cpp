@@ -63,8 +63,9 @@ QccStatement *EmitJump(QccValue value, bool keep, bool ifTrue) {
   int op = plain;
   switch (KindOf(value.type)) {
     case kTypeString:
-      ReportWarning(kWarnStringTruthTest, ifTrue ? "if (string) tests for null, not empty."
-                               : "if (string) tests for null, not empty");
+      ReportWarning(kWarnStringTruthTest,
+                    ifTrue ? "if (string) tests for null, not empty."
+                           : "if (string) tests for null, not empty");
       if (FlagOn(FlagIfstring)) op = ifTrue ? OP_IFS : OP_IFNOTS;
       break;
     case kTypeFloat:

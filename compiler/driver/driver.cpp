@@ -132,7 +132,8 @@ static void CompileListStep() {
   g_lexer.fileName = fileName;
   g_lexer.line = 0;
   char *text = LoadSourceFile(fileName);
-  if (!PR_CompileFile(text, fileName)) FatalError(kWarnGeneral, "Errors have occured\n");
+  if (!PR_CompileFile(text, fileName))
+    FatalError(kWarnGeneral, "Errors have occured\n");
 }
 
 // One step of whole-file mode: one declaration statement, or the end.

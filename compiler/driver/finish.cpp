@@ -45,7 +45,8 @@ static void CheckBodilessFunctions() {
     if (QccType *classType = SpawnFunctionClass(def->name)) {
       GenerateSpawnFunction(def, classType);
     } else {
-      ReportWarningAt(kErrorUndefinedFunction, nullptr, 0, "function %s has no body", def->name);
+      ReportWarningAt(kErrorUndefinedFunction, nullptr, 0,
+                      "function %s has no body", def->name);
       ReportDefinedHere(kErrorUndefinedFunction, def);
       g_session.functionsWithoutBodies = true;
       reported = true;

@@ -14,13 +14,22 @@ bool g_optimisationsGiven;
 OptionPreprocessorHooks g_optionPreprocessorHooks;
 
 // Warnings switched off by "-Wno-mundane".
-static const WarningId kMundaneWarnings[] = {
-    kWarnUnreferenced,          kWarnUnreferencedConstant, kWarnReserved10,
-    kWarnReserved13,            kWarnNoEffect,             kWarnDuplicateDefinition,
-    kWarnUndefinedConstant,     kWarnBadPragma,            kWarnBadUtf8,
-    kWarnAssignmentInCondition, kWarnPrecachedNotUsed,     kWarnReserved42,
-    kWarnIdenticalMacro,        kWarnLocalHidesGlobal,     kWarnSuspiciousOperands,
-    kWarnSelfInMethod};
+static const WarningId kMundaneWarnings[] = {kWarnUnreferenced,
+                                             kWarnUnreferencedConstant,
+                                             kWarnReserved10,
+                                             kWarnReserved13,
+                                             kWarnNoEffect,
+                                             kWarnDuplicateDefinition,
+                                             kWarnUndefinedConstant,
+                                             kWarnBadPragma,
+                                             kWarnBadUtf8,
+                                             kWarnAssignmentInCondition,
+                                             kWarnPrecachedNotUsed,
+                                             kWarnReserved42,
+                                             kWarnIdenticalMacro,
+                                             kWarnLocalHidesGlobal,
+                                             kWarnSuspiciousOperands,
+                                             kWarnSelfInMethod};
 
 // True when an argument after the program name equals `name`, ignoring case.
 static bool ArgumentPresent(const char *name) {
@@ -102,8 +111,9 @@ static void EnableWarnings(const WarningId *keepOff, int keepOffCount) {
 
 // Applies the text after -W: a group, or a code with its state.
 bool ApplyWarningOption(const char *text, bool *errorAfterParsing) {
-  static const WarningId kAllKeepsOff[] = {
-      kWarnUnreferencedConstant, kWarnPrecachedNotUsed, kWarnTwoComponentVector};
+  static const WarningId kAllKeepsOff[] = {kWarnUnreferencedConstant,
+                                           kWarnPrecachedNotUsed,
+                                           kWarnTwoComponentVector};
   if (!strcmp(text, "all")) {
     EnableWarnings(kAllKeepsOff, 3);
   } else if (!strcmp(text, "extra")) {
@@ -169,8 +179,8 @@ static void ApplyTargetOption(const char *argument) {
   }
   int target = FindTargetByName(text);
   if (target < 0)
-    ReportWarningAt(kWarnGeneral, nullptr, 0, "Unrecognised target parameter (%s)",
-                    argument);
+    ReportWarningAt(kWarnGeneral, nullptr, 0,
+                    "Unrecognised target parameter (%s)", argument);
   else
     g_targetOption = TargetFormat(target);
 }
@@ -185,23 +195,23 @@ static void ParseOneArgument(const char *argument, bool *errorAfterParsing) {
     g_optimisationsGiven = true;
     if (text[0] >= '0' && text[0] <= '3' && !text[1]) return;  // a level
     if (!ApplyOptimisationOption(text))
-      ReportWarningAt(kWarnGeneral, nullptr, 0, "Unrecognised optimisation parameter (%s)",
-                      argument);
+      ReportWarningAt(kWarnGeneral, nullptr, 0,
+                      "Unrecognised optimisation parameter (%s)", argument);
   } else if (HasOptionPrefix(argument, 'K')) {
     if (!ApplyFlagOption(argument + 2, false))
-      ReportWarningAt(kWarnGeneral, nullptr, 0, "Unrecognised keyword parameter (%s)",
-                      argument);
+      ReportWarningAt(kWarnGeneral, nullptr, 0,
+                      "Unrecognised keyword parameter (%s)", argument);
   } else if (HasOptionPrefix(argument, 'F')) {
     if (!ApplyFlagOption(argument + 2, true))
-      ReportWarningAt(kWarnGeneral, nullptr, 0, "Unrecognised flag parameter (%s)",
-                      argument);
+      ReportWarningAt(kWarnGeneral, nullptr, 0,
+                      "Unrecognised flag parameter (%s)", argument);
   } else if ((argument[0] == '-' || IsSlashOption(argument)) &&
              argument[1] == 'T') {
     ApplyTargetOption(argument);
   } else if (HasOptionPrefix(argument, 'W')) {
     if (!ApplyWarningOption(argument + 2, errorAfterParsing))
-      ReportWarningAt(kWarnGeneral, nullptr, 0, "Unrecognised warning parameter (%s)",
-                      argument);
+      ReportWarningAt(kWarnGeneral, nullptr, 0,
+                      "Unrecognised warning parameter (%s)", argument);
   }
 }
 

@@ -39,8 +39,8 @@ namespace {
 void CheckTableLimit(const char *what, const char *key, int32_t count,
                      int32_t limit) {
   if (count <= limit) return;
-  FatalError(kWarnGeneral, "Too many %s - %i\nAdd \"%s\" \"%i\" to qcc.cfg", what, count,
-             key, (count + 32768) & ~32767);
+  FatalError(kWarnGeneral, "Too many %s - %i\nAdd \"%s\" \"%i\" to qcc.cfg",
+             what, count, key, (count + 32768) & ~32767);
 }
 
 // The statements with every operand turned into a global offset.

@@ -124,7 +124,8 @@ static void StartWholeFile() {
 static bool ReadOutputName() {
   char name[kPathSize];
   const char *cursor = ReadProjectName(g_session.projectText, name);
-  if (!cursor) FatalError(kWarnGeneral, "No destination filename.  qcc -help for info.");
+  if (!cursor)
+    FatalError(kWarnGeneral, "No destination filename.  qcc -help for info.");
   ResolveListedName(g_session.projectFile, name, g_session.outputFile,
                     sizeof g_session.outputFile);
   const char *output = ArgumentAfter("-o");

@@ -45,9 +45,9 @@ bool SameNamedCandidate(const QccParam &member, const QccParam &candidate,
   if (std::strcmp(candidate.name, member.name) != 0) return false;
   if (!TypesMatch(member.type, candidate.type)) {
     char newName[kTypeNameSize], oldName[kTypeNameSize];
-    ParseError(kWarnGeneral, "%s defined as %s in %s, but %s in %s\n", member.name,
-               TypeName(member.type, newName, sizeof newName), cls->name,
-               TypeName(candidate.type, oldName, sizeof oldName),
+    ParseError(kWarnGeneral, "%s defined as %s in %s, but %s in %s\n",
+               member.name, TypeName(member.type, newName, sizeof newName),
+               cls->name, TypeName(candidate.type, oldName, sizeof oldName),
                owner->name ? owner->name : "");
   }
   return true;

@@ -76,7 +76,8 @@ int32_t EvaluatePrimary() {
     g_lexer.scanPos += 7;
     result = EvaluateDefined();
   } else {
-    if (!ReadDirectiveWord()) DirectiveError(kErrorExpected, "unexpected end-of-line\n");
+    if (!ReadDirectiveWord())
+      DirectiveError(kErrorExpected, "unexpected end-of-line\n");
     const MacroDef *macro = FindMacro(g_lexer.tokenText);
     result = DecimalValue(macro ? macro->value : g_lexer.tokenText);
   }

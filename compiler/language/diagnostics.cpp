@@ -21,12 +21,15 @@ enum : int {
   kFatalMessageSize = 2048  // 2047 characters of a fatal message
 };
 
-// Warnings that start off; the case-insensitive frame macro warning also starts off for a Hexen II target.
+// Warnings that start off; the case-insensitive frame macro warning also starts
+// off for a Hexen II target.
 static const WarningId kWarningsOffByDefault[] = {
-    kWarnUnreferencedConstant, kWarnUninitialised,      kWarnReserved13,
-    kWarnBadUtf8,              kWarnMacroInString,      kWarnPrecachedNotUsed,
-    kWarnReserved42,           kWarnTwoComponentVector, kWarnReserved48,
-    kWarnStringTruthTest,      kWarnSelfInMethod};
+    kWarnUnreferencedConstant, kWarnUninitialised,
+    kWarnReserved13,           kWarnBadUtf8,
+    kWarnMacroInString,        kWarnPrecachedNotUsed,
+    kWarnReserved42,           kWarnTwoComponentVector,
+    kWarnReserved48,           kWarnStringTruthTest,
+    kWarnSelfInMethod};
 
 // Sets every state to its compile-start default.
 void ResetWarningDefaults(bool hexen2Target) {

@@ -11,7 +11,6 @@
 struct QccDef;
 struct QccRef;
 
-
 struct DiagnosticState {
   uint8_t warningState[kDiagnosticCount];  // 0 off, 1 on, 2 error
   int32_t errorCount;

@@ -59,7 +59,8 @@ void ReadQuotedName(char *out, size_t size) {
   if (*p != '"') DirectiveError(kWarnGeneral, "Expected string constant");
   size_t length = 0;
   for (++p; *p != '"'; ++p) {
-    if (*p == 0 || *p == '\n') DirectiveError(kWarnGeneral, "newline inside quote");
+    if (*p == 0 || *p == '\n')
+      DirectiveError(kWarnGeneral, "newline inside quote");
     if (*p == '\\' && (p[1] == '"' || p[1] == '\\')) ++p;
     if (length + 1 < size) out[length++] = *p;
   }

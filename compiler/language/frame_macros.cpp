@@ -28,13 +28,15 @@ FrameMacro *FindExactFrame(const char *name) {
 // warning 35 for a name already defined by the current model or file.
 void SetFrameMacro(const char *name, int32_t value, bool warn) {
   if (strlen(name) >= size_t(kFrameMacroNameSize)) {
-    ReportWarning(kErrorFrameNameTooLong, "Name for frame macro %s is too long", name);
+    ReportWarning(kErrorFrameNameTooLong, "Name for frame macro %s is too long",
+                  name);
     return;
   }
   if (FrameMacro *existing = FindExactFrame(name)) {
     existing->value = value;
     if (warn && existing - g_frameMacros >= g_preprocessor.modelStart)
-      ReportWarning(kWarnDuplicateFrameMacro, "Duplicate macro defined (%s)", name);
+      ReportWarning(kWarnDuplicateFrameMacro, "Duplicate macro defined (%s)",
+                    name);
     return;
   }
   if (!PreprocessorTablesReady()) return;
@@ -100,7 +102,8 @@ bool RunFrameDirective(const char *word) {
     char name[kDirectiveTextSize];
     BoundedCopy(name, g_lexer.tokenText, sizeof name);
     int32_t value = FindFrameMacroValue(name);
-    if (value < 0) DirectiveError(kErrorBadFrameMacro, "Unknown frame macro $%s", name);
+    if (value < 0)
+      DirectiveError(kErrorBadFrameMacro, "Unknown frame macro $%s", name);
     g_preprocessor.frameCounter = value;
   } else if (!strcmp(word, "modelname")) {
     SelectModel();
@@ -160,7 +163,8 @@ FrameMacroResult HandleFrameMacroAtScanPos() {
   BoundedCopy(word, g_lexer.tokenText, sizeof word);
   if (RunFrameDirective(word)) return FrameMacroConsumed;
   int32_t value = FindFrameMacroValue(word);
-  if (value < 0) ParseError(kErrorBadFrameMacro, "Unknown frame macro $%s", word);
+  if (value < 0)
+    ParseError(kErrorBadFrameMacro, "Unknown frame macro $%s", word);
   LexSetFloatImmediate(float(value));
   FormatInto(g_lexer.tokenText, sizeof g_lexer.tokenText, "%i", value);
   g_lexer.tokenLength = int(strlen(g_lexer.tokenText));

@@ -114,8 +114,10 @@ bool ListConditional(ListBranches &b, const char *word) {
   bool negate = !strcmp(word, "#ifndef");
   if (negate || !strcmp(word, "#ifdef")) {
     if (b.depth == kMaxListNesting)
-      DirectiveError(kWarnGeneral, "conditionals nested too deeply in includelist");
-    if (!ReadDirectiveWord()) DirectiveError(kWarnGeneral, "%s without a name", word);
+      DirectiveError(kWarnGeneral,
+                     "conditionals nested too deeply in includelist");
+    if (!ReadDirectiveWord())
+      DirectiveError(kWarnGeneral, "%s without a name", word);
     bool defined = FindMacro(g_lexer.tokenText) != nullptr;
     ++b.depth;
     b.active[b.depth] = b.active[b.depth - 1] && defined != negate;
@@ -130,7 +132,8 @@ bool ListConditional(ListBranches &b, const char *word) {
     return true;
   }
   if (!strcmp(word, "#endif")) {
-    if (b.depth == 0) DirectiveError(kErrorUnmatchedDirective, "unmatched #endif");
+    if (b.depth == 0)
+      DirectiveError(kErrorUnmatchedDirective, "unmatched #endif");
     --b.depth;
     return true;
   }
@@ -159,8 +162,9 @@ void ResolveIncludePath(const char *including, const char *name, char *out,
 // Compiles an included file in the middle of the current one.
 void IncludeFile(const char *resolved) {
   if (g_preprocessor.includeDepth >= kMaxIncludeDepth)
-    FatalError(kWarnGeneral, "#include nested more than %i levels deep at %s "
-                  "(does a file include itself?)",
+    FatalError(kWarnGeneral,
+               "#include nested more than %i levels deep at %s "
+               "(does a file include itself?)",
                int(kMaxIncludeDepth), resolved);
   IncludeLevel level;
   CompileIncludedFile(resolved);
@@ -205,7 +209,8 @@ void IncludeListDirective() {
     char word[kPathSize];
     ReadListWord(word, sizeof word);
     if (!strcmp(word, "#endlist")) {
-      if (branches.depth) DirectiveError(kErrorUnterminatedIf, "#if with no endif");
+      if (branches.depth)
+        DirectiveError(kErrorUnterminatedIf, "#if with no endif");
       CheckEndOfDirective(false);
       return;
     }

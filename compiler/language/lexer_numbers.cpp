@@ -116,8 +116,9 @@ void LexScanNumber() {
 
 // The warning on the old "%" integer notation.
 static void WarnPercentInteger() {
-  ReportWarning(kWarnGeneral, "%% prefixes to denote integers are deprecated. Please "
-                   "use a postfix of 'i'");
+  ReportWarning(kWarnGeneral,
+                "%% prefixes to denote integers are deprecated. Please "
+                "use a postfix of 'i'");
 }
 
 // Warns that the current "%" integer uses the deprecated notation, when

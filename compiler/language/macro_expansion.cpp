@@ -235,7 +235,8 @@ const char *CollectArguments(MacroCall &call, const char *p) {
       CloseArgument(call);
       if (call.count >= limit || call.count >= kMaxMacroParams + 1) {
         g_lexer.scanPos = p + 1;
-        ParseError(kErrorTooManyMacroArguments, "Too many parameters in macro call");
+        ParseError(kErrorTooManyMacroArguments,
+                   "Too many parameters in macro call");
       }
       call.arguments[call.count].start = s_arguments.length;
       atStart = true;
@@ -340,7 +341,8 @@ void BuildExpansion(const MacroCall &call) {
         AppendChar(s_expansion, '"');
       } else {
         if (!(macro->macroFlags & MacroHasDirectives))
-          ReportWarning(kWarnGeneral, "'#' is not followed by a macro parameter in %s",
+          ReportWarning(kWarnGeneral,
+                        "'#' is not followed by a macro parameter in %s",
                         macro->name);
         Append(s_expansion, v, size_t(end - v));
       }
@@ -392,7 +394,8 @@ void ExpandCall(MacroDef *macro, const char *p) {
   }
   if (!variadic && call.count > macro->macroParamCount) {
     g_lexer.scanPos = resume;
-    ParseError(kErrorTooManyMacroArguments, "Too many parameters in macro call");
+    ParseError(kErrorTooManyMacroArguments,
+               "Too many parameters in macro call");
   }
   BuildExpansion(call);
   PushExpansion(macro, HunkStrdup(s_expansion.data), resume);

@@ -48,7 +48,8 @@ QccType *BeginList(ParamCollector &c, int32_t depth, QccType *returnType) {
 // Parse error 86 before a parameter past the limit.
 void CheckRoom(const ParamCollector &c) {
   if (c.count >= kMaxParams)
-    ParseError(kErrorTooManyParameters, "Too many parameters. Sorry. (limit is %i)\n", kMaxParams);
+    ParseError(kErrorTooManyParameters,
+               "Too many parameters. Sorry. (limit is %i)\n", kMaxParams);
 }
 
 // Refuses a struct or union parameter wider than the three words of the
@@ -133,13 +134,15 @@ bool CheckVoidList(const ParamCollector &c, const QccParam &param) {
 void ParseParamDefault(QccParam *param, bool *defaultSeen) {
   if (LexCheckPunct("=")) {
     if (!g_parseParamDefaultHook)
-      ParseError(kWarnGeneral, "default parameter values are not supported here");
+      ParseError(kWarnGeneral,
+                 "default parameter values are not supported here");
     g_parseParamDefaultHook(param);
     *defaultSeen = true;
     return;
   }
   if (*defaultSeen && !param->optional)
-    ParseError(kWarnGeneral, "parameter %s has no default value but follows one that has",
+    ParseError(kWarnGeneral,
+               "parameter %s has no default value but follows one that has",
                param->name && *param->name ? param->name : "(unnamed)");
 }
 
@@ -167,7 +170,8 @@ QccType *ParseParamList(bool copyMode, QccType *returnType) {
       optionalSeen = true;
     } else if (optionalSeen) {
       param.optional = 1;
-      ReportWarning(kWarnOptionalNotOnAll, "optional not specified on all optional args\n");
+      ReportWarning(kWarnOptionalNotOnAll,
+                    "optional not specified on all optional args\n");
     }
     param.type = ParseType(false, false);
     if (!param.type) ParseError(kWarnGeneral, "unexpected EOF");

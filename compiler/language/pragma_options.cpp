@@ -40,8 +40,8 @@ void SetLevelFromPragma(const PragmaLine &line, int level) {
     if ((*row.state != 0) == (want != 0)) continue;
     if (g_optimisationsGiven) {
       if (!warned)
-        ReportWarning(kWarnBadPragma, "pragma %s %s: overriden by commandline", line.name,
-                      line.argument);
+        ReportWarning(kWarnBadPragma, "pragma %s %s: overriden by commandline",
+                      line.name, line.argument);
       warned = true;
       continue;
     }
@@ -55,8 +55,8 @@ void DisableRiskyOptimisations(const PragmaLine &line) {
     OptimisationRow &row = g_optimisationTable[i];
     if (row.level <= 2) continue;
     if (*row.state && g_optimisationsGiven)
-      ReportWarning(kWarnPragmaDisables, "pragma %s %s: disabling %s", line.name, line.argument,
-                    row.name);
+      ReportWarning(kWarnPragmaDisables, "pragma %s %s: disabling %s",
+                    line.name, line.argument, row.name);
     *row.state = 0;
   }
 }
@@ -73,8 +73,10 @@ const char *ReadStateWord(const char *text, char *state, size_t size) {
 // "optimise level | addon | mutator | [no-]name".
 void OptimisePragma(const PragmaLine &line) {
   if (g_diag.currentFunction) {
-    ReportWarning(kWarnBadPragma, "pragma %s: unable to change optimisation options "
-                      "mid-function", line.name);
+    ReportWarning(kWarnBadPragma,
+                  "pragma %s: unable to change optimisation options "
+                  "mid-function",
+                  line.name);
     return;
   }
   const char *argument = line.argument;
@@ -94,10 +96,11 @@ void OptimisePragma(const PragmaLine &line) {
   }
   OptimisationRow *row = FindOptimisation(name);
   if (!row) {
-    ReportWarning(kWarnBadPragma, "pragma %s: %s unsupported", line.name, argument);
-  } else if (g_optimisationsGiven && (*row->state != 0) != on) {
-    ReportWarning(kWarnBadPragma, "pragma %s %s: overriden by commandline", line.name,
+    ReportWarning(kWarnBadPragma, "pragma %s: %s unsupported", line.name,
                   argument);
+  } else if (g_optimisationsGiven && (*row->state != 0) != on) {
+    ReportWarning(kWarnBadPragma, "pragma %s %s: overriden by commandline",
+                  line.name, argument);
   } else {
     *row->state = on;
   }
@@ -114,20 +117,26 @@ void TargetPragma(const PragmaLine &line) {
       break;
     }
   if (target < 0) {
-    ReportWarning(kWarnBadTarget, "Unknown target '%s'. Ignored.\nValid targets are: ID, "
-                      "HEXEN2, JEX, JEXH2, KK7, DP(patched)", name);
+    ReportWarning(kWarnBadTarget,
+                  "Unknown target '%s'. Ignored.\nValid targets are: ID, "
+                  "HEXEN2, JEX, JEXH2, KK7, DP(patched)",
+                  name);
     return;
   }
   if (g_program.numStatements > 2) {
     bool wasHexen2 = IsHexen2Kind(g_targetOption);
     if (wasHexen2 && !IsHexen2Kind(target)) {
-      ReportWarning(kWarnBadTarget, "Cannot switch from hexen2 target '%s' after the "
-                        "first statement. Ignored.", name);
+      ReportWarning(kWarnBadTarget,
+                    "Cannot switch from hexen2 target '%s' after the "
+                    "first statement. Ignored.",
+                    name);
       return;
     }
     if (!wasHexen2 && IsHexen2Kind(target)) {
-      ReportWarning(kWarnBadTarget, "Cannot switch to hexen2 target '%s' after the first "
-                        "statement. Ignored.", name);
+      ReportWarning(kWarnBadTarget,
+                    "Cannot switch to hexen2 target '%s' after the first "
+                    "statement. Ignored.",
+                    name);
       return;
     }
   }
@@ -150,10 +159,12 @@ void FlagPragma(const PragmaLine &line) {
   ParseSimpleToken(rest);
   switch (SetFlagFromPragma(simpleToken, on)) {
     case PragmaFlagUnknown:
-      ReportWarning(kWarnBadPragma, "keyword/flag %s not recognised", simpleToken);
+      ReportWarning(kWarnBadPragma, "keyword/flag %s not recognised",
+                    simpleToken);
       break;
     case PragmaFlagLocked:
-      ReportWarning(kWarnBadPragma, "Cannot enable/disable keyword/flag via a pragma");
+      ReportWarning(kWarnBadPragma,
+                    "Cannot enable/disable keyword/flag via a pragma");
       break;
     case PragmaFlagSet:
       break;

@@ -134,8 +134,9 @@ static void ReplaceNullBytes(char *text, int32_t length, const char *path) {
       text[i] = ' ';
       if (!reported) {
         reported = true;
-        ReportWarningAt(kWarnMissingPunctuation, path, line, "file contains null bytes %u/%u",
-                        unsigned(i), unsigned(length));
+        ReportWarningAt(kWarnMissingPunctuation, path, line,
+                        "file contains null bytes %u/%u", unsigned(i),
+                        unsigned(length));
       }
     }
   }

@@ -75,7 +75,8 @@ int32_t ParseArraySize() {
   if (g_lexer.tokenKind != TokenImmediate ||
       (g_lexer.immediateKind != ImmediateFloat &&
        g_lexer.immediateKind != ImmediateInteger))
-    ParseError(kErrorBadTypeDefinition, "array size is not a constant: %s", g_lexer.tokenText);
+    ParseError(kErrorBadTypeDefinition, "array size is not a constant: %s",
+               g_lexer.tokenText);
   int32_t size = g_lexer.immediateKind == ImmediateInteger
                      ? g_lexer.immediateValue.intValue
                      : static_cast<int32_t>(g_lexer.immediateValue.floatValue);
@@ -93,12 +94,14 @@ QccType *ParseStructType(bool isUnion) {
                             isUnion ? kTypeUnion : kTypeStruct, false);
     return ParseStructBody(type, isUnion);
   }
-  if (g_lexer.tokenKind == TokenEof) ParseError(kErrorBadTypeDefinition, "unexpected EOF");
+  if (g_lexer.tokenKind == TokenEof)
+    ParseError(kErrorBadTypeDefinition, "unexpected EOF");
   QccType *type = FindNamedType(g_lexer.tokenText);
   if (!type) type = NewType(HunkStrdup(g_lexer.tokenText), kTypeStruct, true);
   LexNext();
   if (type->size != 0 && !std::strcmp(g_lexer.tokenText, "{"))
-    ParseError(kErrorBadTypeDefinition, "%s %s is already defined", word, type->name);
+    ParseError(kErrorBadTypeDefinition, "%s %s is already defined", word,
+               type->name);
   if (!LexCheckPunct("{")) return type;
   return ParseStructBody(type, isUnion);
 }
@@ -129,18 +132,22 @@ QccType *ParseStructBody(QccType *type, bool isUnion) {
   uint32_t size = 0;
   QccType *previous = nullptr;
   while (!LexCheckPunct("}")) {
-    if (g_lexer.tokenKind == TokenEof) ParseError(kErrorBadTypeDefinition, "unexpected EOF");
+    if (g_lexer.tokenKind == TokenEof)
+      ParseError(kErrorBadTypeDefinition, "unexpected EOF");
     QccType *memberType = ParseMemberType(&previous);
     QccParam member{};
     member.type = memberType;
     member.name = "";
     if (!LexCheckPunct(";")) {
-      if (g_lexer.tokenKind == TokenEof) ParseError(kErrorBadTypeDefinition, "unexpected EOF");
+      if (g_lexer.tokenKind == TokenEof)
+        ParseError(kErrorBadTypeDefinition, "unexpected EOF");
       member.name = HunkStrdup(g_lexer.tokenText);
       LexNext();
       if (LexCheckPunct("[")) {
         int32_t count = ParseArraySize();
-        if (count <= 0) ParseError(kErrorBadTypeDefinition, "cannot cope with 0-sized arrays");
+        if (count <= 0)
+          ParseError(kErrorBadTypeDefinition,
+                     "cannot cope with 0-sized arrays");
         member.arraySize = static_cast<uint32_t>(count);
         LexExpect("]");
       }
@@ -167,7 +174,8 @@ QccType *ParseStructBody(QccType *type, bool isUnion) {
     members.push_back(member);
   }
   if (members.empty())
-    ParseError(kErrorBadTypeDefinition, "%s %s has no members", word, type->name ? type->name : "");
+    ParseError(kErrorBadTypeDefinition, "%s %s has no members", word,
+               type->name ? type->name : "");
   size_t bytes = sizeof(QccParam) * members.size();
   QccParam *stored = static_cast<QccParam *>(HunkAlloc(bytes));
   std::memcpy(stored, members.data(), bytes);
@@ -266,7 +274,8 @@ QccType *ParseType(bool copyMode, bool tentative) {
     // Only the end of the text gives no type silently: any other token
     // left unconsumed here would leave the caller where it started.
     if (tentative || g_lexer.tokenKind == TokenEof) return nullptr;
-    ParseError(kErrorNotAType, "\"%s\" is not a type", *name ? name : g_lexer.tokenText);
+    ParseError(kErrorNotAType, "\"%s\" is not a type",
+               *name ? name : g_lexer.tokenText);
   }
   LexNext();
   while (LexCheckPunct("*")) type = PointerTo(type);

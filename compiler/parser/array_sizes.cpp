@@ -47,8 +47,8 @@ int32_t CountListElements(const char *name) {
 
 // Error 119 for a size that is not a usable number.
 [[noreturn]] void BadArraySize(const char *name) {
-  ParseError(kErrorBadArraySize, "Definition of array (%s) size is not of a numerical value",
-             name);
+  ParseError(kErrorBadArraySize,
+             "Definition of array (%s) size is not of a numerical value", name);
 }
 
 }  // namespace

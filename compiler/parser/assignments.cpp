@@ -71,8 +71,9 @@ int FindFamilyRow(const int32_t *rows, const QccType *a, const QccType *b) {
   char a[256], b[256];
   TypeName(target, a, sizeof a);
   TypeName(value, b, sizeof b);
-  ParseError(kWarnGeneral, "Type mismatch on assignment. %s %s %s is not supported\n", a,
-             op, b);
+  ParseError(kWarnGeneral,
+             "Type mismatch on assignment. %s %s %s is not supported\n", a, op,
+             b);
 }
 
 // The value a plain "=" stores: a zero of the target's type for a

@@ -86,7 +86,8 @@ void DeclareNamelessType(QccType *type) {
                (type->kind == kTypeEntity && type != type_entity) ||
                type->kind == kTypeAccessor)) {
     char name[256];
-    ParseError(kErrorUnnamedType, "type (%s) with no name", TypeName(type, name, sizeof name));
+    ParseError(kErrorUnnamedType, "type (%s) with no name",
+               TypeName(type, name, sizeof name));
   }
   LexNext();
 }
@@ -190,7 +191,8 @@ struct WrappingScope {
 void ParseDeclaratorValue(QccDef *def, const DeclModifiers &m,
                           QccType *classType) {
   if (def->shared)
-    ParseError(kErrorSharedInitialised, "shared values may not be assigned an initial value");
+    ParseError(kErrorSharedInitialised,
+               "shared values may not be assigned an initial value");
   if (m.strip || g_session.prototyping) {
     if (m.strip) {
       if (!def->initialised) def->initialised = 3;
@@ -220,7 +222,8 @@ void ApplyModifiers(QccDef *def, const DeclModifiers &m, QccType *type,
   if (m.isExtern) def->initialised = 2;
   if (m.isStatic) {
     if (def->file != g_lexer.fileNameOffset)
-      ParseError(kErrorIncompatibleRedeclaration, "can't redefine non-static as static");
+      ParseError(kErrorIncompatibleRedeclaration,
+                 "can't redefine non-static as static");
     def->isStatic = true;
   }
   if (type->kind == kTypeField && g_lexer.tokenKind == TokenName &&
@@ -241,7 +244,8 @@ void ApplyModifiers(QccDef *def, const DeclModifiers &m, QccType *type,
 // The class named before "::", which must be a known class type.
 QccType *NamedClass(const char *className) {
   QccType *c = FindNamedType(className);
-  if (!c || !c->parent) ParseError(kErrorBadTypeDefinition, "%s is not a class\n", className);
+  if (!c || !c->parent)
+    ParseError(kErrorBadTypeDefinition, "%s is not a class\n", className);
   return c;
 }
 
@@ -308,7 +312,8 @@ void EndDeclaration(DeclStatement &s) {
     return;
   }
   if (s.type->kind == kTypeFunction) return;
-  ReportWarning(kWarnMissingSemicolon, "Missing semicolon at end of definition");
+  ReportWarning(kWarnMissingSemicolon,
+                "Missing semicolon at end of definition");
 }
 
 // Modifiers, type and declarators of the general form.

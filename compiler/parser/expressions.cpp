@@ -232,7 +232,7 @@ QccRef ParseUnaryLevel(int flags) {
   if (!inc && !dec) return ref;
   if (ref.readOnly)
     ParseError(kErrorNotLvalue, inc ? "postincrement: lhs is readonly"
-                       : "postdecrement: lhs is readonly");
+                                    : "postdecrement: lhs is readonly");
   ref.postIncrement += inc ? 1 : -1;
   LexNext();
   return ref;
@@ -242,7 +242,8 @@ QccRef ParseUnaryLevel(int flags) {
 void CheckOperatorToken(int level) {
   if (g_lexer.tokenKind == TokenImmediate) {
     if (SplitNegativeImmediate() || SplitPercentImmediate()) return;
-    if (level == kLevelLogic) ReportWarning(kWarnMissingPunctuation, "Expected punctuation");
+    if (level == kLevelLogic)
+      ReportWarning(kWarnMissingPunctuation, "Expected punctuation");
   } else if (level == kLevelLogic && g_lexer.tokenKind != TokenPunct &&
              g_lexer.tokenKind != TokenEof) {
     ReportWarning(kWarnMissingPunctuation, "Expected punctuation");
@@ -267,7 +268,8 @@ QccRef ParseArithmetic(QccRef left, int level, int row, int flags) {
                         ? EmitVectorXor(a, b)
                         : EmitChosenOperator(LevelRows(level) + row, a, b);
   if (flags & kExprUnaryNot)
-    ReportWarning(kWarnNotOnExpression, "unary-not applies to non-unary expression");
+    ReportWarning(kWarnNotOnExpression,
+                  "unary-not applies to non-unary expression");
   return RefFromValue(result);
 }
 
@@ -355,7 +357,8 @@ void ApplyPostIncrement(QccRef *ref) {
       step = FloatImmediate(static_cast<float>(count));
       break;
     default:
-      ParseError(kErrorGeneral, "post increment operator not supported with this type");
+      ParseError(kErrorGeneral,
+                 "post increment operator not supported with this type");
   }
   QccValue old = ReadRef(ref, false);
   QccValue sum = EmitOperation(row, old, step, 0, nullptr);

@@ -103,7 +103,8 @@ void EmitPrologue(QccFunction *f, QccType *type) {
   if (type->flags & kTypeNamedVariadic) {
     const char *counter = g_typeParse.variadicName;
     if (!counter || !counter[0])
-      FatalError(kErrorGeneral, "I forgot what the va_count argument is meant to be called");
+      FatalError(kErrorGeneral,
+                 "I forgot what the va_count argument is meant to be called");
     QccDef *local = FindOrCreateDef(type_float, HunkStrdup(counter), f, kDefCreate, 0, 0);
     QccValue named = FloatImmediate(float(count));
     EmitStatement(OP_SUB_F, QccValue{RunGlobal(type_float, "__va_count", 0), 0, type_float},
@@ -131,7 +132,8 @@ void ResolveGotos() {
       if (!strncmp(g_parser.labels[l].name, jump.name, 255)) label = &g_parser.labels[l];
     if (!label) {
       g_parser.gotoCount = 0;
-      ParseError(kErrorBadGoto, "Goto statement with no matching label \"%s\"", jump.name);
+      ParseError(kErrorBadGoto, "Goto statement with no matching label \"%s\"",
+                 jump.name);
     }
     QccValue *operand = JumpDistanceOperand(&g_program.statements[jump.statement]);
     operand->offset += label->statement - jump.statement;
@@ -201,11 +203,13 @@ void FinishBody(QccFunction *f, QccDef *mark) {
   const char *name = f->name ? f->name : "";
   if (g_parser.pendingContinues) {
     g_parser.pendingContinues = 0;
-    ParseError(kErrorIllegalContinue, "%s: function contains illegal continues", name);
+    ParseError(kErrorIllegalContinue, "%s: function contains illegal continues",
+               name);
   }
   if (g_parser.pendingBreaks) {
     g_parser.pendingBreaks = 0;
-    ParseError(kErrorIllegalBreak, "%s: function contains illegal breaks", name);
+    ParseError(kErrorIllegalBreak, "%s: function contains illegal breaks",
+               name);
   }
   if (g_parser.pendingCases) {
     g_parser.pendingCases = 0;
@@ -242,7 +246,8 @@ void ParseBodyStatements(QccFunction *f) {
     LexExpect("{");
   }
   while (!TokenIs("}")) {
-    if (g_lexer.tokenKind == TokenEof) ParseError(kWarnGeneral, "Unexpected EOF");
+    if (g_lexer.tokenKind == TokenEof)
+      ParseError(kWarnGeneral, "Unexpected EOF");
     if (assembler) ParseAsmStatement();
     else ParseStatement();
   }

@@ -78,7 +78,9 @@ bool RenumberParseEntityData(QccDef *def, uint32_t word) {
 void StoreInitializerValue(QccDef *def, uint32_t offset, QccType *type,
                            const QccValue &value) {
   if (def->scope && !def->constant && !def->isStatic) {
-    if (def->initialised) ParseError(kErrorIncompatibleRedeclaration, "%s initialised twice", def->name);
+    if (def->initialised)
+      ParseError(kErrorIncompatibleRedeclaration, "%s initialised twice",
+                 def->name);
     EmitRuntimeStores(def, offset, type, value);
     ReleaseRef(value);
     return;
@@ -89,8 +91,10 @@ void StoreInitializerValue(QccDef *def, uint32_t offset, QccType *type,
     if (value.def) value.def->referenced = true;
   }
   if (value.def && !value.def->initialised) {
-    ReportWarning(kWarnUninitialised, "initializer is not initialised, %s will be treated as 0",
-                  value.def->name && value.def->name[0] ? value.def->name : "TEMP");
+    ReportWarning(
+        kWarnUninitialised,
+        "initializer is not initialised, %s will be treated as 0",
+        value.def->name && value.def->name[0] ? value.def->name : "TEMP");
     ReportDefinedHere(kWarnUninitialised, value.def);
   }
   uint32_t *target = def->value + def->offset + offset;
@@ -125,11 +129,13 @@ QccFunction *ParseFunctionValue(QccDef *def, QccType *type) {
     bool builtin = index > 0 && int32_t(index) < g_program.numFunctions &&
                    g_program.functions[index].builtin != 0;
     if (!strcmp(def->name, "anglemod") && builtin) {
-      if (ReportWarning(kWarnAlreadyBuiltin, "%s already declared as builtin", def->name))
+      if (ReportWarning(kWarnAlreadyBuiltin, "%s already declared as builtin",
+                        def->name))
         ReportDefinedHere(kWarnAlreadyBuiltin, def);
       def->initialised = 3;
     } else {
-      ParseError(kErrorIncompatibleRedeclaration, "redeclaration of function body");
+      ParseError(kErrorIncompatibleRedeclaration,
+                 "redeclaration of function body");
     }
   }
   if (g_defs.currentFunction) return ParseNestedFunctionBody(def, type);
@@ -172,7 +178,8 @@ namespace {
 void SkipBalanced(const char *open, const char *close) {
   int depth = 0;
   do {
-    if (g_lexer.tokenKind == TokenEof) ParseError(kWarnGeneral, "Unexpected EOF");
+    if (g_lexer.tokenKind == TokenEof)
+      ParseError(kWarnGeneral, "Unexpected EOF");
     if (TokenIs(open)) ++depth;
     else if (TokenIs(close)) --depth;
     LexNext();

@@ -74,7 +74,8 @@ QccValue ParseAlloca() {
 QccValue ParseTranslation() {
   if (g_lexer.tokenKind != TokenImmediate ||
       g_lexer.immediateKind != ImmediateString)
-    ParseError(kErrorBadArgument, "_() intrinsic accepts only a string immediate");
+    ParseError(kErrorBadArgument,
+               "_() intrinsic accepts only a string immediate");
   char *text = HunkStrdup(g_lexer.tokenText);
   LexNext();
   LexExpect(")");
@@ -86,7 +87,8 @@ QccValue ParseVaArg() {
   QccFunction *f = g_defs.currentFunction;
   QccDef *list = f ? LookupDef("__va_list", f, -1, kDefSilent) : nullptr;
   if (!list)
-    ParseError(kErrorBadArgument, "va_arg() intrinsic only works inside varadic functions");
+    ParseError(kErrorBadArgument,
+               "va_arg() intrinsic only works inside varadic functions");
   QccValue index = ToFloat(ParseExpressionValue(kExprNoComma));
   LexExpect(",");
   QccType *type = ParseType(false, false);
@@ -109,7 +111,8 @@ int ParseRandomArguments(QccValue *args, int most, int kind) {
   int count = 0;
   if (LexCheckPunct(")")) return 0;
   do {
-    if (count == most) ParseError(kErrorTooManyParameters, "More than %i parameters", most);
+    if (count == most)
+      ParseError(kErrorTooManyParameters, "More than %i parameters", most);
     QccValue v = ParseExpressionValue(kExprNoComma);
     int k = v.type ? v.type->kind : kTypeVoid;
     if (kind == kTypeFloat && (k == kTypeFloat || k == kTypeInteger))
@@ -231,7 +234,8 @@ QccValue ParseClassSpawn(CallTarget &target) {
   QccType *cls = g_lexer.tokenKind == TokenName ? FindNamedType(className)
                                                 : nullptr;
   if (!cls || cls->kind != kTypeEntity)
-    ParseError(kErrorBadTypeDefinition, "Spawn operator with undefined class: %s", className);
+    ParseError(kErrorBadTypeDefinition,
+               "Spawn operator with undefined class: %s", className);
   LexNext();
   QccValue entity = EmitCall(target.function, NoValue(), nullptr, nullptr, 0);
   while (LexCheckPunct(",")) {
@@ -269,10 +273,11 @@ QccValue ParseUsedName(bool model) {
   LexExpect(")");
   const char *text = StringConstantText(name);
   if (!text) {
-    ReportWarning(kErrorNotConstant, model ? "Argument to used_model intrinsic was not a "
-                              "string immediate."
-                            : "Argument to used_sound intrinsic was not a "
-                              "string immediate.");
+    ReportWarning(kErrorNotConstant,
+                  model ? "Argument to used_model intrinsic was not a "
+                          "string immediate."
+                        : "Argument to used_sound intrinsic was not a "
+                          "string immediate.");
     return name;
   }
   if (model)
@@ -307,7 +312,8 @@ QccValue ParseAutocvar() {
     def->initialised = 1;
   } else if (def->value &&
              memcmp(def->value, words, sizeof(uint32_t) * type->size) != 0) {
-    ParseError(kErrorIncompatibleRedeclaration, "autocvar %s was already initialised with another value",
+    ParseError(kErrorIncompatibleRedeclaration,
+               "autocvar %s was already initialised with another value",
                cvar + 9);
   }
   ReleaseRef(value);

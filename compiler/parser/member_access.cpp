@@ -113,8 +113,9 @@ bool ReferenceIsStored() {
 // only; writing into a copy of the vector would be lost.
 QccRef FieldComponentRef(const QccRef &ref, const QccValue &index) {
   if (!ref.index.def || !ref.index.def->constant)
-    ParseError(kWarnGeneral, "a component of a computed field can be written only "
-                  "through a field name; write the whole vector instead");
+    ParseError(kWarnGeneral,
+               "a component of a computed field can be written only "
+               "through a field name; write the whole vector instead");
   QccRef field = RefFromValue(ref.index);
   QccRef component = IndexRef(field, index);
   QccValue componentField = ReadRef(&component, true);
@@ -227,10 +228,12 @@ QccRef MemberRef(QccRef ref, const char *memberName) {
   if (viaPointer) type = type->target;
   int kind = KindOf(type);
   if (kind != kTypeStruct && kind != kTypeUnion)
-    ParseError(kWarnGeneral, "indirection in something that is not a struct or union");
+    ParseError(kWarnGeneral,
+               "indirection in something that is not a struct or union");
   char name[256];
   if (type->size == 0)
-    ParseError(kWarnGeneral, "%s was not defined yet", TypeName(type, name, sizeof name));
+    ParseError(kWarnGeneral, "%s was not defined yet",
+               TypeName(type, name, sizeof name));
   const QccParam *member = nullptr;
   for (uint32_t i = 0; i < type->paramCount; i++)
     if (type->params[i].name && SameName(type->params[i].name, memberName)) {

@@ -93,8 +93,9 @@ QccType *CheckArgument(QccValue *arg, QccType *param, int j) {
   TypeName(argType, argText, sizeof argText);
   TypeName(param, paramText, sizeof paramText);
   bool lax = FlagOn(FlagLax) || (pk == kTypeFunction && ak == kTypeFunction);
-  ReportWarning(lax ? kWarnLaxTypeMismatch : kErrorBadArgument, "type mismatch on parm %i: %s should be %s",
-                j + 1, argText, paramText);
+  ReportWarning(lax ? kWarnLaxTypeMismatch : kErrorBadArgument,
+                "type mismatch on parm %i: %s should be %s", j + 1, argText,
+                paramText);
   return argType;
 }
 
@@ -134,14 +135,17 @@ void ParseArguments(CallTarget &target, ArgumentList &list) {
   if (LexCheckPunct(")")) return;
   for (int j = 0;; j++) {
     if (j == kMaxCallArguments)
-      ParseError(kErrorTooManyParameters, "More than %i parameters", kMaxCallArguments);
+      ParseError(kErrorTooManyParameters, "More than %i parameters",
+                 kMaxCallArguments);
     if (isFunction && j == kEngineArguments && variadic && !namedVariadic) {
-      ReportWarning(kWarnTooManyVarargs, "More than %i parameters on varargs function",
+      ReportWarning(kWarnTooManyVarargs,
+                    "More than %i parameters on varargs function",
                     kEngineArguments);
       NoteCallee(kWarnTooManyVarargs, target);
     }
     if (isFunction && !variadic && uint32_t(j) == params) {
-      ReportWarning(kWarnTooManyParameters, "too many parameters on call to %s", target.name);
+      ReportWarning(kWarnTooManyParameters, "too many parameters on call to %s",
+                    target.name);
       NoteCallee(kWarnTooManyParameters, target);
     }
     bool vectorToken = g_lexer.tokenKind == TokenImmediate &&
@@ -194,7 +198,8 @@ void CheckMissingArguments(CallTarget &target, ArgumentList &list) {
   if (missing == 1 && type->paramCount - uint32_t(list.count) == 1) {
     QccType *param = type->params[list.count].type;
     if (strcmp(target.name, "makestatic") == 0) {
-      ReportWarning(kWarnBuiltinMismatch, "too few parameters on call to %s. Passing 'self'.",
+      ReportWarning(kWarnBuiltinMismatch,
+                    "too few parameters on call to %s. Passing 'self'.",
                     target.name);
       QccDef *self =
           FindOrCreateDef(nullptr, "self", nullptr, kDefLookup, 0, 0);
@@ -205,14 +210,16 @@ void CheckMissingArguments(CallTarget &target, ArgumentList &list) {
       return;
     }
     if (strcmp(target.name, "ai_charge") == 0) {
-      ReportWarning(kWarnBuiltinMismatch, "too few parameters on call to %s. Passing 0.",
+      ReportWarning(kWarnBuiltinMismatch,
+                    "too few parameters on call to %s. Passing 0.",
                     target.name);
       list.values[list.count] = FloatImmediate(0);
       list.types[list.count++] = param;
       return;
     }
   }
-  ReportWarning(kWarnTooFewParameters, "too few parameters on call to %s", target.name);
+  ReportWarning(kWarnTooFewParameters, "too few parameters on call to %s",
+                target.name);
   NoteCallee(kWarnTooFewParameters, target);
 }
 

@@ -117,12 +117,14 @@ void SkipReaccBody() {
     return;
   }
   while (!(TokenIs("{"))) {
-    if (g_lexer.tokenKind == TokenEof) ParseError(kWarnGeneral, "Unexpected EOF");
+    if (g_lexer.tokenKind == TokenEof)
+      ParseError(kWarnGeneral, "Unexpected EOF");
     LexNext();
   }
   int depth = 0;
   do {
-    if (g_lexer.tokenKind == TokenEof) ParseError(kWarnGeneral, "Unexpected EOF");
+    if (g_lexer.tokenKind == TokenEof)
+      ParseError(kWarnGeneral, "Unexpected EOF");
     if (TokenIs("{")) ++depth;
     if (TokenIs("}")) --depth;
     LexNext();
@@ -137,7 +139,8 @@ bool ParseReaccOpener() {
   if (LexCheckKeyword(acc, "CodeSys")) {
     float crc = ParseReaccNumber();
     if (g_pragmas.forcedCrc)
-      ParseError(kErrorNotSupported, "progs crc was already specified - only one is allowed");
+      ParseError(kErrorNotSupported,
+                 "progs crc was already specified - only one is allowed");
     g_pragmas.forcedCrc = uint32_t(int32_t(crc));
     LexExpect(";");
     return true;

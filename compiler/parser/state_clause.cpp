@@ -120,7 +120,8 @@ void ParseStateClause() {
     return;
   }
   QccValue frame = FrameAsFloat(ParseTermValue());
-  if (!LexCheckPunct(",")) ReportWarning(kWarnMissingPunctuation, "missing comma in state definition");
+  if (!LexCheckPunct(","))
+    ReportWarning(kWarnMissingPunctuation, "missing comma in state definition");
   QccFunction *f = g_defs.currentFunction;
   QccFunction *scope = f ? f->enclosing : nullptr;
   QccValue think =

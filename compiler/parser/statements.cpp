@@ -79,7 +79,9 @@ void ParseReturn() {
     if (returnType && returnType->kind != kTypeVoid) {
       char typeName[256];
       QccFunction *f = g_defs.currentFunction;
-      ReportWarning(kWarnMissingReturnValue, "'%s' returned nothing, expected %s", f && f->name ? f->name : "",
+      ReportWarning(kWarnMissingReturnValue,
+                    "'%s' returned nothing, expected %s",
+                    f && f->name ? f->name : "",
                     TypeName(returnType, typeName, sizeof typeName));
     }
     EmitOperation(OptimisationOn(OptReturnOnly) ? OP_DONE : OP_RETURN, NoValue(),
@@ -114,7 +116,8 @@ void ParseThinktime() {
     EmitOperation(OP_THINKTIME, entity, time, kEmitNoResult);
   } else {
     QccDef *nextthink = LookupDef("nextthink", nullptr, -1, 0);
-    if (!nextthink) ParseError(kErrorUnknownValue, "Unknown value \"%s\"", "nextthink");
+    if (!nextthink)
+      ParseError(kErrorUnknownValue, "Unknown value \"%s\"", "nextthink");
     QccDef *now = LookupDef("time", nullptr, -1, 0);
     if (!now) ParseError(kErrorUnknownValue, "Unknown value \"%s\"", "time");
     TakeRef(nextthink);
@@ -140,7 +143,8 @@ void ParseFrameStatement() {
     ParseError(kErrorUnknownValue, "Unknown value \"%s\"", g_lexer.tokenText);
   QccDef *think = FindOrCreateDef(type_function, g_lexer.tokenText,
                                   g_defs.currentFunction, kDefLookup, 0, 0);
-  if (!think) ParseError(kErrorUnknownValue, "Unknown value \"%s\"", g_lexer.tokenText);
+  if (!think)
+    ParseError(kErrorUnknownValue, "Unknown value \"%s\"", g_lexer.tokenText);
   LexNext();
   EmitOperation(OP_STATE, FloatImmediate(frame), QccValue{think, 0, think->type},
                 kEmitNoResult);
@@ -154,7 +158,8 @@ void ParseAsmStatements() {
     return;
   }
   while (!TokenIs("}")) {
-    if (g_lexer.tokenKind == TokenEof) ParseError(kWarnGeneral, "Unexpected EOF");
+    if (g_lexer.tokenKind == TokenEof)
+      ParseError(kWarnGeneral, "Unexpected EOF");
     ParseAsmStatement();
   }
   LexNext();

@@ -31,7 +31,8 @@ int SwitchRow(const QccType *type) {
 // The equality row for a comparison chain on the value's type.
 int EqualityRow(const QccType *type) {
   int kind = type ? type->kind : -1;
-  if (kind < kTypeString || kind > kTypeInteger) ParseError(kErrorBadSwitchType, "Bad switch type");
+  if (kind < kTypeString || kind > kTypeInteger)
+    ParseError(kErrorBadSwitchType, "Bad switch type");
   switch (kind) {
     case kTypeString: return OP_EQ_S;
     case kTypeFloat: return OP_EQ_F;
@@ -89,7 +90,8 @@ void EmitComparisonCase(CaseEntry &entry, const QccValue &value) {
     entry.high = NoValue();
     int kind = type ? type->kind : -1;
     if (kind != kTypeFloat && kind != kTypeInteger) {
-      ReportWarning(kWarnBadCaseRange, "switch caserange MUST be a float or integer");
+      ReportWarning(kWarnBadCaseRange,
+                    "switch caserange MUST be a float or integer");
       ReleaseRef(low);
       ReleaseRef(high);
       return;
@@ -207,7 +209,8 @@ void ParseCase() {
       memcpy(&h, high, sizeof h);
       backwards = h <= l;
     }
-    if (backwards) ParseError(kErrorBadCase, "Caserange statement uses backwards range\n");
+    if (backwards)
+      ParseError(kErrorBadCase, "Caserange statement uses backwards range\n");
   }
   LexExpect(":");
   AddCase(entry);
@@ -219,7 +222,8 @@ void ParseDefault() {
   if (g_statements.switchBase >= 0) {
     CaseList &list = g_statements.cases;
     for (int32_t i = g_statements.switchBase; i < list.count; ++i)
-      if (list.entries[i].isDefault) ParseError(kErrorDuplicateDefault, "Duplicated default case");
+      if (list.entries[i].isDefault)
+        ParseError(kErrorDuplicateDefault, "Duplicated default case");
   }
   CaseEntry entry{};
   entry.position = g_program.numStatements;

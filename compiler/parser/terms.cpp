@@ -125,10 +125,11 @@ QccDef *RecoverUnknownName(const char *name, QccType *classScope) {
   }
   const char *className = classScope->name ? classScope->name : "";
   if (!def)
-    ParseError(kErrorUnknownValue, "Unknown field \"%s\" in class \"%s\"", name, className);
+    ParseError(kErrorUnknownValue, "Unknown field \"%s\" in class \"%s\"", name,
+               className);
   if (classScope->parent || classScope == type_entity) {
-    ReportWarning(kErrorUnknownValue, "Unknown field \"%s\" in class \"%s\"", name,
-                  className);
+    ReportWarning(kErrorUnknownValue, "Unknown field \"%s\" in class \"%s\"",
+                  name, className);
   } else {
     ReportWarning(kErrorUnknownValue,
                   "Class \"%s\" is not defined, cannot access memeber \"%s\"",
@@ -171,13 +172,15 @@ QccDef *ResolveUnknownName(const char *name, QccType *classScope,
   }
   if (KeywordOn(KeywordClass) && strcmp(name, "this") == 0) {
     if (!g_defs.currentClass)
-      ParseError(kErrorBadTypeDefinition, "Cannot use 'this' outside of an OO function\n");
+      ParseError(kErrorBadTypeDefinition,
+                 "Cannot use 'this' outside of an OO function\n");
     *out = SelfAs(g_defs.currentClass);
     return nullptr;
   }
   if (KeywordOn(KeywordClass) && strcmp(name, "super") == 0) {
     if (!classScope)
-      ParseError(kErrorBadTypeDefinition, "Cannot use 'super' outside of an OO function\n");
+      ParseError(kErrorBadTypeDefinition,
+                 "Cannot use 'super' outside of an OO function\n");
     if (!classScope->parent)
       ParseError(kErrorBadTypeDefinition, "class %s has no super\n",
                  g_defs.currentClass && g_defs.currentClass->name
@@ -227,7 +230,8 @@ QccRef FinishName(QccDef *def, const char *name, QccType *classScope,
     QccDef *local = LocalThis();
     ReleaseRef(def);
     def = local;
-    ReportWarning(kWarnSelfInMethod, "'self' used inside OO function, use 'this'.");
+    ReportWarning(kWarnSelfInMethod,
+                  "'self' used inside OO function, use 'this'.");
   }
   if (allowImplicitThis && g_defs.currentClass && def->type &&
       def->type->kind == kTypeField)

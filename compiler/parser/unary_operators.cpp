@@ -21,14 +21,17 @@ QccRef ParsePrefixIncrement(int step) {
   g_expr.storedOperand++;
   QccRef ref = ParseUnary(0);
   g_expr.storedOperand--;
-  if (ref.readOnly) ParseError(kErrorBadIncrement, "++ operator on read-only value");
+  if (ref.readOnly)
+    ParseError(kErrorBadIncrement, "++ operator on read-only value");
   const QccDef *def = ref.base.def;
   if (ref.kind == RefValue && def && def->constant) {
     char name[256];
-    ReportWarning(kWarnAssignmentToConstant, "Assignment to constant %s", RefName(ref, name, sizeof name));
+    ReportWarning(kWarnAssignmentToConstant, "Assignment to constant %s",
+                  RefName(ref, name, sizeof name));
     ReportDefinedHere(kWarnAssignmentToConstant, def);
   } else if (ref.kind == RefValue && IsTemp(def)) {
-    ReportWarning(kWarnAssignmentToConstant, "Hey! That's a temp! ++ operators cannot work on temps!");
+    ReportWarning(kWarnAssignmentToConstant,
+                  "Hey! That's a temp! ++ operators cannot work on temps!");
   }
   QccType *type = ref.type;
   int row;
@@ -72,7 +75,8 @@ QccRef ParseNot() {
     int row = FindLevelOperator(kLevelCompare);
     if (row < 0) break;
     LexNext();
-    ReportWarning(kWarnNotOnExpression, "unary-not applies to non-unary expression");
+    ReportWarning(kWarnNotOnExpression,
+                  "unary-not applies to non-unary expression");
     QccValue right =
         ParseLevelValue(kLevelAdd, kExprUnaryNot | kExprNoComma);
     value = EmitChosenOperator(LevelRows(kLevelCompare) + row, value, right);
@@ -146,7 +150,8 @@ QccRef ParseParenthesised() {
       return RefFromValue(number);
     }
     if (body && (type->kind == kTypeStruct || type->kind == kTypeUnion))
-      ParseError(kWarnGeneral, "struct immediates are not supported at this time\n");
+      ParseError(kWarnGeneral,
+                 "struct immediates are not supported at this time\n");
     QccValue value = ParseLevelValue(kLevelCall, kExprNoComma);
     return RefFromValue(Cast(value, type, false));
   }

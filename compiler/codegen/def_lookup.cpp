@@ -31,12 +31,6 @@ bool EnclosesScope(const QccFunction *outer, const QccFunction *scope) {
   return false;
 }
 
-// Warning with the old definition's site note when it was shown.
-void WarnWithNote(WarningId id, const QccDef *old, const char *format,
-                  const char *name) {
-  if (ReportWarning(id, format, name)) ReportDefinedHere(id, old);
-}
-
 // Parse error 105 for a redeclaration with another type.
 [[noreturn]] void TypeMismatch(const char *name, const QccType *newType,
                                const QccDef *old) {
@@ -69,11 +63,11 @@ QccDef *AcceptLocal(QccDef *old, QccType *type, const char *name, int mode,
     } else if (mode == kDefCreateUnique) {
       ParseError(kErrorRedefinition, "Duplicate definition of %s.", name);
     } else if (old->isStatic) {
-      WarnWithNote(kWarnDuplicateDefinition, old,
-                   "nonstatic redeclaration of %s ignored", name);
+      ReportWithDefinitionNote(kWarnDuplicateDefinition, old,
+                               "nonstatic redeclaration of %s ignored", name);
     } else {
-      WarnWithNote(kWarnDuplicateDefinition, old,
-                   "%s duplicate definition ignored", name);
+      ReportWithDefinitionNote(kWarnDuplicateDefinition, old,
+                               "%s duplicate definition ignored", name);
     }
   }
   return Referenced(old);
@@ -89,12 +83,11 @@ bool CheckGlobalType(QccDef *old, QccType *type, const char *name) {
         !std::strcmp(name, "trailparticles")) {
       char newName[kTypeNameSize];
       TypeName(type, newName, sizeof newName);
-      if (ReportWarning(
-              kWarnBuiltinMismatch,
-              "%s builtin was wrongly defined as %s. ignoring invalid "
-              "dupe definition",
-              name, newName))
-        ReportDefinedHere(kWarnBuiltinMismatch, old);
+      ReportWithDefinitionNote(
+          kWarnBuiltinMismatch, old,
+          "%s builtin was wrongly defined as %s. ignoring invalid "
+          "dupe definition",
+          name, newName);
       return false;
     }
     TypeMismatch(name, type, old);
@@ -110,11 +103,11 @@ bool CheckGlobalType(QccDef *old, QccType *type, const char *name) {
     char newName[kTypeNameSize], oldName[kTypeNameSize];
     TypeName(type, newName, sizeof newName);
     TypeName(oldType, oldName, sizeof oldName);
-    if (ReportWarning(kWarnOptionalArgsDiffer,
-                      "Optional arguments differ on redeclaration of %s. %s, "
-                      "should be %s",
-                      name, newName, oldName))
-      ReportDefinedHere(kWarnOptionalArgsDiffer, old);
+    ReportWithDefinitionNote(
+        kWarnOptionalArgsDiffer, old,
+        "Optional arguments differ on redeclaration of %s. %s, "
+        "should be %s",
+        name, newName, oldName);
   }
   if (bothFunctions && type->paramCount > oldType->paramCount)
     old->type = type;
@@ -168,10 +161,11 @@ SearchResult SearchGlobals(QccDef **found, QccDef **hidden, QccType *type,
     if (mode == kDefCreateUnique)
       ParseError(kErrorRedefinition, "Duplicate definition of %s.", name);
     if (!g_defs.currentFunction) {
-      WarnWithNote(kWarnDuplicateDefinition, d,
-                   d->isStatic ? "nonstatic redeclaration of %s ignored"
-                               : "%s duplicate definition ignored",
-                   name);
+      ReportWithDefinitionNote(kWarnDuplicateDefinition, d,
+                               d->isStatic
+                                   ? "nonstatic redeclaration of %s ignored"
+                                   : "%s duplicate definition ignored",
+                               name);
       *found = Referenced(d);
       return kFound;
     }
@@ -230,8 +224,8 @@ QccDef *FindOrCreateDef(QccType *type, const char *name, QccFunction *scope,
 
   if (mode == kDefLookup) {
     if (hidden && !(flags & kDefSilent)) {
-      if (ReportWarning(kWarnDuplicateDefinition, "%s defined static", name))
-        ReportDefinedHere(kWarnDuplicateDefinition, hidden);
+      ReportWithDefinitionNote(kWarnDuplicateDefinition, hidden,
+                               "%s defined static", name);
     }
     return nullptr;
   }
@@ -241,11 +235,10 @@ QccDef *FindOrCreateDef(QccType *type, const char *name, QccFunction *scope,
   if (scope && g_diag.warningState[kWarnLocalHidesGlobal]) {
     QccDef *global = LookupDef(name, nullptr, -1, kDefSilent);
     if (global) {
-      if (type && global->type && global->type->kind == type->kind &&
-          ReportWarning(kWarnLocalHidesGlobal,
-                        "Local \"%s\" hides global with same name and type",
-                        name))
-        ReportDefinedHere(kWarnLocalHidesGlobal, global);
+      if (type && global->type && global->type->kind == type->kind)
+        ReportWithDefinitionNote(
+            kWarnLocalHidesGlobal, global,
+            "Local \"%s\" hides global with same name and type", name);
       DropReference(global);
     }
   }

@@ -107,8 +107,7 @@ QccType *ResultType(int op, const QccValue &a, const QccValue &b) {
 // The internal check that an operand of the new statement was marked.
 void CheckReferenced(const QccValue &value, const char *message) {
   if (!value.type || !value.def || value.def->referenced) return;
-  if (ReportWarning(kWarnGeneral, "%s", message))
-    ReportDefinedHere(kWarnGeneral, value.def);
+  ReportWithDefinitionNote(kWarnGeneral, value.def, "%s", message);
 }
 
 // The result handed back for a fold: empty when none is wanted.

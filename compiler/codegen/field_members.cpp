@@ -51,11 +51,11 @@ void MakeMemberField(QccType *memberType, const char *name, QccFunction *scope,
   fieldType->size = memberType->kind == kTypeVector ? 3 : memberType->size;
   QccDef *existing = LookupDef(name, scope, -1, flags);
   if (existing) {
-    if (ReportWarning(kWarnConflictingOffsets,
-                      "conflicting offsets for union/struct expansion of %s. "
-                      "Ignoring new def.",
-                      name))
-      ReportDefinedHere(kWarnConflictingOffsets, existing);
+    ReportWithDefinitionNote(
+        kWarnConflictingOffsets, existing,
+        "conflicting offsets for union/struct expansion of %s. "
+        "Ignoring new def.",
+        name);
     DropReference(existing);
     return;
   }

@@ -46,8 +46,7 @@ QccValue EmitConversion(int row, const QccValue &value, QccType *type) {
 // with the value's definition note under lax.
 void ReportMismatch(const QccValue &value, const char *message) {
   if (!FlagOn(FlagLax)) ParseError(kErrorTypeMismatch, "%s", message);
-  ReportWarning(kWarnLaxTypeMismatch, "%s", message);
-  ReportDefinedHere(kWarnLaxTypeMismatch, value.def);
+  ReportWithDefinitionNote(kWarnLaxTypeMismatch, value.def, "%s", message);
 }
 
 // The basic type of a kind, for the type of a converted value.

@@ -88,10 +88,9 @@ void ReportNoRow(const char *text, const QccValue &left,
                  const QccValue &right) {
   WarningId id = FlagOn(FlagLax) ? kWarnLaxTypeMismatch : kErrorTypeMismatch;
   char ta[kTypeNameBuffer], tb[kTypeNameBuffer];
-  ReportWarning(id, "type mismatch for %s (%s and %s)", text,
-                NameOfType(left.type, ta), NameOfType(right.type, tb));
-  ReportDefinedHere(id, left.def);
-  ReportDefinedHere(id, right.def);
+  ReportWithDefinitionNotes(
+      id, left.def, right.def, "type mismatch for %s (%s and %s)", text,
+      NameOfType(left.type, ta), NameOfType(right.type, tb));
 }
 
 }  // namespace

@@ -45,9 +45,8 @@ static void CheckBodilessFunctions() {
     if (QccType *classType = SpawnFunctionClass(def->name)) {
       GenerateSpawnFunction(def, classType);
     } else {
-      ReportWarningAt(kErrorUndefinedFunction, nullptr, 0,
-                      "function %s has no body", def->name);
-      ReportDefinedHere(kErrorUndefinedFunction, def);
+      ReportWithDefinitionNoteAt(kErrorUndefinedFunction, def, nullptr, 0,
+                                 "function %s has no body", def->name);
       g_session.functionsWithoutBodies = true;
       reported = true;
     }

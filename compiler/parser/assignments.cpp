@@ -120,8 +120,8 @@ bool ParseAssignmentOperator(QccRef *target, int flags) {
   if (target->postIncrement)
     ParseError(kErrorGeneral, "Assignment to post-inc result");
   if (target->readOnly) {
-    ReportWarning(kWarnAssignmentToConstant, "Assignment to lvalue");
-    ReportDefinedHereRef(kWarnAssignmentToConstant, target);
+    ReportWithDefinitionNote(kWarnAssignmentToConstant, target->base.def,
+                             "Assignment to lvalue");
   }
   LexNext();
   ExpressionDepthGuard depth;

@@ -114,16 +114,15 @@ void AssignFieldSlots(QccDef *def) {
   if (value[0]) {
     for (uint32_t i = 0; i < words; ++i) {
       if (value[i] == value[0] + i) continue;
-      ReportWarning(kWarnGeneral, "Inconsistant field def:");
-      ReportDefinedHere(kWarnGeneral, def);
+      ReportWithDefinitionNote(kWarnGeneral, def, "Inconsistant field def:");
       break;
     }
     return;
   }
   for (uint32_t i = 0; i < words; ++i) {
     if (value[i]) {
-      ReportWarning(kWarnGeneral, "Field def already has a value:");
-      ReportDefinedHere(kWarnGeneral, def);
+      ReportWithDefinitionNote(kWarnGeneral, def,
+                               "Field def already has a value:");
     }
     value[i] = uint32_t(g_program.numFields) + i;
   }

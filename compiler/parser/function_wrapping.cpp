@@ -83,10 +83,9 @@ QccFunction *SkipBuiltinAfterBody(QccDef *def) {
   if (g_lexer.tokenKind == TokenImmediate &&
       g_lexer.immediateKind != ImmediateString)
     std::snprintf(number, sizeof number, " %.32s", g_lexer.tokenText);
-  if (ReportWarning(kWarnGeneral,
-                    "%s has a body; the builtin declaration%s is ignored",
-                    def->name, number))
-    ReportDefinedHere(kWarnGeneral, def);
+  ReportWithDefinitionNote(
+      kWarnGeneral, def, "%s has a body; the builtin declaration%s is ignored",
+      def->name, number);
   while (g_lexer.tokenKind != TokenEof &&
          !(g_lexer.tokenKind == TokenPunct &&
            (!std::strcmp(g_lexer.tokenText, ";") ||

@@ -64,10 +64,10 @@ bool RenumberParseEntityData(QccDef *def, uint32_t word) {
   QccFunction &f = g_program.functions[index];
   if (f.builtin != 608 && f.builtin != 613) return false;
   if (f.builtin == 608) f.builtin = 613;
-  ReportWarning(kWarnBuiltinMismatch,
-                "incompatible redeclaration. Please validate builtin numbers. "
-                "parseentitydata is #613");
-  ReportDefinedHere(kWarnBuiltinMismatch, def);
+  ReportWithDefinitionNote(
+      kWarnBuiltinMismatch, def,
+      "incompatible redeclaration. Please validate builtin numbers. "
+      "parseentitydata is #613");
   return true;
 }
 
@@ -86,16 +86,15 @@ void StoreInitializerValue(QccDef *def, uint32_t offset, QccType *type,
     return;
   }
   if (!value.def || !value.def->constant) {
-    ReportWarning(kErrorNotConstant, "initializer is not constant");
-    ReportDefinedHere(kErrorNotConstant, def);
+    ReportWithDefinitionNote(kErrorNotConstant, def,
+                             "initializer is not constant");
     if (value.def) value.def->referenced = true;
   }
   if (value.def && !value.def->initialised) {
-    ReportWarning(
-        kWarnUninitialised,
+    ReportWithDefinitionNote(
+        kWarnUninitialised, value.def,
         "initializer is not initialised, %s will be treated as 0",
         value.def->name && value.def->name[0] ? value.def->name : "TEMP");
-    ReportDefinedHere(kWarnUninitialised, value.def);
   }
   uint32_t *target = def->value + def->offset + offset;
   if (def->initialised == 0 || def->initialised == 3) {
@@ -129,9 +128,8 @@ QccFunction *ParseFunctionValue(QccDef *def, QccType *type) {
     bool builtin = index > 0 && int32_t(index) < g_program.numFunctions &&
                    g_program.functions[index].builtin != 0;
     if (!strcmp(def->name, "anglemod") && builtin) {
-      if (ReportWarning(kWarnAlreadyBuiltin, "%s already declared as builtin",
-                        def->name))
-        ReportDefinedHere(kWarnAlreadyBuiltin, def);
+      ReportWithDefinitionNote(kWarnAlreadyBuiltin, def,
+                               "%s already declared as builtin", def->name);
       def->initialised = 3;
     } else {
       ParseError(kErrorIncompatibleRedeclaration,

@@ -119,10 +119,11 @@ void RecordNamedFiles(const char *callee, int j, const QccValue &arg) {
   }
 }
 
-// Notes the callee's definition site after a warning about the call.
-void NoteCallee(WarningId id, const CallTarget &target) {
-  if (target.function.def && !IsTemp(target.function.def))
-    ReportDefinedHere(id, target.function.def);
+// The callee's definition for the note after a warning about the call, or
+// null when the callee is a temporary.
+const QccDef *CalleeDefinition(const CallTarget &target) {
+  const QccDef *def = target.function.def;
+  return def && !IsTemp(def) ? def : nullptr;
 }
 
 // Parses the arguments up to and including ")".
@@ -138,15 +139,14 @@ void ParseArguments(CallTarget &target, ArgumentList &list) {
       ParseError(kErrorTooManyParameters, "More than %i parameters",
                  kMaxCallArguments);
     if (isFunction && j == kEngineArguments && variadic && !namedVariadic) {
-      ReportWarning(kWarnTooManyVarargs,
-                    "More than %i parameters on varargs function",
-                    kEngineArguments);
-      NoteCallee(kWarnTooManyVarargs, target);
+      ReportWithDefinitionNote(kWarnTooManyVarargs, CalleeDefinition(target),
+                               "More than %i parameters on varargs function",
+                               kEngineArguments);
     }
     if (isFunction && !variadic && uint32_t(j) == params) {
-      ReportWarning(kWarnTooManyParameters, "too many parameters on call to %s",
-                    target.name);
-      NoteCallee(kWarnTooManyParameters, target);
+      ReportWithDefinitionNote(kWarnTooManyParameters, CalleeDefinition(target),
+                               "too many parameters on call to %s",
+                               target.name);
     }
     bool vectorToken = g_lexer.tokenKind == TokenImmediate &&
                        g_lexer.immediateKind == ImmediateVector;
@@ -218,9 +218,8 @@ void CheckMissingArguments(CallTarget &target, ArgumentList &list) {
       return;
     }
   }
-  ReportWarning(kWarnTooFewParameters, "too few parameters on call to %s",
-                target.name);
-  NoteCallee(kWarnTooFewParameters, target);
+  ReportWithDefinitionNote(kWarnTooFewParameters, CalleeDefinition(target),
+                           "too few parameters on call to %s", target.name);
 }
 
 // vectorcalls: a vector immediate argument is written into its parameter

@@ -76,8 +76,8 @@ void DeclareObjectField() {
     uint32_t *value = def->value + def->offset;
     for (uint32_t i = 0; i < type->size; ++i) {
       if (value[i]) {
-        ReportWarning(kWarnGeneral, "Field def already has a value:");
-        ReportDefinedHere(kWarnGeneral, def);
+        ReportWithDefinitionNote(kWarnGeneral, def,
+                                 "Field def already has a value:");
       }
       value[i] = uint32_t(g_program.numFields) + i;
     }

@@ -26,9 +26,9 @@ QccRef ParsePrefixIncrement(int step) {
   const QccDef *def = ref.base.def;
   if (ref.kind == RefValue && def && def->constant) {
     char name[256];
-    ReportWarning(kWarnAssignmentToConstant, "Assignment to constant %s",
-                  RefName(ref, name, sizeof name));
-    ReportDefinedHere(kWarnAssignmentToConstant, def);
+    ReportWithDefinitionNote(kWarnAssignmentToConstant, def,
+                             "Assignment to constant %s",
+                             RefName(ref, name, sizeof name));
   } else if (ref.kind == RefValue && IsTemp(def)) {
     ReportWarning(kWarnAssignmentToConstant,
                   "Hey! That's a temp! ++ operators cannot work on temps!");

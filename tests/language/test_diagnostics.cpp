@@ -218,7 +218,8 @@ TEST_F(DiagnosticsReport, FatalErrors) {
 }
 
 // A parse error carrying a definition is followed by where it was defined,
-// only while id 1 is on; the plain parse error never is.
+// only while id 1 is on; the plain parse error never is. A warning's notes
+// follow the warning's own id.
 TEST_F(DiagnosticsReport, DefinitionSiteNotes) {
   static char strings[] = "\0\0defs.qc";
   g_program.strings = strings;
@@ -252,11 +253,25 @@ TEST_F(DiagnosticsReport, DefinitionSiteNotes) {
             "a.qc:3: error: plain\n"
             "a.qc:3: error: id 1 off\n");
 
-  // The note on its own follows its id's state.
-  g_diag.warningState[kWarnDefinitionNote] = 1;
-  ReportDefinedHere(kWarnDefinitionNote, &health);
-  ReportDefinedHere(kWarnUnreferencedConstant, &health);
-  EXPECT_EQ(TakePrinted(), "defs.qc:12:    float health  is defined here\n");
+  // A warning and its notes share one id: both show, or neither; a null
+  // definition or one without a line adds no note.
+  EXPECT_TRUE(ReportWithDefinitionNoteAt(kWarnDuplicateDefinition, &health,
+                                         "a.qc", 4, "%s twice", "health"));
+  g_diag.warningState[kWarnDuplicateDefinition] = 2;
+  EXPECT_TRUE(ReportWithDefinitionNotes(kWarnDuplicateDefinition, nullptr,
+                                        &health, "again"));
+  EXPECT_TRUE(ReportWithDefinitionNoteAt(kErrorUndefinedFunction, &noLine,
+                                         nullptr, 0, "no body"));
+  EXPECT_FALSE(ReportWithDefinitionNoteAt(kWarnUnreferencedConstant, &health,
+                                          "a.qc", 5, "off"));
+  EXPECT_EQ(TakePrinted(),
+            "a.qc:4: warning Q207: health twice\n"
+            "defs.qc:12:    float health  is defined here\n"
+            "a.qc:3: werror Q207: again\n"
+            "defs.qc:12:    float health  is defined here\n"
+            ":: error: no body\n");
+  EXPECT_EQ(g_diag.warningCount, 1);
+  EXPECT_EQ(g_diag.errorCount, 2);
 }
 
 }  // namespace

@@ -84,7 +84,7 @@ uint32_t HunkRef(const void *record) {
   const unsigned char *at = static_cast<const unsigned char *>(record);
   size_t offset = size_t(at - g_session.hunk);
   if (at < g_session.hunk || offset >= g_session.hunkUsed || offset % 8)
-    FatalError(0, "internal error: record outside the compile hunk");
+    FatalError(kWarnGeneral, "internal error: record outside the compile hunk");
   return uint32_t(offset / 8 + 1);
 }
 

@@ -20,7 +20,7 @@ class TextLoadingTest : public ::testing::Test {
   void SetUp() override {
     savedHost = g_session.host;
     ASSERT_TRUE(StartMemoryRun());
-    g_diag.warningState[7] = 1;
+    g_diag.warningState[kWarnMissingPunctuation] = 1;
   }
   void TearDown() override {
     g_session.host = savedHost;

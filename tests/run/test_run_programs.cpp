@@ -121,7 +121,9 @@ TEST_P(RunPrograms, PrintsItsExpectedOutput) {
   ASSERT_EQ(status, 0) << output;
   // An unknown target name would quietly compile for id.
   ASSERT_EQ(output.find("Unrecognised target parameter"), std::string::npos) << output;
-  if (c.target == "jexdbg") ASSERT_NE(output.find("(jexdbg format)"), std::string::npos) << output;
+  if (c.target == "jexdbg") {
+    ASSERT_NE(output.find("(jexdbg format)"), std::string::npos) << output;
+  }
   output.clear();
   status = RunShellCommand(
       "'" JEXQCC_BINARY_DIR "/qcvm' " + NumberingOption(c.target) + "'" + dir_ + "/progs.dat'", &output);

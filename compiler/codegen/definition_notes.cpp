@@ -1,5 +1,5 @@
-// Definition-site notes ("... is defined here") and the parse errors that
-// end with one.
+// Definition-site notes ("... is defined here"), the parse errors that end
+// with one, and the function the reports name.
 #include <cstdarg>
 
 #include "compiler/codegen/definition_notes.h"
@@ -18,6 +18,13 @@ static const char *DefinitionFile(const QccDef *definition) {
       definition->file >= g_program.stringsSize)
     return "";
   return g_program.strings + definition->file;
+}
+
+// Sets the reporter's current function from its definition.
+void SetReportFunction(const QccDef *function) {
+  g_diag.currentFunction =
+      function ? ReportFunction{function, function->name, function->line}
+               : ReportFunction{};
 }
 
 // Prints where `definition` was made, unless the id is off or the

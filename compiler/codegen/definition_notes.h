@@ -1,5 +1,5 @@
-// Definition-site notes ("... is defined here") after a report, and the
-// parse errors that end with one.
+// Definition-site notes ("... is defined here") after a report, the parse
+// errors that end with one, and the function the reports belong to.
 #pragma once
 
 #include "compiler/language/diagnostics.h"
@@ -7,6 +7,9 @@
 struct QccDef;
 struct QccRef;
 
+// Makes `function` (null: global scope) the function that reports and their
+// context lines name.
+void SetReportFunction(const QccDef *function);
 // Prints where `definition` was made, unless the id is off or the
 // definition has no source line.
 void ReportDefinedHere(WarningId id, const QccDef *definition);

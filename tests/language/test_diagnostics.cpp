@@ -134,16 +134,16 @@ TEST_F(DiagnosticsReport, ContextLines) {
   run.line = 30;
 
   ReportWarningAt(14, "a.qc", 1, "one");  // global scope from the start
-  g_diag.currentFunction = &think;
+  SetReportFunction(&think);
   ReportWarningAt(14, "a.qc", 11, "two");
   ReportNote(14, "a.qc", 12, "three");
-  g_diag.currentFunction = &run;
+  SetReportFunction(&run);
   ReportWarningAt(14, "a.qc", 31, "four");
-  g_diag.currentFunction = nullptr;
+  SetReportFunction(nullptr);
   ReportWarningAt(14, "a.qc", 40, "five");
   ReportWarningAt(14, "a.qc", 41, "six");
   ResetDiagnostics();  // a new run
-  g_diag.currentFunction = &run;
+  SetReportFunction(&run);
   ReportWarningAt(14, "a.qc", 32, "seven");
   EXPECT_EQ(TakePrinted(),
             "a.qc:1: warning Q205: one\n"

@@ -47,9 +47,9 @@ bool SameNamedCandidate(const QccParam &member, const QccParam &candidate,
   if (std::strcmp(candidate.name, member.name) != 0) return false;
   if (!TypesMatch(member.type, candidate.type)) {
     char newName[kTypeNameSize], oldName[kTypeNameSize];
-    ParseError(0, "%s defined as %s in %s, but %s in %s\n", member.name,
-               TypeName(member.type, newName, sizeof newName), cls->name,
-               TypeName(candidate.type, oldName, sizeof oldName),
+    ParseError(kWarnGeneral, "%s defined as %s in %s, but %s in %s\n",
+               member.name, TypeName(member.type, newName, sizeof newName),
+               cls->name, TypeName(candidate.type, oldName, sizeof oldName),
                owner->name ? owner->name : "");
   }
   return true;
@@ -80,7 +80,7 @@ QccDef *SharedField(const QccParam &member, QccType *basic) {
                 member.offset + 1);
   if (QccDef *field = LookupDef(name, nullptr, -1, 0)) {
     if (uint32_t(field->arraySize) != member.arraySize)
-      ParseError(68,
+      ParseError(kErrorGeneral,
                  "array members are kinda limited, sorry. try rearranging "
                  "them or adding padding for alignment\n");
     return field;
@@ -139,7 +139,7 @@ void MakeMemberStorage(ClassBody &body, size_t index, bool pure) {
   const QccParam &member = body.members[index];
   QccType *basic = BasicTypeOfKind(member.type->kind);
   if (!basic)
-    ParseError(0, "members of type %s are not supported (%s::%s)\n",
+    ParseError(kWarnGeneral, "members of type %s are not supported (%s::%s)\n",
                TypeKindName(member.type->kind), body.type->name, member.name);
   char name[kNameSize];
   std::snprintf(name, sizeof name, "%s::__m%s", body.type->name, member.name);
@@ -191,7 +191,7 @@ void WarnHiddenVirtual(const QccType *cls, const char *member) {
        a = a->parent, ++depth)
     for (uint32_t i = 0; i < a->paramCount; ++i)
       if (std::strcmp(a->params[i].name, member) == 0) {
-        ReportWarning(16,
+        ReportWarning(kWarnDuplicateDefinition,
                       "%s::%s is virtual inside parent class '%s'. Did you "
                       "forget the 'virtual' keyword?",
                       cls->name, member, a->name);
@@ -200,7 +200,7 @@ void WarnHiddenVirtual(const QccType *cls, const char *member) {
   QccDef *global = LookupDef(member, nullptr, -1, kDefSilent);
   if (!global) return;
   if (global->type && global->type->kind == kTypeField)
-    ReportWarning(16,
+    ReportWarning(kWarnDuplicateDefinition,
                   "%s::%s is virtual inside parent class 'entity'. Did you "
                   "forget the 'virtual' keyword?",
                   cls->name, member);

@@ -40,6 +40,8 @@ extern CompileOps g_compileOps;
 // it empty.
 template <typename Op>
 Op RequireCompileOp(Op op, const char *what) {
-  if (!op) FatalError(0, "%s: the parser is not set up for this run", what);
+  if (!op)
+    FatalError(kWarnGeneral, "%s: the parser is not set up for this run",
+               what);
   return op;
 }

@@ -68,7 +68,8 @@ void AutoprotoPragma(const PragmaLine &line) {
   if (g_preprocessor.startMarked &&
       RequireCompileOp(g_compileOps.lastDefinition, "#pragma autoproto")() !=
           g_preprocessor.defsAtStart) {
-    ReportWarning(23, "#pragma autoproto must appear before any definitions");
+    ReportWarning(kWarnBadPragma,
+                  "#pragma autoproto must appear before any definitions");
     return;
   }
   bool on = line.argument[0] ? atoi(line.argument) != 0 : true;
@@ -161,6 +162,6 @@ void PragmaDirective() {
     SkipRestOfLine();
     return;
   }
-  ReportWarning(23, "Unknown pragma '%s'", line.name);
+  ReportWarning(kWarnBadPragma, "Unknown pragma '%s'", line.name);
   SkipRestOfLine();
 }

@@ -79,7 +79,7 @@ void CheckIndex(const QccValue &index, int32_t size, const char *message) {
   int32_t constant;
   if (ConstantIndex(index, &constant)) {
     if (static_cast<uint32_t>(constant) >= static_cast<uint32_t>(size))
-      ParseError(0, "%s", message);
+      ParseError(kWarnGeneral, "%s", message);
     return;
   }
   if (BoundCheckTarget() && KindOf(index.type) == kTypeInteger)
@@ -113,8 +113,9 @@ bool ReferenceIsStored() {
 // only; writing into a copy of the vector would be lost.
 QccRef FieldComponentRef(const QccRef &ref, const QccValue &index) {
   if (!ref.index.def || !ref.index.def->constant)
-    ParseError(0, "a component of a computed field can be written only "
-                  "through a field name; write the whole vector instead");
+    ParseError(kWarnGeneral,
+               "a component of a computed field can be written only "
+               "through a field name; write the whole vector instead");
   QccRef field = RefFromValue(ref.index);
   QccRef component = IndexRef(field, index);
   QccValue componentField = ReadRef(&component, true);
@@ -168,7 +169,7 @@ QccRef IndexRef(QccRef ref, QccValue index) {
     index = ScaleIndex(IndexValue(index), target->size ? target->size : 1);
     return MakeRef(RefPointer, pointer, index, target, false);
   }
-  ParseError(0, "array index on non-array");
+  ParseError(kWarnGeneral, "array index on non-array");
 }
 
 // Names compare as the scanner compares names.
@@ -227,10 +228,12 @@ QccRef MemberRef(QccRef ref, const char *memberName) {
   if (viaPointer) type = type->target;
   int kind = KindOf(type);
   if (kind != kTypeStruct && kind != kTypeUnion)
-    ParseError(0, "indirection in something that is not a struct or union");
+    ParseError(kWarnGeneral,
+               "indirection in something that is not a struct or union");
   char name[256];
   if (type->size == 0)
-    ParseError(0, "%s was not defined yet", TypeName(type, name, sizeof name));
+    ParseError(kWarnGeneral, "%s was not defined yet",
+               TypeName(type, name, sizeof name));
   const QccParam *member = nullptr;
   for (uint32_t i = 0; i < type->paramCount; i++)
     if (type->params[i].name && SameName(type->params[i].name, memberName)) {
@@ -238,7 +241,7 @@ QccRef MemberRef(QccRef ref, const char *memberName) {
       break;
     }
   if (!member)
-    ParseError(0, "%s is not a member of %s", memberName,
+    ParseError(kWarnGeneral, "%s is not a member of %s", memberName,
                TypeName(type, name, sizeof name));
   QccValue offset = IndexImmediate(static_cast<int32_t>(member->offset));
   QccRef result;
@@ -260,7 +263,7 @@ QccRef MemberRef(QccRef ref, const char *memberName) {
   if (member->arraySize > 0 && TokenIs("["))
     return IndexMemberArray(ref, result, member, memberName);
   if (member->arraySize > 0 && !TokenIs("[")) {
-    ReportWarning(0, "Is this still needed?");
+    ReportWarning(kWarnGeneral, "Is this still needed?");
     result = AddressOf(&result);
   }
   return result;
@@ -393,9 +396,9 @@ QccRef ParseEntityMemberAfterDot(QccRef ref, bool *more) {
     return MakeRef(RefMethod, entity, field, field.type, false);
   }
   if (cls->parent)
-    ParseError(68, "%s is not a field of class %s", FieldName(field),
+    ParseError(kErrorGeneral, "%s is not a field of class %s", FieldName(field),
                cls->name ? cls->name : "");
-  ParseError(68, "%s is not a field", FieldName(field));
+  ParseError(kErrorGeneral, "%s is not a field", FieldName(field));
 }
 
 // Indexing, struct members and .length, then entity and accessor members,
@@ -436,7 +439,7 @@ QccRef ParseVectorComponents(const char *close) {
   for (const QccValue &part : parts) {
     int kind = KindOf(part.type);
     if (kind != kTypeFloat && kind != kTypeInteger)
-      ParseError(104,
+      ParseError(kErrorTypeMismatch,
                  "Argument not a single numeric value in vector constructor");
     if (IsConstantValue(part)) {
       constants++;

@@ -462,8 +462,8 @@ TEST(ProgsWriterCompile, SmallProjectThroughTheDriver) {
 
 
 TEST_F(ProgsWriterProgram, PrecacheWarnings) {
-  g_diag.warningState[40] = 1;
-  g_diag.warningState[41] = 1;
+  g_diag.warningState[kWarnPrecachedNotUsed] = 1;
+  g_diag.warningState[kWarnUsedNotPrecached] = 1;
   PrecacheUse models[] = {{"progs/a.mdl", true, false, "w.qc", 3},
                           {"progs/b.mdl", true, true, "w.qc", 4},
                           {"progs/c.mdl", false, true, "w.qc", 5}};
@@ -492,7 +492,7 @@ TEST_F(ProgsWriterProgram, PrecacheWarnings) {
   // With the warning off (its default) nothing shows and nothing is said
   // to have been suppressed.
   g_memoryHost.printed.clear();
-  g_diag.warningState[40] = 0;
+  g_diag.warningState[kWarnPrecachedNotUsed] = 0;
   ReportPrecacheWarnings(nullptr, 0, sounds, 12);
   EXPECT_EQ(out, "");
 }

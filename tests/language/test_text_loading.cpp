@@ -23,7 +23,7 @@ class TextLoadingTest : public ::testing::Test {
     savedHost = g_session.host;
     g_session.host = MemoryHost();
     g_loadedFiles = nullptr;
-    g_diag.warningState[7] = 1;
+    g_diag.warningState[kWarnMissingPunctuation] = 1;
   }
   void TearDown() override {
     g_session.host = savedHost;

@@ -292,7 +292,7 @@ TEST_F(ClassTermsTest, MembersAreFieldsOfThis) {
 }
 
 TEST_F(ClassTermsTest, SelfBecomesThisAndUnknownNamesNameTheClass) {
-  g_diag.warningState[60] = 1;
+  g_diag.warningState[kWarnSelfInMethod] = 1;
   EXPECT_EQ(Statement("e = self"), "STORE_ENT this, e, -");
   EXPECT_TRUE(PrintedHas("'self' used inside OO function, use 'this'."));
   Statement("x = nothing");

@@ -109,9 +109,12 @@ bool ReportWarningText(WarningId id, const char *file, int line,
   uint8_t state = WarningState(id);
   if (!state) return false;
   bool isError = id >= kWarningCount || state == 2;
-  if (isError)
+  if (isError) {
+    // The run ends at the end of the file with "Errors have occured",
+    // which must name this place rather than where the scanner is then.
+    RecordErrorLocation(file, line);
     CountError();
-  else
+  } else
     g_diag.warningCount++;
   if (!text) return true;
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <strings.h>
 
+#include "compiler/codegen/array_accessors.h"
 #include "compiler/codegen/defs.h"
 #include "compiler/codegen/opcodes.h"
 #include "compiler/codegen/program.h"
@@ -107,18 +108,59 @@ bool ReferenceIsStored() {
   return false;
 }
 
+// True when the reference is a vector field held in a variable or a
+// temporary rather than a field name: its value names the field, and its
+// own following words are not the component fields.
+bool IsHeldVectorField(const QccRef &ref) {
+  QccDef *def = ref.base.def;
+  return ref.kind == RefValue && !ref.index.type && def && !def->constant &&
+         def->arraySize <= 0 && KindOf(ref.type) == kTypeField &&
+         ref.type->target && KindOf(ref.type->target) == kTypeVector;
+}
+
+// The component field `index` of the vector field whose number `field`
+// holds: that number plus the index, which only the targets with integer
+// instructions can add (elsewhere `refusal` is the parse error).
+QccValue HeldFieldComponent(const QccValue &field, QccValue index,
+                            const char *refusal) {
+  if (!IntegerIndexTarget()) ParseError(kWarnGeneral, "%s", refusal);
+  index = IndexValue(index);
+  CheckIndex(index, 3, "(vector) array index out of bounds");
+  QccValue component = EmitOperation(OP_ADD_I, field, index, 0, nullptr);
+  component.type = type_floatfield;
+  return component;
+}
+
+// True on the targets that read a field's component fields by a variable
+// index with their array instructions.
+bool ReadsFieldWordsByIndex() {
+  return g_targetOption >= TargetJex && g_targetOption <= TargetJexH2;
+}
+
 // A component of a vector field of an entity that is written: the
 // component's own field of the entity (a read takes it from the loaded
-// vector instead). The component fields are known for a field constant
-// only; writing into a copy of the vector would be lost.
+// vector instead); writing into a copy of the vector would be lost. For a
+// field name the component fields are its words (a variable index chooses
+// among them by tests where the target cannot index them); for a field
+// held in a variable they are computed.
 QccRef FieldComponentRef(const QccRef &ref, const QccValue &index) {
-  if (!ref.index.def || !ref.index.def->constant)
-    ParseError(kWarnGeneral,
-               "a component of a computed field can be written only "
-               "through a field name; write the whole vector instead");
-  QccRef field = RefFromValue(ref.index);
-  QccRef component = IndexRef(field, index);
-  QccValue componentField = ReadRef(&component, true);
+  QccValue componentField;
+  int32_t constant;
+  if (!ref.index.def || !ref.index.def->constant) {
+    componentField = HeldFieldComponent(
+        ref.index, index,
+        "a component of a field held in a variable can be written only on "
+        "targets with integer instructions (such as jex); write the whole "
+        "vector instead");
+  } else if (ConstantIndex(index, &constant) || ReadsFieldWordsByIndex()) {
+    QccRef field = RefFromValue(ref.index);
+    QccRef component = IndexRef(field, index);
+    componentField = ReadRef(&component, true);
+  } else {
+    QccValue words{ref.index.def, ref.index.offset, type_vector};
+    componentField = PickVectorComponent(words, ConvertToKind(index, kTypeFloat, true));
+    componentField.type = type_floatfield;
+  }
   return MakeRef(RefField, ref.base, componentField, type_float, ref.readOnly);
 }
 
@@ -146,6 +188,15 @@ QccRef IndexRef(QccRef ref, QccValue index) {
   if (kind == kTypeVector && ref.kind == RefField &&
       KindOf(ref.index.type) == kTypeField && ReferenceIsStored())
     return FieldComponentRef(ref, index);
+  if (IsHeldVectorField(ref)) {
+    QccValue field = ReadRef(&ref, true);
+    QccRef component = RefFromValue(HeldFieldComponent(
+        field, index,
+        "a component of a field held in a variable can be taken only on "
+        "targets with integer instructions (such as jex)"));
+    component.readOnly = 1;
+    return component;
+  }
   if (kind == kTypeVector || fieldVector) {
     index = IndexValue(index);
     CheckIndex(index, 3, "(vector) array index out of bounds");
@@ -311,6 +362,12 @@ bool HasComponents(const QccType *type) {
 // Indexing, struct members and .length: the postfixes within one value.
 QccRef ParseValuePostfix(QccRef ref) {
   int32_t start = g_program.numStatements;
+  bool memberTerm = g_expr.entityMemberTerm;
+  g_expr.entityMemberTerm = false;
+  // The component of e.f.y is taken on the entity's field (see
+  // ParseEntityMemberAfterDot).
+  if (memberTerm && IsHeldVectorField(ref) && (TokenIs("[") || TokenIs(".")))
+    return ref;
   for (;;) {
     if (TokenIs("[")) {
       LexNext();
@@ -349,6 +406,13 @@ QccRef ParseValuePostfix(QccRef ref) {
   return ref;
 }
 
+// Marks the term after an entity's "." for its first postfix; the mark
+// is gone after the term, also when it ends in an error.
+struct MemberTermMark {
+  MemberTermMark() { g_expr.entityMemberTerm = true; }
+  ~MemberTermMark() { g_expr.entityMemberTerm = false; }
+};
+
 // One . on an entity, the current token; *more is set when the result is a
 // field reference that further postfixes may follow.
 QccRef ParseEntityMemberStep(QccRef ref, bool *more) {
@@ -381,6 +445,7 @@ QccRef ParseEntityMemberAfterDot(QccRef ref, bool *more) {
     field = ParseExpressionValue(0);
     LexExpect(")");
   } else {
+    MemberTermMark mark;
     QccRef member = ParseTerm(cls, false);
     field = ReadRef(&member, true);
   }

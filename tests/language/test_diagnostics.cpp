@@ -10,12 +10,12 @@
 #include "compiler/codegen/defs.h"
 #include "compiler/codegen/program.h"
 #include "compiler/driver/driver.h"
-#include "compiler/driver/memory_host.h"
 #include "compiler/driver/option_tables.h"
 #include "compiler/driver/session.h"
 #include "compiler/language/diagnostics.h"
 #include "compiler/language/lexer.h"
 #include "compiler/language/types.h"
+#include "tests/support/memory_run.h"
 
 namespace {
 
@@ -26,10 +26,7 @@ class DiagnosticsReport : public ::testing::Test {
     savedFile_ = g_lexer.fileName;
     savedLine_ = g_lexer.line;
     savedProgram_ = g_program;
-    ResetMemoryHost();
-    ResetRun(MemoryHost(), 0, nullptr);
-    ResetWarningDefaults(false);
-    ResetFlagDefaults();
+    ASSERT_TRUE(StartMemoryRun());
     g_lexer.fileName = "a.qc";
     g_lexer.line = 3;
   }

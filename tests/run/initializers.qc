@@ -19,23 +19,23 @@ vu uv = { 43 };
 string greeting = _("Hello");
 const string farewell = _("Goodbye");
 
-// Checks an int.
-void(string label, int got, int want) expecti = {
-  if (got != want) expect_fail(label, ftos((float)got), ftos((float)want));
+// Checks an int against the number it should hold.
+void(string label, int got, float want) expecti = {
+  if ((float)got != want) expect_fail(label, ftos((float)got), ftos(want));
 };
 
 void() globals = {
   expect("gq.a", gq.a, 1);
   expectv("gq.b", gq.b, '2 3 4');
   expect("gq.c", gq.c, 5);
-  expecti("gq.n", gq.n, 6i);
+  expecti("gq.n", gq.n, 6);
   expect("cq.a", cq.a, 7);
   expectv("cq.b", cq.b, '8 9 10');
   expect("cq.c", cq.c, 0);
-  expecti("cq.n", cq.n, 0i);
+  expecti("cq.n", cq.n, 0);
   expect("arr0.a", arr[0].a, 11);
   expectv("arr0.b", arr[0].b, '12 13 14');
-  expecti("arr0.n", arr[0].n, 16i);
+  expecti("arr0.n", arr[0].n, 16);
   expect("arr1.a", arr[1].a, 21);
   expectv("arr1.b", arr[1].b, '22 23 24');
   expect("arr1.c", arr[1].c, 0);
@@ -43,7 +43,7 @@ void() globals = {
   expect("o.p.a", o.p.a, 32);
   expectv("o.p.b", o.p.b, '33 34 35');
   expect("o.p.c", o.p.c, 36);
-  expecti("o.p.n", o.p.n, 37i);
+  expecti("o.p.n", o.p.n, 37);
   expect("o.tail", o.tail, 38);
   expect("u.f", u.f, 41);
   expect("ue.f", ue.f, 0);
@@ -60,13 +60,13 @@ void() locals = {
   expect("lp.a", lp.a, 42);
   expectv("lp.b", lp.b, '43 44 45');
   expect("lp.c", lp.c, 46);
-  expecti("lp.n", lp.n, 46i);
+  expecti("lp.n", lp.n, 46);
   expect("sp.a", sp.a, 51);
   expectv("sp.b", sp.b, '52 53 54');
   expect("sp.c", sp.c, 0);
   expect("lu.f", lu.f, 55);
   expectv("luv.v", luv.v, '56 0 0');
-  expecti("li", li, 3i);
+  expecti("li", li, 3);
   expects("greeting", greeting, "Hello");
   expects("farewell", farewell, "Goodbye");
   expects("ls", ls, "Local");

@@ -50,6 +50,7 @@ struct QccDef {
   bool markNeeded : 1;  // the group gets storage
   bool markPlaced : 1;  // the group has its storage
   bool markInUse : 1;   // a definition of the group is used or referenced
+  bool returnHolder : 1;  // the definition of a return-value holder
   // Immediates allocate a small value area directly behind the record.
 };
 

@@ -219,7 +219,7 @@ class CorpusQuake106 : public ::testing::TestWithParam<const char *> {
     dir_ = MakeScratchDirectory("jexqcc-corpus");
     ASSERT_FALSE(dir_.empty());
   }
-  void TearDown() override { RemoveScratchDirectory(dir_); }
+  void TearDown() override { DeleteScratchDirectory(dir_); }
   // Compiles the corpus with -v and the arguments into the test directory;
   // false (with a failure) when no readable progs file came out.
   bool Compile(const std::string &arguments, std::string *printed, ProgsFile *file) {

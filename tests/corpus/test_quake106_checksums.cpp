@@ -68,7 +68,7 @@ TEST_P(Quake106Checksum, ProgsFileIsUnchanged) {
                               " -srcfile progs.src -o '" + progs + "' >/dev/null 2>&1";
   const int status = std::system(command.c_str());
   std::string bytes = ReadWholeFile(progs);
-  RemoveScratchDirectory(dir);
+  DeleteScratchDirectory(dir);
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
   ASSERT_TRUE(BlankCompileDate(&bytes));
   EXPECT_EQ(bytes.size(), GetParam().size);

@@ -30,7 +30,7 @@ class HostsFileSystem : public ::testing::Test {
     Write("/progs.src", "progs.dat\n");
     host_ = FileSystemHost();
   }
-  void TearDown() override { RemoveScratchDirectory(root_); }
+  void TearDown() override { DeleteScratchDirectory(root_); }
   void Write(const std::string &name, const std::string &text) {
     std::ofstream(root_ + name, std::ios::binary) << text;
   }

@@ -89,7 +89,7 @@ void EditorTest::TearDown() {
   g_dialogs = StandardDialogs();
   g_editorServices = StandardEditorServices();
   if (chdir(previousDirectory_.c_str()) != 0) return;
-  RemoveScratchDirectory(directory_);
+  DeleteScratchDirectory(directory_);
 }
 
 // Writes bytes to a file of the scratch directory.

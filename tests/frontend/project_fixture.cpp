@@ -54,5 +54,5 @@ void ProjectTest::TearDown() {
   g_frontend.settings = FrontendSettings();
   g_frontend.projectFile.clear();
   ASSERT_EQ(chdir(previous_.c_str()), 0);
-  RemoveScratchDirectory(dir_);
+  DeleteScratchDirectory(dir_);
 }

@@ -58,7 +58,7 @@ class EngineLinkTest : public FrameTest {
     g_frontend.projectFile.clear();
     FrameTest::TearDown();
     ASSERT_EQ(chdir(previousDirectory_.c_str()), 0);
-    RemoveScratchDirectory(dir_);
+    DeleteScratchDirectory(dir_);
   }
   // Writes a file of the test's directory.
   void Write(const std::string &name, const std::string &text) {

@@ -44,7 +44,7 @@ class OptionsWindowTest : public FrameTest {
     DispatchWindowMessages();
     ResetChoices();
     ASSERT_EQ(chdir(saved_cwd_.c_str()), 0);
-    RemoveScratchDirectory(dir_);
+    DeleteScratchDirectory(dir_);
     FrameTest::TearDown();
   }
   static void ResetChoices() {

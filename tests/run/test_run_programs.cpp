@@ -111,7 +111,7 @@ class RunPrograms : public ::testing::TestWithParam<RunCase> {
     dir_ = MakeScratchDirectory("jexqcc-run");
     ASSERT_FALSE(dir_.empty());
   }
-  void TearDown() override { RemoveScratchDirectory(dir_); }
+  void TearDown() override { DeleteScratchDirectory(dir_); }
   std::string dir_;
 };
 

@@ -20,7 +20,7 @@ inline std::string MakeScratchDirectory(const std::string &prefix) {
 }
 
 // Removes a scratch directory and everything in it (nothing for "").
-inline void RemoveScratchDirectory(const std::string &dir) {
+inline void DeleteScratchDirectory(const std::string &dir) {
   std::error_code ignored;
   if (!dir.empty()) std::filesystem::remove_all(dir, ignored);
 }
@@ -31,7 +31,7 @@ class ScratchDirectoryTest : public ::testing::Test {
     dir_ = MakeScratchDirectory("jexqcc-test");
     ASSERT_FALSE(dir_.empty());
   }
-  void TearDown() override { RemoveScratchDirectory(dir_); }
+  void TearDown() override { DeleteScratchDirectory(dir_); }
   // Writes a file of the scratch directory.
   void Write(const std::string &name, const std::string &data) {
     std::ofstream(dir_ + "/" + name, std::ios::binary) << data;

@@ -9,6 +9,7 @@
 
 #include "compiler/codegen/asm_listing.h"
 #include "compiler/codegen/calls.h"
+#include "compiler/codegen/definition_notes.h"
 #include "compiler/codegen/defs.h"
 #include "compiler/codegen/emit.h"
 #include "compiler/codegen/flow_checks.h"
@@ -135,7 +136,7 @@ void ResolveGotos() {
       ParseError(kErrorBadGoto, "Goto statement with no matching label \"%s\"",
                  jump.name);
     }
-    QccValue *operand = JumpDistanceOperand(&g_program.statements[jump.statement]);
+    QccOperand *operand = JumpDistanceOperand(&g_program.statements[jump.statement]);
     operand->offset += label->statement - jump.statement;
   }
   g_parser.gotoCount = 0;
@@ -147,7 +148,7 @@ bool JumpLandsAtEnd(int32_t first) {
   int32_t end = g_program.numStatements;
   for (int32_t i = first; i < end; ++i) {
     QccStatement &st = g_program.statements[i];
-    if (const QccValue *operand = JumpDistanceOperand(&st)) {
+    if (const QccOperand *operand = JumpDistanceOperand(&st)) {
       if (i + operand->offset != end) continue;
       if (i > first) {
         int before = g_program.statements[i - 1].op;
@@ -262,7 +263,7 @@ bool IsBuiltinRecord(const QccFunction &f, int32_t number, const char *name) {
 // Restores the compile state of the function a body was started in.
 struct BodyScope {
   QccFunction *function = g_defs.currentFunction;
-  const QccDef *diagFunction = g_diag.currentFunction;
+  ReportFunction diagFunction = g_diag.currentFunction;
   ~BodyScope() {
     g_defs.currentFunction = function;
     g_diag.currentFunction = diagFunction;
@@ -342,7 +343,7 @@ QccFunction *ParseFunctionBody(QccDef *def, QccType *type) {
   QccDef *mark = g_program.defTail;
   QccFunction *f = NewFunctionForBody(def, type);
   g_defs.currentFunction = f;
-  g_diag.currentFunction = def;
+  SetReportFunction(def);
   g_program.defHead->nextLocal = nullptr;
   g_program.localTail = g_program.defHead;
   EmitPrologue(f, type);

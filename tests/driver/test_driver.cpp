@@ -472,13 +472,9 @@ TEST_F(DriverRun, EmptyProjectMakesSystemDefinitionsButWritesNothing) {
                         : std::vector<std::string>{}),
               0)
         << Printed();
-    const std::string *file = FindMemoryFile("progs.dat");
-    ASSERT_NE(file, nullptr) << Printed();
     ProgsFile progs;
     std::string error;
-    ASSERT_TRUE(ReadProgs(reinterpret_cast<const uint8_t *>(file->data()),
-                          file->size(), &progs, &error))
-        << error;
+    ASSERT_TRUE(ReadMemoryProgs("progs.dat", &progs, &error)) << error << Printed();
     EXPECT_GE(progs.header[HdrGlobalCount], 28);
     bool listed = false;
     for (const ProgsDef &d : progs.globalDefs) {

@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "compiler/driver/driver.h"
-#include "compiler/driver/memory_host.h"
 #include "compiler/driver/option_tables.h"
 #include "compiler/driver/options.h"
 #include "compiler/driver/session.h"
 #include "compiler/language/diagnostics.h"
+#include "tests/support/memory_host.h"
 
 namespace {
 

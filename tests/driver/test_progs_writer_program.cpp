@@ -76,20 +76,15 @@ class ProgsWriterProgram : public ::testing::Test {
   // Appends a statement.
   void Emit(int op, QccDef *a, QccDef *b, QccDef *c) {
     QccStatement &st = g_program.statements[g_program.numStatements++];
-    st = QccStatement{op, {a, 0, nullptr}, {b, 0, nullptr}, {c, 0, nullptr},
-                      g_program.numStatements * 10};
+    st = QccStatement{op, PackOperand({a, 0, nullptr}), PackOperand({b, 0, nullptr}),
+                      PackOperand({c, 0, nullptr}), g_program.numStatements * 10};
   }
 
   // The written file, read back.
   ProgsFile Written(const char *name = "progs.dat") {
-    const std::string *data = FindMemoryFile(name);
-    EXPECT_NE(data, nullptr) << name;
-    ProgsFile p{};
-    if (!data) return p;
+    ProgsFile p;
     std::string error;
-    EXPECT_TRUE(ReadProgs(reinterpret_cast<const uint8_t *>(data->data()),
-                          data->size(), &p, &error))
-        << error;
+    EXPECT_TRUE(ReadMemoryProgs(name, &p, &error)) << error;
     return p;
   }
 
@@ -446,13 +441,9 @@ TEST(ProgsWriterCompile, SmallProjectThroughTheDriver) {
   SetMemoryFile("progs.src", "progs.dat\na.qc\n");
   SetMemoryFile("a.qc", "void() main = {};\n");
   ASSERT_TRUE(RunMemoryCompile({}));
-  const std::string *data = FindMemoryFile("progs.dat");
-  ASSERT_NE(data, nullptr) << g_memoryHost.printed;
   ProgsFile p;
   std::string error;
-  ASSERT_TRUE(ReadProgs(reinterpret_cast<const uint8_t *>(data->data()),
-                        data->size(), &p, &error))
-      << error;
+  ASSERT_TRUE(ReadMemoryProgs("progs.dat", &p, &error)) << error << g_memoryHost.printed;
   EXPECT_EQ(p.header[HdrVersion], 6);
   EXPECT_GE(p.header[HdrGlobalCount], 28);
   EXPECT_EQ(p.banner.rfind("Compiled [", 0), 0u) << p.banner;

@@ -10,12 +10,12 @@
 #include "compiler/codegen/defs.h"
 #include "compiler/codegen/program.h"
 #include "compiler/driver/driver.h"
-#include "compiler/driver/memory_host.h"
 #include "compiler/driver/option_tables.h"
 #include "compiler/driver/session.h"
 #include "compiler/language/diagnostics.h"
 #include "compiler/language/lexer.h"
 #include "compiler/language/types.h"
+#include "tests/support/memory_run.h"
 
 namespace {
 
@@ -26,10 +26,7 @@ class DiagnosticsReport : public ::testing::Test {
     savedFile_ = g_lexer.fileName;
     savedLine_ = g_lexer.line;
     savedProgram_ = g_program;
-    ResetMemoryHost();
-    ResetRun(MemoryHost(), 0, nullptr);
-    ResetWarningDefaults(false);
-    ResetFlagDefaults();
+    ASSERT_TRUE(StartMemoryRun());
     g_lexer.fileName = "a.qc";
     g_lexer.line = 3;
   }
@@ -134,16 +131,16 @@ TEST_F(DiagnosticsReport, ContextLines) {
   run.line = 30;
 
   ReportWarningAt(kWarnNoEffect, "a.qc", 1, "one");  // global scope from the start
-  g_diag.currentFunction = &think;
+  SetReportFunction(&think);
   ReportWarningAt(kWarnNoEffect, "a.qc", 11, "two");
   ReportNote(kWarnNoEffect, "a.qc", 12, "three");
-  g_diag.currentFunction = &run;
+  SetReportFunction(&run);
   ReportWarningAt(kWarnNoEffect, "a.qc", 31, "four");
-  g_diag.currentFunction = nullptr;
+  SetReportFunction(nullptr);
   ReportWarningAt(kWarnNoEffect, "a.qc", 40, "five");
   ReportWarningAt(kWarnNoEffect, "a.qc", 41, "six");
   ResetDiagnostics();  // a new run
-  g_diag.currentFunction = &run;
+  SetReportFunction(&run);
   ReportWarningAt(kWarnNoEffect, "a.qc", 32, "seven");
   EXPECT_EQ(TakePrinted(),
             "a.qc:1: warning Q205: one\n"

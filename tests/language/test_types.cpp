@@ -7,25 +7,21 @@
 #include <string_view>
 
 #include "compiler/driver/driver.h"
-#include "compiler/driver/memory_host.h"
 #include "compiler/driver/option_tables.h"
 #include "compiler/driver/session.h"
+#include "compiler/language/compile_ops.h"
 #include "compiler/language/diagnostics.h"
 #include "compiler/language/hash.h"
 #include "compiler/language/lexer.h"
 #include "compiler/language/types.h"
+#include "tests/support/memory_run.h"
 
 namespace {
 
 class TypesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(ReserveHunk());
-    ResetMemoryHost();
-    ResetRun(MemoryHost(), 0, nullptr);
-    ResetFlagDefaults();
-    ResetWarningDefaults(false);
-    SelectHashOps(false);
+    ASSERT_TRUE(StartMemoryRun());
     InitTypes(16384);
   }
   void TearDown() override {
@@ -278,6 +274,35 @@ TEST_F(TypesTest, TooManyTypesIsFatal) {
       FatalCompileError);
   EXPECT_EQ(g_types.count, 32);
   EXPECT_NE(Printed().find("Too many types"), std::string::npos);
+}
+
+// Without the parser's operations (a run the parser did not set up), what
+// needs them ends the run with a message instead of calling through an
+// empty entry.
+TEST_F(TypesTest, WithoutTheParserClassesAccessorsAndIncludesEndTheRun) {
+  const struct {
+    const char *source;
+    const char *message;
+  } cases[] = {
+      {"class monster { float hp; };",
+       "class definitions: the parser is not set up for this run"},
+      {"accessor strbuf : float;",
+       "accessor definitions: the parser is not set up for this run"},
+      {"#include \"defs.qc\"\nfloat",
+       "#include: the parser is not set up for this run"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.source);
+    ResetMemoryHost();
+    g_compileOps = CompileOps{};
+    EXPECT_THROW(
+        {
+          Start(c.source);
+          ParseType(false, false);
+        },
+        FatalCompileError);
+    EXPECT_NE(Printed().find(c.message), std::string::npos) << Printed();
+  }
 }
 
 TEST_F(TypesTest, ParsesTypeExpressions) {

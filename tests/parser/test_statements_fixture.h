@@ -18,12 +18,12 @@
 #include "compiler/codegen/values.h"
 #include "compiler/driver/driver.h"
 #include "compiler/driver/driver_steps.h"
-#include "compiler/driver/memory_host.h"
 #include "compiler/driver/session.h"
 #include "compiler/language/diagnostics.h"
 #include "compiler/language/hash.h"
 #include "compiler/language/lexer.h"
 #include "compiler/parser/parser.h"
+#include "tests/support/memory_host.h"
 
 class StatementTest : public ::testing::Test {
  protected:
@@ -105,7 +105,7 @@ class StatementTest : public ::testing::Test {
 
   // One statement as "NAME a, b, c", leaving out trailing empty operands.
   static std::string StatementText(const QccStatement &s, std::vector<const QccDef *> *temps) {
-    const QccValue *operands[3] = {&s.a, &s.b, &s.c};
+    const QccValue operands[3] = {UnpackOperand(s.a), UnpackOperand(s.b), UnpackOperand(s.c)};
     int jumpOperand = -1;
     switch (s.op) {
       case OP_GOTO: jumpOperand = 0; break;
@@ -120,7 +120,7 @@ class StatementTest : public ::testing::Test {
     std::string parts[3];
     int used = 0;
     for (int k = 0; k < 3; ++k) {
-      const QccValue &v = *operands[k];
+      const QccValue &v = operands[k];
       if (k == jumpOperand) {
         char buffer[32];
         snprintf(buffer, sizeof buffer, "%+d", int(v.offset));

@@ -1,5 +1,6 @@
-// The in-memory compiler host used by the tests.
-#include "compiler/driver/memory_host.h"
+// The in-memory compiler host used by the tests, the fuzz targets and the
+// scanner bench.
+#include "tests/support/memory_host.h"
 
 #include <algorithm>
 #include <cstdio>

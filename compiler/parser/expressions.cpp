@@ -291,9 +291,20 @@ struct TokenOperator {
   int row;
 };
 
+// The bytes of a text of at most 3 bytes in one number (first byte lowest),
+// or 0 when it is longer: operator texts compare as numbers.
+uint32_t PackOperatorText(const char *text) {
+  uint32_t key = 0;
+  for (int i = 0; text[i]; i++) {
+    if (i == 3) return 0;
+    key |= uint32_t(static_cast<unsigned char>(text[i])) << (8 * i);
+  }
+  return key;
+}
+
 // One operator text of the table below.
 struct OperatorText {
-  const char *text;
+  uint32_t key;  // PackOperatorText of the text
   TokenOperator op;
 };
 
@@ -308,9 +319,10 @@ struct OperatorTexts {
 // Adds a text unless a lower level already holds it.
 void AddOperatorText(std::vector<OperatorText> *list, const char *text,
                      TokenOperator op) {
+  uint32_t key = PackOperatorText(text);
   for (const OperatorText &e : *list)
-    if (strcmp(e.text, text) == 0) return;
-  list->push_back(OperatorText{text, op});
+    if (e.key == key) return;
+  list->push_back(OperatorText{key, op});
 }
 
 // Builds the table from the level operator lists.
@@ -335,7 +347,7 @@ OperatorTexts CollectOperatorTexts() {
   for (int c = 1; c < 256; c++) {
     texts.first[c] = static_cast<uint8_t>(used);
     for (const OperatorText &e : list)
-      if (static_cast<unsigned char>(e.text[0]) == c && used < std::size(texts.entries)) {
+      if ((e.key & 0xff) == uint32_t(c) && used < std::size(texts.entries)) {
         texts.entries[used++] = e;
         texts.count[c]++;
       }
@@ -343,16 +355,17 @@ OperatorTexts CollectOperatorTexts() {
   return texts;
 }
 
+const OperatorTexts kOperatorTexts = CollectOperatorTexts();
+
 // Classifies the current token once, so the levels it passes through test
 // a number instead of comparing texts.
 TokenOperator ClassifyToken() {
-  static const OperatorTexts kTexts = CollectOperatorTexts();
   if (g_lexer.tokenKind != TokenPunct) return {kOperatorNone, 0, 0};
-  const char *token = g_lexer.tokenText;
-  unsigned char c = static_cast<unsigned char>(token[0]);
-  const OperatorText *e = kTexts.entries + kTexts.first[c];
-  for (int i = 0; i < kTexts.count[c]; i++, e++)
-    if (strcmp(e->text, token) == 0) return e->op;
+  uint32_t key = PackOperatorText(g_lexer.tokenText);
+  unsigned char c = static_cast<unsigned char>(key);
+  const OperatorText *e = kOperatorTexts.entries + kOperatorTexts.first[c];
+  for (int i = 0; i < kOperatorTexts.count[c]; i++, e++)
+    if (e->key == key) return e->op;
   return {kOperatorNone, 0, 0};
 }
 

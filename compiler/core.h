@@ -4,28 +4,18 @@
 //     the session record (driver.h, file_host.h, session.h);
 //   - the option tables, by row, for the options window and the command
 //     line (option_tables.h);
-//   - the definitions of the last run, read only: the definition list and
-//     name table, the function and statement tables, the string table and
-//     the types (defs.h, program.h, string_table.h, hash.h, types.h,
-//     opcodes.h), and the scanner's place for messages (lexer.h,
-//     preprocessor.h);
+//   - the definitions of the last run, read only, through opaque handles
+//     (core_queries.h);
 //   - text loading, encodings and bounded copies (text_loading.h, utf8.h,
 //     bounded_string.h).
 // Nothing here depends on a GUI library.
 #pragma once
 
-#include "compiler/codegen/defs.h"
-#include "compiler/codegen/opcodes.h"
-#include "compiler/codegen/program.h"
-#include "compiler/codegen/string_table.h"
+#include "compiler/core_queries.h"
 #include "compiler/driver/driver.h"
 #include "compiler/driver/file_host.h"
 #include "compiler/driver/option_tables.h"
 #include "compiler/driver/session.h"
 #include "compiler/language/bounded_string.h"
-#include "compiler/language/hash.h"
-#include "compiler/language/lexer.h"
-#include "compiler/language/preprocessor.h"
 #include "compiler/language/text_loading.h"
-#include "compiler/language/types.h"
 #include "compiler/language/utf8.h"

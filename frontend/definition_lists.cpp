@@ -1,4 +1,5 @@
-// Lists of the definitions the last compile left in its hunk.
+// Lists of the last compile's definitions, made from the core's read-only
+// definition queries.
 #include "frontend/definition_lists.h"
 
 #include <strings.h>
@@ -8,29 +9,15 @@
 #include <unordered_set>
 
 #include "compiler/core.h"
-#include "frontend/definition_queries.h"
-
-// Returns the kind of a definition.
-DefinitionKind KindOfDefinition(const QccDef *d) {
-  if (!d || !d->type) return kDefinitionVariable;
-  if (d->type->kind == kTypeFunction) return kDefinitionFunction;
-  if (d->type->kind == kTypeField) return kDefinitionField;
-  return d->constant ? kDefinitionConstant : kDefinitionVariable;
-}
 
 // Summarises one definition.
 DefinitionSummary SummariseDefinition(const QccDef *d) {
   DefinitionSummary s;
-  s.name = d->name ? d->name : "";
-  s.kind = KindOfDefinition(d);
-  if (d->type) {
-    char typeName[256];
-    TypeName(d->type, typeName, sizeof typeName);
-    s.typeName = typeName;
-  }
-  const char *file = StringAt(d->file);
-  s.file = file ? file : "";
-  s.line = d->line;
+  s.name = DefinitionName(d);
+  s.kind = DefinitionKindOf(d);
+  s.typeName = DefinitionTypeText(d);
+  s.file = DefinitionFile(d);
+  s.line = DefinitionLine(d);
   return s;
 }
 
@@ -61,10 +48,11 @@ std::vector<DefinitionSummary> ListGlobalDefinitions(const std::string &file,
   std::vector<DefinitionSummary> list;
   if (!DefinitionsAvailable()) return list;
   std::unordered_set<std::string> seen;
-  for (const QccDef *d = g_program.defHead->next; d && list.size() < limit; d = d->next) {
-    if (d->scope || !d->type || !IsDeclaredName(d->name)) continue;
-    if (!file.empty() && !SameFileName(StringAt(d->file), file)) continue;
-    if (!ContainsIgnoringCase(d->name, query) || !seen.insert(d->name).second) continue;
+  for (const QccDef *d = NextDefinition(nullptr); d && list.size() < limit; d = NextDefinition(d)) {
+    const char *name = DefinitionName(d);
+    if (DefinitionScope(d) || !DefinitionHasType(d) || !IsDeclaredName(name)) continue;
+    if (!file.empty() && !SameFileName(DefinitionFile(d), file)) continue;
+    if (!ContainsIgnoringCase(name, query) || !seen.insert(name).second) continue;
     list.push_back(SummariseDefinition(d));
   }
   return list;
@@ -76,10 +64,11 @@ std::vector<DefinitionSummary> ListLocalDefinitions(const QccFunction *function,
   std::vector<DefinitionSummary> list;
   if (!function || !DefinitionsAvailable()) return list;
   std::unordered_set<std::string> seen;
-  for (const QccDef *d = g_program.defHead->next; d; d = d->next) {
-    if (d->scope != function || !d->type || !IsDeclaredName(d->name)) continue;
-    if (strncmp(d->name, prefix.c_str(), prefix.size()) != 0) continue;
-    if (seen.insert(d->name).second) list.push_back(SummariseDefinition(d));
+  for (const QccDef *d = NextDefinition(nullptr); d; d = NextDefinition(d)) {
+    const char *name = DefinitionName(d);
+    if (DefinitionScope(d) != function || !DefinitionHasType(d) || !IsDeclaredName(name)) continue;
+    if (strncmp(name, prefix.c_str(), prefix.size()) != 0) continue;
+    if (seen.insert(name).second) list.push_back(SummariseDefinition(d));
   }
   return list;
 }

@@ -7,12 +7,7 @@
 #include <string>
 #include <vector>
 
-struct QccDef;
-struct QccFunction;
-
-// What kind of thing a definition is, as symbol lists sort them.
-enum DefinitionKind { kDefinitionVariable, kDefinitionConstant, kDefinitionField,
-                      kDefinitionFunction };
+#include "compiler/core.h"
 
 // One listed definition: its name, kind, type text and where it was made
 // (the compiler's file name and a 1-based line).
@@ -23,9 +18,6 @@ struct DefinitionSummary {
   std::string file;
   int line = 0;
 };
-
-// Returns the kind of a definition.
-DefinitionKind KindOfDefinition(const QccDef *d);
 
 // Summarises one definition.
 DefinitionSummary SummariseDefinition(const QccDef *d);

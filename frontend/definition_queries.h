@@ -5,15 +5,10 @@
 
 #include <string>
 
-struct QccDef;
-struct QccFunction;
+#include "compiler/core.h"
 
-// Tells whether a completed compile left definition tables to read (none
-// before the first compile or while its tables are being set up).
-bool DefinitionsAvailable();
-
-// Returns the newest global definition of a name, or null.
-const QccDef *FindGlobalDefinition(const std::string &name);
+// DefinitionsAvailable() and FindGlobalDefinition() come with the core's
+// definition queries (compiler/core_queries.h).
 
 // Returns every global definition name starting with the prefix (case
 // matters), except "IMMEDIATE" and names holding ':', '.', '*' or '[',

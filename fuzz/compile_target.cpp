@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "compiler/driver/memory_host.h"
 #include "compiler/language/diagnostics.h"
 #include "fuzz/fuzz_targets.h"
+#include "tests/support/memory_host.h"
 
 namespace {
 

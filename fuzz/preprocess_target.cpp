@@ -8,7 +8,6 @@
 
 #include "compiler/codegen/program.h"
 #include "compiler/driver/driver_steps.h"
-#include "compiler/driver/memory_host.h"
 #include "compiler/driver/option_tables.h"
 #include "compiler/driver/options.h"
 #include "compiler/driver/session.h"
@@ -19,6 +18,7 @@
 #include "compiler/language/preprocessor.h"
 #include "compiler/language/text_loading.h"
 #include "fuzz/fuzz_targets.h"
+#include "tests/support/memory_host.h"
 
 namespace {
 

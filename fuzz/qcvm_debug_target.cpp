@@ -5,8 +5,8 @@
 // for is not carried out). Reports go to standard output.
 #include <string>
 
-#include "compiler/driver/memory_host.h"
 #include "fuzz/fuzz_targets.h"
+#include "tests/support/memory_host.h"
 #include "tools/qcvm/debug_session.h"
 
 namespace {

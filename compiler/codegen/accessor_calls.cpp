@@ -27,7 +27,7 @@ QccValue ObjectArgument(const QccRef &ref, bool byReference, const char *message
     return ref.base;
   }
   if (IsTemp(ref.base.def) || IsReturnHolder(ref.base.def))
-    ParseError(97, message, PropertyName(ref.accessor));
+    ParseError(kErrorUndefinedFunction, message, PropertyName(ref.accessor));
   QccRef plain = RefFromValue(ref.base);
   plain.type = ref.base.type;
   return AddressOfValue(plain);
@@ -66,7 +66,8 @@ QccValue CallProperty(const QccValue &function, QccValue *arguments, int count) 
 QccValue ReadAccessorRef(const QccRef &ref) {
   const AccessorProperty *property = ref.accessor;
   if (!property || !property->getFunction.type)
-    ParseError(97, "Accessor %s has no get function", PropertyName(property));
+    ParseError(kErrorUndefinedFunction, "Accessor %s has no get function",
+               PropertyName(property));
   QccValue arguments[kMaxAccessorArguments];
   int count = 0;
   arguments[count++] = ObjectArgument(
@@ -80,7 +81,7 @@ QccValue ReadAccessorRef(const QccRef &ref) {
 void StoreAccessorRef(const QccRef &ref, const QccValue &value) {
   const AccessorProperty *property = ref.accessor;
   if (!property || !property->setFunction.type)
-    ParseError(97, "Accessor has no set function");
+    ParseError(kErrorUndefinedFunction, "Accessor has no set function");
   QccValue arguments[kMaxAccessorArguments];
   int count = 0;
   arguments[count++] = ObjectArgument(

@@ -97,7 +97,7 @@ bool IsComponentOfVectorArray(const QccValue &array, const QccType *elementType)
 // serve.
 void CheckAccessorArray(const QccValue &array) {
   if (!array.def || array.def->arraySize <= 0)
-    ParseError(104, "array lookup on non-array");
+    ParseError(kErrorTypeMismatch, "array lookup on non-array");
 }
 
 // ---------------------------------------------------------------------------
@@ -105,11 +105,14 @@ void CheckAccessorArray(const QccValue &array) {
 
 // The Hexen II read: FETCH_GBL by the element kind with a float index.
 QccValue ReadByFetch(const QccValue &array, QccValue index, QccType *elementType) {
-  if (!array.def || array.def->arraySize <= 0) ParseError(104, "array lookup on non-array");
-  if (IsTemp(array.def)) ParseError(104, "array lookup on a temp");
+  if (!array.def || array.def->arraySize <= 0)
+    ParseError(kErrorTypeMismatch, "array lookup on non-array");
+  if (IsTemp(array.def))
+    ParseError(kErrorTypeMismatch, "array lookup on a temp");
   int indexKind = KindOf(index);
   if (indexKind == kTypeInteger) index = ToFloat(index);
-  else if (indexKind != kTypeFloat) ParseError(104, "array index is not a single numeric value");
+  else if (indexKind != kTypeFloat)
+    ParseError(kErrorTypeMismatch, "array index is not a single numeric value");
   if (IsComponentOfVectorArray(array, elementType)) {
     QccValue element, position;
     SplitVectorWordIndex(index, &element, &position);
@@ -125,9 +128,11 @@ QccValue ReadByFetch(const QccValue &array, QccValue index, QccType *elementType
       break;
     case kTypeEntity: op = OP_FETCH_GBL_E; break;
     case kTypeFunction: op = OP_FETCH_GBL_FNC; break;
-    case kTypeVoid: ParseError(124, "No op available to read array");
+    case kTypeVoid:
+      ParseError(kErrorNoArrayRead, "No op available to read array");
     default:
-      if (elementType->kind > kTypeInteger) ParseError(124, "No op available to read array");
+      if (elementType->kind > kTypeInteger)
+        ParseError(kErrorNoArrayRead, "No op available to read array");
       op = OP_FETCH_GBL_F;
   }
   return Retyped(EmitOperation(op, array, index, 0), elementType);
@@ -138,7 +143,8 @@ QccValue ReadByFetch(const QccValue &array, QccValue index, QccType *elementType
 QccValue ReadByLoadArray(const QccValue &array, QccValue index, QccType *elementType) {
   int indexKind = KindOf(index);
   if (indexKind == kTypeFloat) index = ToInteger(index);
-  else if (indexKind != kTypeInteger) ParseError(104, "array index is not a single numeric value");
+  else if (indexKind != kTypeInteger)
+    ParseError(kErrorTypeMismatch, "array index is not a single numeric value");
   int op;
   switch (elementType ? elementType->kind : kTypeVoid) {
     case kTypeString: op = OP_LOADA_S; break;
@@ -150,8 +156,10 @@ QccValue ReadByLoadArray(const QccValue &array, QccValue index, QccType *element
     case kTypePointer:
     case kTypeInteger: op = OP_LOADA_I; break;
     case kTypeStruct:
-    case kTypeUnion: ParseError(104, "variable is a struct");
-    default: ParseError(104, "Unable to load type... oops.");
+    case kTypeUnion:
+      ParseError(kErrorTypeMismatch, "variable is a struct");
+    default:
+      ParseError(kErrorTypeMismatch, "Unable to load type... oops.");
   }
   return Retyped(EmitOperation(op, array, index, 0), elementType);
 }
@@ -226,7 +234,7 @@ void WriteBySetter(const QccValue &array, QccValue index, QccValue value, QccTyp
   bool component = IsComponentOfVectorArray(array, elementType);
   const QccType *valueType = LookThroughAccessor(value.type);
   if (!wide && (!valueType || !elementType || valueType->kind != elementType->kind))
-    ParseError(104, "Type Mismatch on array assignment");
+    ParseError(kErrorTypeMismatch, "Type Mismatch on array assignment");
   if (value.def) value.def->referenced = true;
   QccDef *setter = FindOrDeclareAccessor(array.def, "ArraySet*", kAccessorSetter,
                                          type_void, type_float, word);

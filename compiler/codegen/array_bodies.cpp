@@ -136,7 +136,7 @@ void EndBody(QccFunction *f, const SavedState &saved) {
 // Fatal error 68 when no function record is left.
 void CheckFunctionRoom() {
   if (g_program.numFunctions >= g_session.limits.maxFunctions)
-    FatalError(68, "Too many function defs");
+    FatalError(kErrorGeneral, "Too many function defs");
 }
 
 // A float local of the body being generated, holding one reference.
@@ -319,7 +319,8 @@ void GenerateArrayAccessor(QccDef *accessor) {
     if (array) ReleaseRef(array);
   }
   if (!array || !array->type || array->arraySize <= 0) {
-    ReportWarningAt(97, nullptr, 0, "function %s has no body", accessor->name);
+    ReportWarningAt(kErrorUndefinedFunction, nullptr, 0,
+                    "function %s has no body", accessor->name);
     return;
   }
   if (!strncmp(accessor->name, "ArraySet*", 9)) GenerateArraySetter(accessor, array);

@@ -34,7 +34,7 @@ bool ClassChainCompatible(const QccType *from, const QccType *to) {
 // Warns about an implicit retyping between types that are not compatible.
 void WarnImplicitCast(const QccType *from, const QccType *to) {
   char fromName[kNameSize], toName[kNameSize];
-  ReportWarning(0, "Implicit cast from %s to %s",
+  ReportWarning(kWarnGeneral, "Implicit cast from %s to %s",
                 TypeName(from, fromName, sizeof fromName),
                 TypeName(to, toName, sizeof toName));
 }
@@ -82,7 +82,7 @@ QccValue Cast(const QccValue &value, QccType *targetType, bool implicit) {
     return result;
   }
   char fromName[kNameSize], toName[kNameSize];
-  ParseError(0, "Cannot cast from %s to %s\n",
+  ParseError(kWarnGeneral, "Cannot cast from %s to %s\n",
              TypeName(value.type, fromName, sizeof fromName),
              TypeName(targetType, toName, sizeof toName));
 }

@@ -47,7 +47,8 @@ int32_t Truncate(float f) {
 // A float operand used as an integer; warns once when it is not whole.
 int32_t IntegerOperand(float f) {
   if (!(f == std::trunc(f)))
-    ReportWarning(54, "Constant float operand not an integer value");
+    ReportWarning(kWarnSuspiciousOperands,
+                  "Constant float operand not an integer value");
   return Truncate(f);
 }
 
@@ -142,7 +143,7 @@ bool FoldIntegers(int op, const QccValue &a, const QccValue &b, QccValue *r) {
     case OP_MUL_I: return FoldInteger(a, b, Wrap(int64_t(i) * j), r);
     case OP_DIV_I:
       if (j == 0) {
-        ReportWarning(54, "Division by constant 0");
+        ReportWarning(kWarnSuspiciousOperands, "Division by constant 0");
         return FoldInteger(a, b, 0, r);
       }
       return FoldInteger(a, b, Divide(i, j), r);

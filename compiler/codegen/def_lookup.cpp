@@ -31,19 +31,13 @@ bool EnclosesScope(const QccFunction *outer, const QccFunction *scope) {
   return false;
 }
 
-// Warning with the old definition's site note when it was shown.
-void WarnWithNote(WarningId id, const QccDef *old, const char *format,
-                  const char *name) {
-  if (ReportWarning(id, format, name)) ReportDefinedHere(id, old);
-}
-
 // Parse error 105 for a redeclaration with another type.
 [[noreturn]] void TypeMismatch(const char *name, const QccType *newType,
                                const QccDef *old) {
   char newName[kTypeNameSize], oldName[kTypeNameSize];
   TypeName(newType, newName, sizeof newName);
   TypeName(old->type, oldName, sizeof oldName);
-  ParseErrorDef(105, old,
+  ParseErrorDef(kErrorRedefinition, old,
                 "Type mismatch on redeclaration of %s. %s, should be %s", name,
                 newName, oldName);
 }
@@ -51,7 +45,8 @@ void WarnWithNote(WarningId id, const QccDef *old, const char *format,
 // Parse error 107 when a given array size differs from the old one.
 void CheckArraySize(const char *name, int32_t arraySize, const QccDef *old) {
   if (arraySize != -1 && arraySize != old->arraySize)
-    ParseError(107, "Array sizes for redecleration of %s do not match", name);
+    ParseError(kErrorArraySizeMismatch,
+               "Array sizes for redecleration of %s do not match", name);
 }
 
 // The rules for a local of a fitting scope found under the name.
@@ -62,14 +57,17 @@ QccDef *AcceptLocal(QccDef *old, QccType *type, const char *name, int mode,
   if (mode != kDefLookup) {
     if (flags & kDefStatic) {
       if (!old->isStatic)
-        ParseError(105, "static redefinition of %s follows non-static definition.",
+        ParseError(kErrorRedefinition,
+                   "static redefinition of %s follows non-static definition.",
                    name);
     } else if (mode == kDefCreateUnique) {
-      ParseError(105, "Duplicate definition of %s.", name);
+      ParseError(kErrorRedefinition, "Duplicate definition of %s.", name);
     } else if (old->isStatic) {
-      WarnWithNote(16, old, "nonstatic redeclaration of %s ignored", name);
+      ReportWithDefinitionNote(kWarnDuplicateDefinition, old,
+                               "nonstatic redeclaration of %s ignored", name);
     } else {
-      WarnWithNote(16, old, "%s duplicate definition ignored", name);
+      ReportWithDefinitionNote(kWarnDuplicateDefinition, old,
+                               "%s duplicate definition ignored", name);
     }
   }
   return Referenced(old);
@@ -85,11 +83,11 @@ bool CheckGlobalType(QccDef *old, QccType *type, const char *name) {
         !std::strcmp(name, "trailparticles")) {
       char newName[kTypeNameSize];
       TypeName(type, newName, sizeof newName);
-      if (ReportWarning(66,
-                        "%s builtin was wrongly defined as %s. ignoring invalid "
-                        "dupe definition",
-                        name, newName))
-        ReportDefinedHere(66, old);
+      ReportWithDefinitionNote(
+          kWarnBuiltinMismatch, old,
+          "%s builtin was wrongly defined as %s. ignoring invalid "
+          "dupe definition",
+          name, newName);
       return false;
     }
     TypeMismatch(name, type, old);
@@ -105,11 +103,11 @@ bool CheckGlobalType(QccDef *old, QccType *type, const char *name) {
     char newName[kTypeNameSize], oldName[kTypeNameSize];
     TypeName(type, newName, sizeof newName);
     TypeName(oldType, oldName, sizeof oldName);
-    if (ReportWarning(51,
-                      "Optional arguments differ on redeclaration of %s. %s, "
-                      "should be %s",
-                      name, newName, oldName))
-      ReportDefinedHere(51, old);
+    ReportWithDefinitionNote(
+        kWarnOptionalArgsDiffer, old,
+        "Optional arguments differ on redeclaration of %s. %s, "
+        "should be %s",
+        name, newName, oldName);
   }
   if (bothFunctions && type->paramCount > oldType->paramCount)
     old->type = type;
@@ -161,12 +159,13 @@ SearchResult SearchGlobals(QccDef **found, QccDef **hidden, QccType *type,
       return kFound;
     }
     if (mode == kDefCreateUnique)
-      ParseError(105, "Duplicate definition of %s.", name);
+      ParseError(kErrorRedefinition, "Duplicate definition of %s.", name);
     if (!g_defs.currentFunction) {
-      WarnWithNote(16, d,
-                   d->isStatic ? "nonstatic redeclaration of %s ignored"
-                               : "%s duplicate definition ignored",
-                   name);
+      ReportWithDefinitionNote(kWarnDuplicateDefinition, d,
+                               d->isStatic
+                                   ? "nonstatic redeclaration of %s ignored"
+                                   : "%s duplicate definition ignored",
+                               name);
       *found = Referenced(d);
       return kFound;
     }
@@ -178,7 +177,7 @@ SearchResult SearchGlobals(QccDef **found, QccDef **hidden, QccType *type,
 void DropReference(QccDef *d) {
   QccDef *root = d->root ? d->root : d;
   if (--root->refCount < 0)
-    ReportWarning(0, "INTERNAL: over-freed refcount to %s", d->name);
+    ReportWarning(kWarnGeneral, "INTERNAL: over-freed refcount to %s", d->name);
 }
 
 }  // namespace
@@ -190,13 +189,19 @@ QccDef *FindOrCreateDef(QccType *type, const char *name, QccFunction *scope,
   if (mode == kDefLookup) arraySize = -1;
   if (mode != kDefLookup && std::strncmp(name, "autocvar_", 9) == 0) {
     if (scope)
-      ReportWarning(64, "Autocvar \"%s\" defined with local scope. promoting to global.",
-                    name);
+      ReportWarning(
+          kWarnAutocvarCorrected,
+          "Autocvar \"%s\" defined with local scope. promoting to global.",
+          name);
     else if (flags & kDefConstant)
-      ReportWarning(64, "Autocvar \"%s\" defined as constant. attempting to correct that for you.",
+      ReportWarning(kWarnAutocvarCorrected,
+                    "Autocvar \"%s\" defined as constant. attempting to "
+                    "correct that for you.",
                     name);
     else if (flags & kDefStatic)
-      ReportWarning(64, "Autocvar \"%s\" defined as static. attempting to correct that for you.",
+      ReportWarning(kWarnAutocvarCorrected,
+                    "Autocvar \"%s\" defined as static. attempting to correct "
+                    "that for you.",
                     name);
     flags &= ~(kDefConstant | kDefStatic);
     scope = nullptr;
@@ -219,20 +224,21 @@ QccDef *FindOrCreateDef(QccType *type, const char *name, QccFunction *scope,
 
   if (mode == kDefLookup) {
     if (hidden && !(flags & kDefSilent)) {
-      if (ReportWarning(16, "%s defined static", name))
-        ReportDefinedHere(16, hidden);
+      ReportWithDefinitionNote(kWarnDuplicateDefinition, hidden,
+                               "%s defined static", name);
     }
     return nullptr;
   }
   if (arraySize == -1)
-    ParseError(113, "First declaration of array %s with no size", name);
-  if (scope && g_diag.warningState[53]) {
+    ParseError(kErrorArrayWithoutSize,
+               "First declaration of array %s with no size", name);
+  if (scope && g_diag.warningState[kWarnLocalHidesGlobal]) {
     QccDef *global = LookupDef(name, nullptr, -1, kDefSilent);
     if (global) {
-      if (type && global->type && global->type->kind == type->kind &&
-          ReportWarning(53, "Local \"%s\" hides global with same name and type",
-                        name))
-        ReportDefinedHere(53, global);
+      if (type && global->type && global->type->kind == type->kind)
+        ReportWithDefinitionNote(
+            kWarnLocalHidesGlobal, global,
+            "Local \"%s\" hides global with same name and type", name);
       DropReference(global);
     }
   }

@@ -62,8 +62,8 @@ void CheckKeywordName(const char *name, const QccType *type) {
       return;
     if (k.keyword == KeywordFloat && g_targetOption == TargetHexen2) return;
     bool coexist = FlagOn(FlagKce);
-    ReportWarning(30, "\"%s\" keyword used as variable name%s", k.name,
-                  coexist ? " - coexisting" : " - disabling");
+    ReportWarning(kWarnKeywordAsName, "\"%s\" keyword used as variable name%s",
+                  k.name, coexist ? " - coexisting" : " - disabling");
     SetKeyword(k.keyword, coexist);
     return;
   }
@@ -255,8 +255,10 @@ QccDef *MakeAnonymousDef(QccType *type, QccFunction *scope, int32_t arraySize) {
 static QccFunction *TakeFunctionRecord() {
   int32_t count = g_program.numFunctions;
   if (!g_program.functions || count >= g_session.limits.maxFunctions)
-    ParseError(68, "Too many functions - %i\nAdd \"MAX_FUNCTIONS\" \"%i\" to qcc.cfg",
-               count, (count + 4096) & ~4095);
+    ParseError(
+        kErrorGeneral,
+        "Too many functions - %i\nAdd \"MAX_FUNCTIONS\" \"%i\" to qcc.cfg",
+        count, (count + 4096) & ~4095);
   QccFunction *f = &g_program.functions[count];
   *f = QccFunction{};
   g_program.numFunctions = count + 1;

@@ -130,9 +130,9 @@ void CheckOutArguments(const QccType *type, const QccValue *arguments,
     if (!IsOutParameter(type, i)) continue;
     if (IsConstantValue(arguments[i]) ||
         (arguments[i].def && arguments[i].def->constant)) {
-      ReportWarning(106, "Constant passed as out argument\n");
+      ReportWarning(kErrorBadArgument, "Constant passed as out argument\n");
     } else if (IsTemp(arguments[i].def)) {
-      ReportWarning(106, "Temp passed as out argument\n");
+      ReportWarning(kErrorBadArgument, "Temp passed as out argument\n");
     } else if (arguments[i].def) {
       copyBack[i] = true;
     }
@@ -194,7 +194,7 @@ QccValue EmitCall(const QccValue &function, const QccValue &object,
   if (function.def) function.def->callCount++;
   int kind = function.type ? function.type->kind : kTypeVoid;
   if (kind != kTypeFunction && kind != kTypeVariant) {
-    ParseErrorDef(90, function.def, "not a function");
+    ParseErrorDef(kErrorNotAFunction, function.def, "not a function");
   }
   if (!object.def && function.def && function.def->constant &&
       function.def->isInline) {

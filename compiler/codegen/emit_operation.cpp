@@ -58,22 +58,28 @@ void CheckOperands(int op, const QccValue &a, const QccValue &b) {
   if (op >= OP_EQ_F && op <= OP_GT_F) {
     if (a.type && b.type && !CompatibleWithParents(a.type, b.type)) {
       char ta[kTypeNameBuffer], tb[kTypeNameBuffer];
-      ReportWarning(63, "'%s' type mismatch: %s with %s", g_opcodes[op].text,
-                    NameOfType(a.type, ta), NameOfType(b.type, tb));
+      ReportWarning(kWarnTypeMismatch, "'%s' type mismatch: %s with %s",
+                    g_opcodes[op].text, NameOfType(a.type, ta),
+                    NameOfType(b.type, tb));
     }
     bool constants = IsConstantValue(a) && IsConstantValue(b) &&
                      !IsTemp(a.def) && !IsTemp(b.def);
     if (constants || SameOperand(a, b))
-      ReportWarning(54, "Result of comparison is constant");
+      ReportWarning(kWarnSuspiciousOperands,
+                    "Result of comparison is constant");
   } else if (op == OP_AND_F) {
     if (SameOperand(a, b))
-      ReportWarning(54, "Parameter offsets for && are the same");
+      ReportWarning(kWarnSuspiciousOperands,
+                    "Parameter offsets for && are the same");
     if (IsConstantValue(a) && IsConstantValue(b))
-      ReportWarning(54, "Result of comparison is constant");
+      ReportWarning(kWarnSuspiciousOperands,
+                    "Result of comparison is constant");
   } else if (op == OP_OR_F) {
-    if (SameOperand(a, b)) ReportWarning(54, "Parameters for || are the same");
+    if (SameOperand(a, b))
+      ReportWarning(kWarnSuspiciousOperands, "Parameters for || are the same");
     if (IsConstantValue(a) || IsConstantValue(b))
-      ReportWarning(54, "Result of comparison is constant");
+      ReportWarning(kWarnSuspiciousOperands,
+                    "Result of comparison is constant");
   }
 }
 
@@ -101,7 +107,7 @@ QccType *ResultType(int op, const QccValue &a, const QccValue &b) {
 // The internal check that an operand of the new statement was marked.
 void CheckReferenced(const QccValue &value, const char *message) {
   if (!value.type || !value.def || value.def->referenced) return;
-  if (ReportWarning(0, "%s", message)) ReportDefinedHere(0, value.def);
+  ReportWithDefinitionNote(kWarnGeneral, value.def, "%s", message);
 }
 
 // The result handed back for a fold: empty when none is wanted.
@@ -162,7 +168,8 @@ bool IsSoleTemp(const QccValue &value) {
 QccValue AppendOperation(int op, const QccValue &a, const QccValue &b,
                          int flags, QccStatement **statementOut) {
   if (!g_defs.currentFunction)
-    ParseError(87, "Unable to generate statements at global scope.\n");
+    ParseError(kErrorNotSupported,
+               "Unable to generate statements at global scope.\n");
   bool hasResult = RowHasResult(op);
   if (hasResult) {
     ReleaseRef(a);
@@ -194,7 +201,7 @@ QccValue EmitOperation(int op, const QccValue &operandA,
   QccValue a = operandA, b = operandB;
   if (statementOut) *statementOut = nullptr;
   if (op < 0 || op >= kOpcodeCount)
-    ParseError(87, "Opcode \"%s|%s\" is not supported.", "<>",
+    ParseError(kErrorNotSupported, "Opcode \"%s|%s\" is not supported.", "<>",
                OpcodeName(op));
   MarkOperand(a, flags & kEmitKeepA);
   MarkOperand(b, flags & kEmitKeepB);
@@ -229,7 +236,7 @@ QccValue ToInteger(const QccValue &value) {
                           type->target->kind == kTypeFloat;
   if (!fromFloat && !fromFloatPointer) return value;
   if (FlagOn(FlagTypeexplicit))
-    ParseError(104, "Implicit type mismatch. Needed %s, got %s.",
+    ParseError(kErrorTypeMismatch, "Implicit type mismatch. Needed %s, got %s.",
                TypeKindName(kTypeInteger), TypeKindName(type->kind));
   return EmitOperation(fromFloat ? OP_C_FTOI : OP_CP_FTOI, value, NoValue(),
                        0);

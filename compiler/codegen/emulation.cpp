@@ -144,9 +144,12 @@ struct Tail {
 [[noreturn]] void RejectRow(int op) {
   const OpcodeInfo &row = g_opcodes[op];
   if (RowValidForTargetFormat(op, TargetJex))
-    ParseError(87, "Opcode \"%s|%s\" not valid for target. Consider the use of: #pragma target jex",
+    ParseError(kErrorNotSupported,
+               "Opcode \"%s|%s\" not valid for target. Consider the use of: "
+               "#pragma target jex",
                row.text, row.name);
-  ParseError(87, "Opcode \"%s|%s\" is not supported.", row.text, row.name);
+  ParseError(kErrorNotSupported, "Opcode \"%s|%s\" is not supported.", row.text,
+             row.name);
 }
 
 // Integer to float: a constant folds, else "itof", else the division of
@@ -159,7 +162,8 @@ QccValue IntToFloat(const QccValue &value) {
   }
   if (QccDef *function = FindEmulationFunction("itof"))
     return EmitEmulationCall(function, &value, 1, type_float);
-  ReportWarning(0, "itof emulation: denormals have limited precision");
+  ReportWarning(kWarnGeneral,
+                "itof emulation: denormals have limited precision");
   return Step(OP_DIV_F, value, IntegerImmediate(1));
 }
 
@@ -178,7 +182,8 @@ QccValue FloatToInt(const QccValue &value) {
   }
   if (QccDef *function = FindEmulationFunction("ftoi"))
     return EmitEmulationCall(function, &value, 1, type_integer);
-  ReportWarning(0, "ftoi emulation: denormals have limited precision");
+  ReportWarning(kWarnGeneral,
+                "ftoi emulation: denormals have limited precision");
   return Retyped(Step(OP_MUL_F, value, IntegerImmediate(1)), type_integer);
 }
 
@@ -224,7 +229,8 @@ QccValue PointerSubtract(const QccValue &pointer, QccValue index,
 // The difference of two pointers, in elements of their target.
 QccValue PointerDifference(const QccValue &a, const QccValue &b,
                            const Tail &tail) {
-  if (!TypesMatch(a.type, b.type)) ParseError(0, "incompatible pointer types");
+  if (!TypesMatch(a.type, b.type))
+    ParseError(kWarnGeneral, "incompatible pointer types");
   uint32_t words = TargetWords(a.type);
   if (!words) return tail.Emit(OP_SUB_I, a, b);
   QccValue bytes = Step(OP_SUB_I, a, b);
@@ -303,12 +309,12 @@ QccValue ReplaceSequence(int op, const QccValue &a, const QccValue &b,
       const QccValue args[2] = {a, b};
       if (TryCall("AddStringFloat", args, 2, type_string, tail, &result))
         return result;
-      ReportWarning(0, "OP_ADD_SI: string+float may be unsafe");
+      ReportWarning(kWarnGeneral, "OP_ADD_SI: string+float may be unsafe");
       return Retyped(tail.Emit(OP_ADD_I, a, ToInteger(b)), type_string);
     }
     case OP_ADD_SI:
     case OP_ADD_IS:
-      ReportWarning(0, "OP_ADD_SI: string+int may be unsafe");
+      ReportWarning(kWarnGeneral, "OP_ADD_SI: string+int may be unsafe");
       return Retyped(tail.Emit(OP_ADD_I, a, b), type_string);
     case OP_ADD_PF: return PointerAdd(a, b, true, tail);
     case OP_ADD_FP: return PointerAdd(b, a, true, tail);
@@ -322,7 +328,8 @@ QccValue ReplaceSequence(int op, const QccValue &a, const QccValue &b,
   if (op >= OP_LOADP_F && op <= OP_LOADP_I && op != OP_LOADP_V) {
     QccDef *function = FindEmulationFunction("memgetval");
     if (!function)
-      ParseError(0, "memgetval function not defined: cannot emulate OP_LOADP_*");
+      ParseError(kWarnGeneral,
+                 "memgetval function not defined: cannot emulate OP_LOADP_*");
     const QccValue args[2] = {a, Convert(b)};
     return tail.Give(
         EmitEmulationCall(function, args, 2, OpcodeTypeC(op)));
@@ -367,7 +374,7 @@ QccValue EmitReplacement(int op, const QccValue &a, const QccValue &b,
       if (e.op == op) call = &e;
     if (call) {
       QccDef *function = FindEmulationFunction(call->function);
-      if (!function) ParseError(0, "%s", call->missing);
+      if (!function) ParseError(kWarnGeneral, "%s", call->missing);
       const QccValue args[2] = {a, b};
       result = tail.Give(
           EmitEmulationCall(function, args, 2, OpcodeTypeC(op)));

@@ -19,7 +19,7 @@ namespace {
 void DropReference(QccDef *d) {
   QccDef *root = d->root ? d->root : d;
   if (--root->refCount < 0)
-    ReportWarning(0, "INTERNAL: over-freed refcount to %s", d->name);
+    ReportWarning(kWarnGeneral, "INTERNAL: over-freed refcount to %s", d->name);
 }
 
 // The base definition of a nested struct or union: one word that holds the
@@ -51,11 +51,11 @@ void MakeMemberField(QccType *memberType, const char *name, QccFunction *scope,
   fieldType->size = memberType->kind == kTypeVector ? 3 : memberType->size;
   QccDef *existing = LookupDef(name, scope, -1, flags);
   if (existing) {
-    if (ReportWarning(29,
-                      "conflicting offsets for union/struct expansion of %s. "
-                      "Ignoring new def.",
-                      name))
-      ReportDefinedHere(29, existing);
+    ReportWithDefinitionNote(
+        kWarnConflictingOffsets, existing,
+        "conflicting offsets for union/struct expansion of %s. "
+        "Ignoring new def.",
+        name);
     DropReference(existing);
     return;
   }

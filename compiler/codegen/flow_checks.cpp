@@ -58,9 +58,10 @@ void CheckReached(int32_t next, int32_t first, const std::vector<bool> &reached,
   if (labelAt(next)) return;
   const QccFunction *f = g_defs.currentFunction;
   int line = g_program.statements[next].line;
-  ReportWarningAt(43, f && f->fileName ? f->fileName : g_lexer.fileName, line,
-                  "%s: contains unreachable code (line %i)", CurrentFunctionName(),
-                  line);
+  ReportWarningAt(kWarnUnreachableCode,
+                  f && f->fileName ? f->fileName : g_lexer.fileName, line,
+                  "%s: contains unreachable code (line %i)",
+                  CurrentFunctionName(), line);
 }
 
 // True when a conditional jump tests a constant that never takes it.
@@ -90,7 +91,9 @@ void CheckFallOffEnd(int32_t first, int32_t end, const std::vector<bool> &reache
     if (FollowsDeadEnd(i, first, reached)) continue;
     int32_t target = JumpTarget(i, operand);
     if (target >= closing && target <= end) {
-      ReportWarning(15, "%s: not all control paths return a value", CurrentFunctionName());
+      ReportWarning(kWarnNotAllPathsReturn,
+                    "%s: not all control paths return a value",
+                    CurrentFunctionName());
       return;
     }
   }
@@ -104,7 +107,7 @@ void FollowGotoChain(int32_t index, QccValue *operand) {
     int32_t target = JumpTarget(index, operand);
     if (target < 0 || target >= count || g_program.statements[target].op != OP_GOTO) break;
     if (steps >= kMaxChainSteps) {
-      ReportWarning(0, "Infinate loop detected");
+      ReportWarning(kWarnGeneral, "Infinate loop detected");
       break;
     }
     operand->offset = target + g_program.statements[target].a.offset - index;
@@ -124,7 +127,9 @@ void CheckControlPaths(int32_t first, int32_t end, bool returnsValue, LabelTest 
   const QccStatement &final = g_program.statements[last];
   if (returnsValue && final.op != OP_RETURN &&
       !(final.op == OP_GOTO && final.a.offset <= 0)) {
-    ReportWarning(15, "%s: not all control paths return a value", CurrentFunctionName());
+    ReportWarning(kWarnNotAllPathsReturn,
+                  "%s: not all control paths return a value",
+                  CurrentFunctionName());
     return;
   }
   std::vector<bool> reached = MarkReachedStatements(first, end);

@@ -157,7 +157,7 @@ static QccValue ParseStringImmediate() {
     int piece = g_lexer.tokenLength;
     if (piece < 0) piece = 0;
     if (length + piece + 1 >= kTokenTextSize)
-      ParseError(96, "string immediate is too long");
+      ParseError(kErrorTooLong, "string immediate is too long");
     memcpy(text + length, g_lexer.tokenText, size_t(piece));
     length += piece;
     text[length] = 0;
@@ -169,7 +169,7 @@ static QccValue ParseStringImmediate() {
 // The immediate of the current immediate token, which is consumed.
 QccValue ParseImmediate() {
   if (g_lexer.tokenKind != TokenImmediate)
-    ParseError(88, "weird immediate type");
+    ParseError(kErrorNotConstant, "weird immediate type");
   QccValue value;
   const ImmediateValue &v = g_lexer.immediateValue;
   switch (g_lexer.immediateKind) {
@@ -185,7 +185,7 @@ QccValue ParseImmediate() {
       value = VectorImmediate(v.vector[0], v.vector[1], v.vector[2]);
       break;
     default:
-      ParseError(88, "weird immediate type");
+      ParseError(kErrorNotConstant, "weird immediate type");
   }
   LexNext();
   return value;

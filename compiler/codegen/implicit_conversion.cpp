@@ -45,9 +45,8 @@ QccValue EmitConversion(int row, const QccValue &value, QccType *type) {
 // Reports a mismatch no conversion bridges: parse error 104, or warning 50
 // with the value's definition note under lax.
 void ReportMismatch(const QccValue &value, const char *message) {
-  if (!FlagOn(FlagLax)) ParseError(104, "%s", message);
-  ReportWarning(50, "%s", message);
-  ReportDefinedHere(50, value.def);
+  if (!FlagOn(FlagLax)) ParseError(kErrorTypeMismatch, "%s", message);
+  ReportWithDefinitionNote(kWarnLaxTypeMismatch, value.def, "%s", message);
 }
 
 // The basic type of a kind, for the type of a converted value.
@@ -76,7 +75,7 @@ QccValue ConvertForAssignment(QccRef *ref, const QccValue &value,
            TypeName(value.type, got, sizeof got));
   int row = ConversionRow(from, to->kind);
   if (row >= 0) {
-    if (FlagOn(FlagTypeexplicit)) ParseError(104, "%s", message);
+    if (FlagOn(FlagTypeexplicit)) ParseError(kErrorTypeMismatch, "%s", message);
     return EmitConversion(row, value, targetType);
   }
   if (strict && from->kind != kTypeVariant && to->kind != kTypeVariant)
@@ -93,7 +92,7 @@ QccValue ConvertToKind(const QccValue &value, int kind, bool strict) {
            TypeKindName(kind), TypeKindName(from->kind));
   int row = ConversionRow(from, kind);
   if (row >= 0) {
-    if (FlagOn(FlagTypeexplicit)) ParseError(104, "%s", message);
+    if (FlagOn(FlagTypeexplicit)) ParseError(kErrorTypeMismatch, "%s", message);
     return EmitConversion(row, value, BasicTypeOfKind(kind));
   }
   if (strict && from->kind != kTypeVariant && kind != kTypeVariant)

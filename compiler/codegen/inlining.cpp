@@ -254,14 +254,14 @@ bool CopyBoundCheck(InlineCopy &copy, const QccStatement &st) {
   int32_t value;
   if (ConstantInteger(a, &value)) {
     if (value >= st.b.offset || value < st.c.offset)
-      ReportWarning(0,
+      ReportWarning(kWarnGeneral,
                     "constant value exceeds bounds failed bounds check while "
                     "inlining\n");
     return true;
   }
   if (g_targetOption != TargetJex && g_targetOption != TargetJexDbg &&
       g_targetOption != TargetJexH2)
-    ParseError(87,
+    ParseError(kErrorNotSupported,
                "Opcode \"%s|%s\" not valid for target. Consider the use of: "
                "#pragma target jex\n",
                "<>", "BOUNDCHECK");
@@ -385,8 +385,8 @@ QccValue InlineCompiled(QccDef *def, QccFunction *callee,
   }
   if (!done && !copy.failure) copy.failure = "OP_RETURN no a";
   if (copy.failure) {
-    ReportWarning(0, "Couldn't inline \"%s\": %s", def->name ? def->name : "",
-                  copy.failure);
+    ReportWarning(kWarnGeneral, "Couldn't inline \"%s\": %s",
+                  def->name ? def->name : "", copy.failure);
     g_program.numStatements = start;
     ReleaseMap(copy);
     return NoValue();

@@ -123,11 +123,12 @@ bool ReportUnshareableLocals(QccDef *chain) {
   for (QccDef *d = chain; d; d = d->nextLocal) {
     if (RootOf(d) != d || d->tempSlot) continue;
     if (d->constant) {
-      ReportWarningAt(68, DefinitionFileName(d), d->line, "Marshaling const %s", d->name);
+      ReportWarningAt(kErrorGeneral, DefinitionFileName(d), d->line,
+                      "Marshaling const %s", d->name);
       found = true;
     } else if (HasInitialValue(d)) {
-      ReportWarningAt(68, DefinitionFileName(d), d->line, "Marshaling non-const initialised %s",
-                      d->name);
+      ReportWarningAt(kErrorGeneral, DefinitionFileName(d), d->line,
+                      "Marshaling non-const initialised %s", d->name);
       found = true;
     }
   }
@@ -158,7 +159,9 @@ bool CheckUninitialisedLocals(int32_t first, int32_t end) {
     uint32_t words = d->type->size * uint32_t(d->arraySize > 0 ? d->arraySize : 1);
     int32_t read = FindReadBeforeWrite(first, end, d, 0, words ? words : 1);
     if (read <= 0) continue;
-    ReportWarningAt(8, f && f->fileName ? f->fileName : g_lexer.fileName, g_program.statements[read].line,
+    ReportWarningAt(kWarnUninitialised,
+                    f && f->fileName ? f->fileName : g_lexer.fileName,
+                    g_program.statements[read].line,
                     "Potentially uninitialised variable %s", d->name);
     found = true;
   }
@@ -176,7 +179,7 @@ void LayoutLocals(QccFunction *f, int32_t first, int32_t end) {
   if (OptimisationOn(OptLocalsOverlapping)) {
     apart = CheckUninitialisedLocals(first, end);
     if (!apart) apart = ReportUnshareableLocals(chain);
-  } else if (WarningState(8)) {
+  } else if (WarningState(kWarnUninitialised)) {
     CheckUninitialisedLocals(first, end);
   }
   g_defs.currentFunction = saved;

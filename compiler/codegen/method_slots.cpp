@@ -47,14 +47,16 @@ void FillMethodSlot(const QccValue &self, QccType *const *chain, int count,
   char name[kNameSize];
   if (!field) {
     std::snprintf(name, sizeof name, "%s::__m%s", declaring->name, member);
-    ReportWarningAt(68, nullptr, 0, "Member function %s was not defined", name);
+    ReportWarningAt(kErrorGeneral, nullptr, 0,
+                    "Member function %s was not defined", name);
     return;
   }
   QccDef *method = LookupMember(declaring, "::", member);
   if (!method) {
     ReleaseRef(field);
     std::snprintf(name, sizeof name, "%s::%s", declaring->name, member);
-    ReportWarningAt(0, nullptr, 0, "Member function %s was not defined", name);
+    ReportWarningAt(kWarnGeneral, nullptr, 0,
+                    "Member function %s was not defined", name);
     return;
   }
   TakeRef(self);

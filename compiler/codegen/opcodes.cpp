@@ -106,8 +106,10 @@ static QccStatement *AppendStatement(int op, const QccValue &a,
                                      const QccValue &b, const QccValue &c) {
   int32_t count = g_program.numStatements;
   if (count >= g_session.limits.maxStatements)
-    FatalError(0, "Too many statements - %i\nAdd \"MAX_STATEMENTS\" \"%i\" to qcc.cfg",
-               count + 1, (count + 1 + 32768) & ~32767);
+    FatalError(
+        kWarnGeneral,
+        "Too many statements - %i\nAdd \"MAX_STATEMENTS\" \"%i\" to qcc.cfg",
+        count + 1, (count + 1 + 32768) & ~32767);
   QccStatement *statement = &g_program.statements[count];
   g_program.numStatements = count + 1;
   statement->op = op;
@@ -129,10 +131,14 @@ QccStatement *EmitStatementUnchecked(int op, const QccValue &a,
                                      const QccValue &b, const QccValue &c,
                                      bool skipCheck) {
   if (op < 0 || op >= kOpcodeCount)
-    ParseError(87, "Opcode \"%s|%s\" not valid for target. Consider the use of: #pragma target jex\n",
+    ParseError(kErrorNotSupported,
+               "Opcode \"%s|%s\" not valid for target. Consider the use of: "
+               "#pragma target jex\n",
                "<>", OpcodeName(op));
   if (!skipCheck && !RowValidForTarget(op))
-    ParseError(87, "Opcode \"%s|%s\" not valid for target. Consider the use of: #pragma target jex\n",
+    ParseError(kErrorNotSupported,
+               "Opcode \"%s|%s\" not valid for target. Consider the use of: "
+               "#pragma target jex\n",
                g_opcodes[op].text, g_opcodes[op].name);
   return AppendStatement(op, a, b, c);
 }

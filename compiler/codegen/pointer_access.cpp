@@ -31,7 +31,9 @@ static void MarkReferenced(const QccValue &value) {
 QccStatement *AppendDirect(int op, const QccValue &a, const QccValue &b,
                            const QccValue &c) {
   if (int(g_targetOption) < 0 || int(g_targetOption) >= int(TargetCount))
-    ParseError(87, "Opcode \"%s|%s\" not valid for target. Consider the use of: #pragma target jex\n",
+    ParseError(kErrorNotSupported,
+               "Opcode \"%s|%s\" not valid for target. Consider the use of: "
+               "#pragma target jex\n",
                g_opcodes[op].text, g_opcodes[op].name);
   MarkReferenced(a);
   MarkReferenced(b);
@@ -153,7 +155,7 @@ void QCC_StoreToPointer(const QccValue &pointer, const QccValue &source,
   }
   int row = StorePointerRowForKind(kind);
   if (row < 0)
-    ParseErrorDef(68, source.def,
+    ParseErrorDef(kErrorGeneral, source.def,
                   "QCC_StoreToPointer doesn't know how to store to that type");
   if (row == OP_STOREP_V && IsConstantZero(source)) {
     QccValue zero = VectorImmediate(0, 0, 0);
@@ -186,7 +188,8 @@ QccValue QCC_LoadFromPointer(const QccValue &pointer, const QccValue &offset,
   QccType *loadType = LookThroughAccessor(type);
   int row = LoadPointerRowForKind(loadType ? loadType->kind : -1);
   if (row < 0)
-    ParseError(68, "QCC_LoadFromPointer doesn't know how to load from that type");
+    ParseError(kErrorGeneral,
+               "QCC_LoadFromPointer doesn't know how to load from that type");
   QccValue result =
       EmitOperation(row, pointer, offset, kEmitKeepA | kEmitKeepB);
   result.type = type;

@@ -26,23 +26,25 @@ void ReportTable(PrecacheReport &report, const PrecacheUse *entries, int count,
     const PrecacheUse &e = entries[i];
     if (e.precached == e.used) continue;
     // A warning that is off neither shows nor counts towards the limit.
-    if (g_diag.warningState[e.used ? 41 : 40] == 0) continue;
+    if (g_diag.warningState[e.used ? kWarnUsedNotPrecached
+                                   : kWarnPrecachedNotUsed] == 0)
+      continue;
     bool first = report.count == 0;
     if (++report.count > kPrecacheWarningsShown && g_session.verbosity < 1)
       continue;
     const char *name = e.name ? e.name : "";
     const char *file = e.file ? e.file : "";
     if (e.used)
-      ReportWarningAt(41, file, e.line,
+      ReportWarningAt(kWarnUsedNotPrecached, file, e.line,
                       model ? "Model \"%s\" was used but not precached"
                             : "Sound \"%s\" was used but not precached",
                       name);
     else if (model)
-      ReportWarningAt(40, file, e.line,
+      ReportWarningAt(kWarnPrecachedNotUsed, file, e.line,
                       "Model \"%s\" was precached but not directly used%s",
                       name, first ? kModelHint : "");
     else
-      ReportWarningAt(40, file, e.line,
+      ReportWarningAt(kWarnPrecachedNotUsed, file, e.line,
                       "Sound \"%s\" was precached but not directly used%s",
                       name, first ? kSoundHint : "");
   }
@@ -57,6 +59,7 @@ void ReportPrecacheWarnings(const PrecacheUse *models, int modelCount,
   ReportTable(report, models, modelCount, true);
   ReportTable(report, sounds, soundCount, false);
   if (report.count > kPrecacheWarningsShown && g_session.verbosity == 0)
-    ReportWarning(2, "suppressed %i more warnings about precaches.",
+    ReportWarning(kWarnUnreferenced,
+                  "suppressed %i more warnings about precaches.",
                   report.count - kPrecacheWarningsShown);
 }

@@ -106,7 +106,8 @@ int32_t PackNumber(char packChar) {
 IndexedTable *TableFor(PrecacheKind kind, const char *name) {
   if (!name || !name[0]) return nullptr;
   if (strlen(name) >= size_t(kPrecacheNameSize)) {
-    ReportWarning(0, "precached name \"%.63s...\" is longer than %i "
+    ReportWarning(kWarnGeneral,
+                  "precached name \"%.63s...\" is longer than %i "
                   "characters and is not recorded",
                   name, kPrecacheNameSize - 1);
     return nullptr;

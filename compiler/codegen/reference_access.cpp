@@ -29,8 +29,8 @@ bool ConstantIndexWords(const QccValue &index, const QccValue &base,
   float f;
   memcpy(&f, word, sizeof f);
   if (warnRounding && f != std::trunc(f))
-    ReportWarning(0, "Array index rounding on %s[%g]", ValueName(base),
-                  double(f));
+    ReportWarning(kWarnGeneral, "Array index rounding on %s[%g]",
+                  ValueName(base), double(f));
   // Out-of-range floats saturate instead of overflowing the conversion.
   double clamped = std::isnan(f) ? 0.0 : std::trunc(double(f));
   if (clamped > 2147483647.0) clamped = 2147483647.0;
@@ -44,7 +44,7 @@ bool ConstantIndexWords(const QccValue &index, const QccValue &base,
 QccType *FieldValueType(const QccRef &ref) {
   QccType *field = ref.index.type;
   if (!field || (field->kind != kTypeField && field->kind != kTypeVariant))
-    ParseError(68, "QCC_PR_ExpandField: invalid field type");
+    ParseError(kErrorGeneral, "QCC_PR_ExpandField: invalid field type");
   if (ref.type) return ref.type;
   if (field->kind == kTypeVariant || !field->target) return type_variant;
   return field->target;
@@ -63,7 +63,7 @@ static int FieldLoadRow(int kind) {
     case kTypePointer: return OP_LOADF_P;
     case kTypeInteger: return OP_LOADF_I;
     default:
-      ParseError(68, "QCC_PR_ExpandField: invalid field type");
+      ParseError(kErrorGeneral, "QCC_PR_ExpandField: invalid field type");
   }
 }
 
@@ -135,7 +135,8 @@ static QccValue ReadRefValue(const QccRef &ref) {
     case RefAccessor:
       return ReadAccessorRef(ref);
     default:
-      ReportWarning(0, "INTERNAL: reading a reference of unknown kind %i",
+      ReportWarning(kWarnGeneral,
+                    "INTERNAL: reading a reference of unknown kind %i",
                     int(ref.kind));
       TakeRef(ref.base);
       return ref.base;
@@ -146,7 +147,8 @@ static QccValue ReadRefValue(const QccRef &ref) {
 static void CheckIncrementType(const QccType *type) {
   int kind = type ? type->kind : -1;
   if (kind != kTypePointer && kind != kTypeInteger && kind != kTypeFloat)
-    ParseError(68, "post increment operator not supported with this type");
+    ParseError(kErrorGeneral,
+               "post increment operator not supported with this type");
 }
 
 // value + n: n elements for a pointer, n for an integer or a float.

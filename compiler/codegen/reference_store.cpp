@@ -21,16 +21,18 @@ void WarnStoreMismatch(const QccRef &ref, const QccValue &value) {
   TypeName(value.type, valueType, sizeof valueType);
   TypeName(ref.type, targetType, sizeof targetType);
   if (ref.kind == RefField) {
-    ReportWarning(63, "type mismatch: %s %s to %s %s.%s", valueType,
-                  ValueName(value), targetType, ValueName(ref.base),
+    ReportWarning(kWarnTypeMismatch, "type mismatch: %s %s to %s %s.%s",
+                  valueType, ValueName(value), targetType, ValueName(ref.base),
                   ValueName(ref.index));
   } else if (HasIndex(ref)) {
-    ReportWarning(63, "type mismatch: %s %s to %s[%s]", valueType,
-                  ValueName(value), ValueName(ref.base), ValueName(ref.index));
+    ReportWarning(kWarnTypeMismatch, "type mismatch: %s %s to %s[%s]",
+                  valueType, ValueName(value), ValueName(ref.base),
+                  ValueName(ref.index));
   } else {
     char name[kNameSize];
-    ReportWarning(63, "type mismatch: %s %s to %s %s", valueType,
-                  ValueName(value), targetType, RefName(ref, name, sizeof name));
+    ReportWarning(kWarnTypeMismatch, "type mismatch: %s %s to %s %s", valueType,
+                  ValueName(value), targetType,
+                  RefName(ref, name, sizeof name));
   }
 }
 
@@ -59,7 +61,7 @@ QccValue PrepareStoredValue(QccRef *target, QccValue value) {
 int32_t MethodIndexWords(const QccRef &ref) {
   int kind = ref.index.type ? ref.index.type->kind : -1;
   if (kind != kTypeFloat && kind != kTypeInteger)
-    ParseError(68, "static array index is not float nor int");
+    ParseError(kErrorGeneral, "static array index is not float nor int");
   int32_t words = 0;
   ConstantIndexWords(ref.index, ref.base, false, &words);
   return words;
@@ -114,7 +116,7 @@ void StoreStringChar(const QccRef &ref, const QccValue &value) {
 
 // Refuses the address-of forms that need pointer instructions.
 void RequirePointerTarget(const char *message) {
-  if (!TargetHasPointers()) ParseError(87, "%s", message);
+  if (!TargetHasPointers()) ParseError(kErrorNotSupported, "%s", message);
 }
 
 // The index converted to integer (its own reference), or none.
@@ -131,7 +133,8 @@ QccValue StoreToRef(QccRef *ref, const QccValue &value, bool keepValue,
                     bool keepRef) {
   if (ref->readOnly) {
     char name[kNameSize];
-    ReportWarning(9, "Assignment to constant %s", RefName(*ref, name, sizeof name));
+    ReportWarning(kWarnAssignmentToConstant, "Assignment to constant %s",
+                  RefName(*ref, name, sizeof name));
   }
   QccValue stored = value;
   if (keepValue) TakeRef(stored);
@@ -143,7 +146,8 @@ QccValue StoreToRef(QccRef *ref, const QccValue &value, bool keepValue,
       stored = StoreElement(*ref, stored);
       break;
     case RefArray:
-      ReportWarning(67, "left operand must be an l-value (add you mean %s[0]?)",
+      ReportWarning(kErrorNotLvalue,
+                    "left operand must be an l-value (add you mean %s[0]?)",
                     ValueName(ref->base));
       break;
     case RefPointer:
@@ -160,7 +164,9 @@ QccValue StoreToRef(QccRef *ref, const QccValue &value, bool keepValue,
       StoreAccessorRef(*ref, stored);
       break;
     default:
-      ReportWarning(67, "left operand must be an l-value (unsupported reference type)");
+      ReportWarning(
+          kErrorNotLvalue,
+          "left operand must be an l-value (unsupported reference type)");
       break;
   }
   if (!keepRef) ReleaseRefValues(*ref);
@@ -200,7 +206,9 @@ QccValue AddressOfValue(const QccRef &ref) {
                               kEmitKeepA);
       break;
     default:
-      ParseError(87, "Cannot use addressof operator ('&') on a global. Please use the JEX target.");
+      ParseError(kErrorNotSupported,
+                 "Cannot use addressof operator ('&') on a global. Please use "
+                 "the JEX target.");
   }
   pointer.type = PointerTo(type ? type : ref.base.type);
   return pointer;

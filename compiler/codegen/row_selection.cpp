@@ -86,12 +86,11 @@ const char *NameOfType(const QccType *type, char *buffer) {
 // No row fits: the mismatch report with both definition sites.
 void ReportNoRow(const char *text, const QccValue &left,
                  const QccValue &right) {
-  WarningId id = FlagOn(FlagLax) ? 50 : 104;
+  WarningId id = FlagOn(FlagLax) ? kWarnLaxTypeMismatch : kErrorTypeMismatch;
   char ta[kTypeNameBuffer], tb[kTypeNameBuffer];
-  ReportWarning(id, "type mismatch for %s (%s and %s)", text,
-                NameOfType(left.type, ta), NameOfType(right.type, tb));
-  ReportDefinedHere(id, left.def);
-  ReportDefinedHere(id, right.def);
+  ReportWithDefinitionNotes(
+      id, left.def, right.def, "type mismatch for %s (%s and %s)", text,
+      NameOfType(left.type, ta), NameOfType(right.type, tb));
 }
 
 }  // namespace
@@ -123,13 +122,13 @@ int SelectRow(const QccValue &left, const QccValue &right,
   if (bestScore > 3) {
     char from[kTypeNameBuffer], to[kTypeNameBuffer];
     if (VectorForFloat(left.type, OpcodeTypeA(best)))
-      ReportWarning(39, "Implicit conversion from %s to %s",
-                    NameOfType(left.type, from),
-                    NameOfType(OpcodeTypeA(best), to));
+      ReportWarning(
+          kWarnImplicitConversion, "Implicit conversion from %s to %s",
+          NameOfType(left.type, from), NameOfType(OpcodeTypeA(best), to));
     else if (VectorForFloat(right.type, OpcodeTypeB(best)))
-      ReportWarning(39, "Implicit conversion from %s to %s",
-                    NameOfType(right.type, from),
-                    NameOfType(OpcodeTypeB(best), to));
+      ReportWarning(
+          kWarnImplicitConversion, "Implicit conversion from %s to %s",
+          NameOfType(right.type, from), NameOfType(OpcodeTypeB(best), to));
   }
   return best;
 }

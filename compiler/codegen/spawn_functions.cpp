@@ -70,7 +70,7 @@ void CallConstructors(QccType *classType) {
 // The body of a bodiless spawn function.
 void GenerateSpawnFunction(QccDef *function, QccType *classType) {
   if (g_program.numFunctions >= g_session.limits.maxFunctions)
-    FatalError(68, "Too many function defs");
+    FatalError(kErrorGeneral, "Too many function defs");
   QccFunction *saved = g_defs.currentFunction;
   QccFunction *f = NewFunctionForBody(function, function->type);
   function->initialised = 1;

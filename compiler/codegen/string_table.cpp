@@ -135,7 +135,7 @@ void ResetStringTable() { g_index = StringIndex{}; }
 // Enters a string into the table.
 int32_t InternString(const char *text) {
   if (!text || !*text) return FlagOn(FlagNullemptystr) ? 0 : 1;
-  if (!g_program.strings) FatalError(0, "No string table");
+  if (!g_program.strings) FatalError(kWarnGeneral, "No string table");
   CatchUpIndex();
   size_t length = strlen(text);
   bool share = OptimisationOn(OptNoduplicatestrings) ||
@@ -151,7 +151,8 @@ int32_t InternString(const char *text) {
   int64_t limit = g_session.limits.maxStrings;
   if (size + int64_t(length) + 1 > limit) {
     int64_t wanted = size + int64_t(length) + 1;
-    FatalError(0, "Too many strings - %i\nAdd \"MAX_STRINGS\" \"%i\" to qcc.cfg",
+    FatalError(kWarnGeneral,
+               "Too many strings - %i\nAdd \"MAX_STRINGS\" \"%i\" to qcc.cfg",
                int(wanted), int((wanted + 32768) & ~int64_t(32767)));
   }
   int32_t position = int32_t(size);

@@ -58,7 +58,7 @@ static void GrowTempTable(int32_t count) {
                    kTempChunkSlots;
   TempSlot **directory = static_cast<TempSlot **>(
       realloc(g_temps.chunks, size_t(chunks) * sizeof(TempSlot *)));
-  if (!directory) FatalError(0, "Out of memory for temporaries");
+  if (!directory) FatalError(kWarnGeneral, "Out of memory for temporaries");
   g_temps.chunks = directory;
   for (int32_t i = g_temps.chunkCount; i < chunks; i++)
     directory[i] = static_cast<TempSlot *>(
@@ -242,8 +242,8 @@ void ResolveLockedTemps(int32_t firstStatement, int32_t endStatement) {
 // Fatal error 79: global storage is full.
 [[noreturn]] static void GlobalsExceeded() {
   if (OptimisationOn(OptOverlaptemps) && OptimisationOn(OptLocalsOverlapping))
-    FatalError(79, "numpr_globals exceeded MAX_REGS");
-  FatalError(79,
+    FatalError(kErrorTooManyRegisters, "numpr_globals exceeded MAX_REGS");
+  FatalError(kErrorTooManyRegisters,
              "numpr_globals exceeded MAX_REGS - you'll need to use more "
              "optimisations");
 }

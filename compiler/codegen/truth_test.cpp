@@ -33,14 +33,14 @@ int NegationRow(const QccType *type, const char *message) {
     case kTypeInteger: return OP_NOT_FNC;
     case kTypeVoid:
       if (FlagOn(FlagLax)) {
-        ReportWarning(50, message, "void");
+        ReportWarning(kWarnLaxTypeMismatch, message, "void");
         return OP_NOT_F;
       }
       break;
     default: break;
   }
   char name[kTypeNameBuffer];
-  ParseError(127, message, NameOfType(type, name));
+  ParseError(kErrorBadOperandType, message, NameOfType(type, name));
 }
 
 // The negation with the caller's flags and statement pointer.
@@ -63,8 +63,9 @@ QccStatement *EmitJump(QccValue value, bool keep, bool ifTrue) {
   int op = plain;
   switch (KindOf(value.type)) {
     case kTypeString:
-      ReportWarning(49, ifTrue ? "if (string) tests for null, not empty."
-                               : "if (string) tests for null, not empty");
+      ReportWarning(kWarnStringTruthTest,
+                    ifTrue ? "if (string) tests for null, not empty."
+                           : "if (string) tests for null, not empty");
       if (FlagOn(FlagIfstring)) op = ifTrue ? OP_IFS : OP_IFNOTS;
       break;
     case kTypeFloat:
@@ -86,7 +87,7 @@ QccStatement *EmitJump(QccValue value, bool keep, bool ifTrue) {
     case kTypeInteger: break;
     default: {
       char name[kTypeNameBuffer];
-      ReportWarning(58, "conditional type mismatch: %s",
+      ReportWarning(kWarnConditionTypeMismatch, "conditional type mismatch: %s",
                     NameOfType(value.type, name));
       break;
     }

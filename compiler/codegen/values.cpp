@@ -17,7 +17,8 @@ void TakeRef(QccDef *def) {
   if (!def || !def->root) return;
   QccDef *root = def->root;
   if (root->refCount == 0) {
-    ReportWarning(0, "INTERNAL: %s was already fully freed.", def->name);
+    ReportWarning(kWarnGeneral, "INTERNAL: %s was already fully freed.",
+                  def->name);
     if (root->tempSlot) NoteTempLive(root->tempSlot);
   }
   root->refCount++;
@@ -32,7 +33,8 @@ void ReleaseRef(QccDef *def) {
   QccDef *root = def->root;
   root->refCount--;
   if (root->refCount < 0)
-    ReportWarning(0, "INTERNAL: over-freed refcount to %s", def->name);
+    ReportWarning(kWarnGeneral, "INTERNAL: over-freed refcount to %s",
+                  def->name);
 }
 
 // Lowers the reference count of the value's root.

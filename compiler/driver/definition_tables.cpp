@@ -59,8 +59,10 @@ bool ReportUnreferenced(TableBuilder &b, QccDef *d) {
     if (b.unreferenced <= kUnreferencedShown || g_session.verbosity >= 1) {
       char typeName[256];
       TypeName(d->type, typeName, sizeof typeName);
-      ReportWarningAt(d->constant ? 3 : 2, StringAt(d->file), d->line,
-                      "%s %s  no references.", typeName, d->name);
+      ReportWarningAt(
+          d->constant ? kWarnUnreferencedConstant : kWarnUnreferenced,
+          StringAt(d->file), d->line, "%s %s  no references.", typeName,
+          d->name);
     }
   }
   if (OptimisationOn(OptUnreferenced) && d->type->kind != kTypeField) {
@@ -235,7 +237,7 @@ void BuildDefinitionTables(DefinitionTables *tables) {
        d = d->next)
     AddDefinition(b, d);
   if (b.unreferenced > kUnreferencedShown && g_session.verbosity == 0)
-    ReportWarning(2,
+    ReportWarning(kWarnUnreferenced,
                   "suppressed %i more warnings about unreferenced variables, "
                   "as you clearly don't care about the first 10.",
                   b.unreferenced - kUnreferencedShown);
@@ -246,7 +248,8 @@ void BuildDefinitionTables(DefinitionTables *tables) {
   CheckFieldUnions(*tables);
   if (tables->numGlobalDefs > g_session.limits.maxGlobals) {
     int32_t count = tables->numGlobalDefs;
-    FatalError(0, "Too many globals - %i\nAdd \"MAX_GLOBALS\" \"%i\" to qcc.cfg",
+    FatalError(kWarnGeneral,
+               "Too many globals - %i\nAdd \"MAX_GLOBALS\" \"%i\" to qcc.cfg",
                count, (count + 32768) & ~32767);
   }
   tables->entityFields = CountEntityFields(*tables);

@@ -37,7 +37,7 @@ static void SetSourceDirectory() {
   if (!index || index + 1 >= g_session.argc) return;
   const char *directory = g_session.argv[index + 1];
   if (!directory || strlen(directory) + 2 > size_t(kPathSize))
-    FatalError(0, "Source directory name too long");
+    FatalError(kWarnGeneral, "Source directory name too long");
   strcpy(g_session.sourceDir, directory);
   strcat(g_session.sourceDir, "/");
   HostPrint("Source directory: %s\n", g_session.sourceDir);
@@ -132,13 +132,14 @@ static void CompileListStep() {
   g_lexer.fileName = fileName;
   g_lexer.line = 0;
   char *text = LoadSourceFile(fileName);
-  if (!PR_CompileFile(text, fileName)) FatalError(0, "Errors have occured\n");
+  if (!PR_CompileFile(text, fileName))
+    FatalError(kWarnGeneral, "Errors have occured\n");
 }
 
 // One step of whole-file mode: one declaration statement, or the end.
 static void CompileWholeFileStep() {
   if (SourceTextAtEnd()) {
-    if (g_diag.errorCount) FatalError(0, "Errors have occured");
+    if (g_diag.errorCount) FatalError(kWarnGeneral, "Errors have occured");
     EndOfSources();
     return;
   }
@@ -146,11 +147,11 @@ static void CompileWholeFileStep() {
   try {
     ParseDeclaration();
   } catch (const ParseErrorSignal &) {
-    FatalError(0, "Errors have occured");
+    FatalError(kWarnGeneral, "Errors have occured");
   }
   if (SourceTextPosition() == before && g_session.compiling &&
       !SourceTextAtEnd())
-    FatalError(0, "Syntax error\n");
+    FatalError(kWarnGeneral, "Syntax error\n");
 }
 
 // Clears the state a run keeps only while it lasts, part by part: the
@@ -194,7 +195,7 @@ int RunCompile(const CompilerHost *host, int argc, const char *const *argv,
       }
     } catch (const ParseErrorSignal &) {
       // A parse error outside any file's recovery point ends the run.
-      FatalError(0, "Errors have occured");
+      FatalError(kWarnGeneral, "Errors have occured");
     }
   } catch (const FatalCompileError &) {
     RecoverFromFatalError();

@@ -16,7 +16,7 @@ void OutputFatalError(const char *format, ...) {
   char text[2048];
   vsnprintf(text, sizeof text, format, args);
   va_end(args);
-  FatalError(0, "%s", text);
+  FatalError(kWarnGeneral, "%s", text);
 }
 
 // Appends a lump stored with `method`; returns the stored size.

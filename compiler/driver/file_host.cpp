@@ -142,14 +142,14 @@ static void FileHostPrint(const char *format, va_list args) {
 [[noreturn]] static void FileHostFatalError(const char *format, va_list args) {
   char text[2048];
   vsnprintf(text, sizeof text, format, args);
-  FatalError(0, "%s", text);
+  FatalError(kWarnGeneral, "%s", text);
 }
 
 // A data file named by the source is missing: the compile cannot go on.
 static void FileHostMissingFile(const char *format, const char *fileName) {
   char text[2048];
   snprintf(text, sizeof text, format, fileName ? fileName : "");
-  FatalError(0, "%s", text);
+  FatalError(kWarnGeneral, "%s", text);
 }
 
 // Modification time in nanoseconds, -1 when the file does not exist.

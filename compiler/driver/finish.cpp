@@ -45,13 +45,13 @@ static void CheckBodilessFunctions() {
     if (QccType *classType = SpawnFunctionClass(def->name)) {
       GenerateSpawnFunction(def, classType);
     } else {
-      ReportWarningAt(97, nullptr, 0, "function %s has no body", def->name);
-      ReportDefinedHere(97, def);
+      ReportWithDefinitionNoteAt(kErrorUndefinedFunction, def, nullptr, 0,
+                                 "function %s has no body", def->name);
       g_session.functionsWithoutBodies = true;
       reported = true;
     }
   }
-  if (reported) FatalError(0, "compilation errors");
+  if (reported) FatalError(kWarnGeneral, "compilation errors");
 }
 
 // Prints one optimisation counter when it is not zero.
@@ -92,7 +92,7 @@ static void PrintStatistics() {
 static bool WriteOutputs() {
   CheckBodilessFunctions();
   uint16_t crc = GenerateProgdefs("progdefs.h");
-  if (g_diag.errorCount != 0) FatalError(0, "compilation errors");
+  if (g_diag.errorCount != 0) FatalError(kWarnGeneral, "compilation errors");
   g_precacheTableSource = FillPrecacheTableViews;  // the verbose file lists
   bool written = WriteProgs(crc);
   Package();
@@ -105,7 +105,7 @@ void FinishSourceList() {
   try {
     written = WriteOutputs();
   } catch (const ParseErrorSignal &) {
-    FatalError(0, "%s", "");
+    FatalError(kWarnGeneral, "%s", "");
   }
   if (written && g_session.verbosity >= 1) PrintStatistics();
   if (written && !g_diag.msvcstyle) HostPrint("Done. %i warnings\n",

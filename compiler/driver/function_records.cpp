@@ -27,7 +27,8 @@ static void FillBodyRecord(const QccFunction &f, ProgsFunction &r) {
     ++position;
     if (!ReceivedStorage(d)) {
       if (isParm)
-        ReportWarning(68, "Argument %s was not marked used.\n", d->name);
+        ReportWarning(kErrorGeneral, "Argument %s was not marked used.\n",
+                      d->name);
       continue;
     }
     if (!haveStart) r.parmStart = int32_t(d->offset), haveStart = true;

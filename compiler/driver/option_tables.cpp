@@ -5,6 +5,7 @@
 #include <strings.h>
 
 #include "compiler/driver/targets.h"
+#include "compiler/language/warning_ids.h"
 
 int32_t g_keywordState[KeywordCount];
 int32_t g_flagState[FlagCount];
@@ -320,12 +321,36 @@ const TargetNameRow g_targetNames[kTargetNameRows + 1] = {
     {0, nullptr}};
 
 const WarningCodeRow WarningCodes[kWarningCodeRows + 1] = {
-    {" Q100", 18}, {" Q101", 6},  {" Q105", 5},  {" Q106", 9},  {" Q120", 23},
-    {" J129", 66}, {" Q203", 11}, {" Q204", 12}, {" Q205", 14}, {" J208", 3},
-    {" Q206", 15}, {" Q207", 16}, {" Q208", 57}, {" Q302", 2},  {" Q111", 34},
-    {" Q201", 36}, {" J300", 42}, {" J301", 24}, {" J302", 8},  {" J209", 40},
-    {" J303", 61}, {" J304", 62}, {" J305", 33}, {" J306", 53}, {" J307", 63},
-    {" J308", 51}, {" J309", 65}, {" J310", 64}, {" J311", 47}, {" J210", 41},
+    {" Q100", kWarnUserWarning},
+    {" Q101", kWarnReserved6},
+    {" Q105", kWarnTooFewParameters},
+    {" Q106", kWarnAssignmentToConstant},
+    {" Q120", kWarnBadPragma},
+    {" J129", kWarnBuiltinMismatch},
+    {" Q203", kWarnMissingReturnValue},
+    {" Q204", kWarnReserved12},
+    {" Q205", kWarnNoEffect},
+    {" J208", kWarnUnreferencedConstant},
+    {" Q206", kWarnNotAllPathsReturn},
+    {" Q207", kWarnDuplicateDefinition},
+    {" Q208", kWarnProgsRecognition},
+    {" Q302", kWarnUnreferenced},
+    {" Q111", kWarnDuplicateLabel},
+    {" Q201", kWarnAssignmentInCondition},
+    {" J300", kWarnReserved42},
+    {" J301", kWarnBadUtf8},
+    {" J302", kWarnUninitialised},
+    {" J209", kWarnPrecachedNotUsed},
+    {" J303", kWarnDirectiveInMacro},
+    {" J304", kWarnNotOnExpression},
+    {" J305", kWarnCaseInsensitiveFrame},
+    {" J306", kWarnLocalHidesGlobal},
+    {" J307", kWarnTypeMismatch},
+    {" J308", kWarnOptionalArgsDiffer},
+    {" J309", kWarnPragmaDisables},
+    {" J310", kWarnAutocvarCorrected},
+    {" J311", kWarnTwoComponentVector},
+    {" J210", kWarnUsedNotPrecached},
     {nullptr, 0}};
 
 // Resets every keyword and flag to its default and clears the extra words.

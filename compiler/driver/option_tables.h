@@ -177,7 +177,8 @@ struct TargetNameRow {
 // row whose code is null.
 struct WarningCodeRow {
   const char *code;
-  int warning;
+  int warning;  // a WarningId; held as int since this header sits below
+                // the language layer that names the ids
 };
 
 // The state words, indexed by the ids above.

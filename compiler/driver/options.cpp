@@ -14,8 +14,22 @@ bool g_optimisationsGiven;
 OptionPreprocessorHooks g_optionPreprocessorHooks;
 
 // Warnings switched off by "-Wno-mundane".
-static const int kMundaneWarnings[] = {2,  3,  10, 13, 14, 16, 17, 23,
-                                       24, 36, 40, 42, 46, 53, 54, 60};
+static const WarningId kMundaneWarnings[] = {kWarnUnreferenced,
+                                             kWarnUnreferencedConstant,
+                                             kWarnReserved10,
+                                             kWarnReserved13,
+                                             kWarnNoEffect,
+                                             kWarnDuplicateDefinition,
+                                             kWarnUndefinedConstant,
+                                             kWarnBadPragma,
+                                             kWarnBadUtf8,
+                                             kWarnAssignmentInCondition,
+                                             kWarnPrecachedNotUsed,
+                                             kWarnReserved42,
+                                             kWarnIdenticalMacro,
+                                             kWarnLocalHidesGlobal,
+                                             kWarnSuspiciousOperands,
+                                             kWarnSelfInMethod};
 
 // True when an argument after the program name equals `name`, ignoring case.
 static bool ArgumentPresent(const char *name) {
@@ -87,7 +101,7 @@ bool ApplyOptimisationOption(const char *text) {
 }
 
 // Switches on every warning that is off, except those in `keepOff`.
-static void EnableWarnings(const int *keepOff, int keepOffCount) {
+static void EnableWarnings(const WarningId *keepOff, int keepOffCount) {
   for (int id = 0; id < kWarningCount; id++) {
     bool skip = false;
     for (int k = 0; k < keepOffCount; k++) skip |= keepOff[k] == id;
@@ -97,7 +111,9 @@ static void EnableWarnings(const int *keepOff, int keepOffCount) {
 
 // Applies the text after -W: a group, or a code with its state.
 bool ApplyWarningOption(const char *text, bool *errorAfterParsing) {
-  static const int kAllKeepsOff[] = {3, 40, 47};
+  static const WarningId kAllKeepsOff[] = {kWarnUnreferencedConstant,
+                                           kWarnPrecachedNotUsed,
+                                           kWarnTwoComponentVector};
   if (!strcmp(text, "all")) {
     EnableWarnings(kAllKeepsOff, 3);
   } else if (!strcmp(text, "extra")) {
@@ -107,7 +123,7 @@ bool ApplyWarningOption(const char *text, bool *errorAfterParsing) {
   } else if (!strcmp(text, "error")) {
     *errorAfterParsing = true;
   } else if (!strncasecmp(text, "no-", 3) && !strcmp(text + 3, "mundane")) {
-    for (int id : kMundaneWarnings) g_diag.warningState[id] = 0;
+    for (WarningId id : kMundaneWarnings) g_diag.warningState[id] = 0;
   } else {
     uint8_t state = 1;
     if (!strncmp(text, "error-", 6)) {
@@ -163,8 +179,8 @@ static void ApplyTargetOption(const char *argument) {
   }
   int target = FindTargetByName(text);
   if (target < 0)
-    ReportWarningAt(0, nullptr, 0, "Unrecognised target parameter (%s)",
-                    argument);
+    ReportWarningAt(kWarnGeneral, nullptr, 0,
+                    "Unrecognised target parameter (%s)", argument);
   else
     g_targetOption = TargetFormat(target);
 }
@@ -179,23 +195,23 @@ static void ParseOneArgument(const char *argument, bool *errorAfterParsing) {
     g_optimisationsGiven = true;
     if (text[0] >= '0' && text[0] <= '3' && !text[1]) return;  // a level
     if (!ApplyOptimisationOption(text))
-      ReportWarningAt(0, nullptr, 0, "Unrecognised optimisation parameter (%s)",
-                      argument);
+      ReportWarningAt(kWarnGeneral, nullptr, 0,
+                      "Unrecognised optimisation parameter (%s)", argument);
   } else if (HasOptionPrefix(argument, 'K')) {
     if (!ApplyFlagOption(argument + 2, false))
-      ReportWarningAt(0, nullptr, 0, "Unrecognised keyword parameter (%s)",
-                      argument);
+      ReportWarningAt(kWarnGeneral, nullptr, 0,
+                      "Unrecognised keyword parameter (%s)", argument);
   } else if (HasOptionPrefix(argument, 'F')) {
     if (!ApplyFlagOption(argument + 2, true))
-      ReportWarningAt(0, nullptr, 0, "Unrecognised flag parameter (%s)",
-                      argument);
+      ReportWarningAt(kWarnGeneral, nullptr, 0,
+                      "Unrecognised flag parameter (%s)", argument);
   } else if ((argument[0] == '-' || IsSlashOption(argument)) &&
              argument[1] == 'T') {
     ApplyTargetOption(argument);
   } else if (HasOptionPrefix(argument, 'W')) {
     if (!ApplyWarningOption(argument + 2, errorAfterParsing))
-      ReportWarningAt(0, nullptr, 0, "Unrecognised warning parameter (%s)",
-                      argument);
+      ReportWarningAt(kWarnGeneral, nullptr, 0,
+                      "Unrecognised warning parameter (%s)", argument);
   }
 }
 

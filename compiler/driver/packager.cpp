@@ -47,7 +47,8 @@ void WriteLong(int slot, int32_t value) {
 
 // Adds one file by name, or lists it with an empty size when unreadable.
 void AddPakFile(PakBuild *pak, const std::string &name) {
-  if (pak->count >= kPakMaxEntries) FatalError(0, "Too many files in pak file");
+  if (pak->count >= kPakMaxEntries)
+    FatalError(kWarnGeneral, "Too many files in pak file");
   const CompilerHost *host = g_session.host;
   long size = host->fileSize(name.c_str());
   void *data = nullptr;

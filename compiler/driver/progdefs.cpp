@@ -193,7 +193,8 @@ uint16_t GenerateProgdefs(const char *fileName) {
     int slot = OpenOutputBuffer(fileName, s_headerText.fileLength + 1);
     WriteOutputBuffer(slot, s_headerText.file, s_headerText.fileLength);
     // A header that was asked for and not written fails the run.
-    if (!CloseOutputBuffer(slot)) FatalError(0, "Error while writing %s", fileName);
+    if (!CloseOutputBuffer(slot))
+      FatalError(kWarnGeneral, "Error while writing %s", fileName);
   }
   uint16_t crc = g_pragmas.forcedCrc ? uint16_t(g_pragmas.forcedCrc) : s_headerText.crc;
   ReportProgsRecognition(crc);

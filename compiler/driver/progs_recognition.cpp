@@ -61,7 +61,7 @@ void ReportProgsRecognition(uint16_t crc) {
       HostPrint("%s", known.text);
       break;
     case ReportWarn:
-      ReportWarningAt(57, nullptr, 0, "%s", known.text);
+      ReportWarningAt(kWarnProgsRecognition, nullptr, 0, "%s", known.text);
       break;
     case ReportNothing:
       break;

@@ -52,7 +52,8 @@ const char *SectionString(const ProgsSections &s, int32_t offset) {
 uint32_t WrittenOpcode(const ProgsSections &s, uint32_t op) {
   if (!TargetIsHexen2(s.format.target)) return op;
   if (op >= uint32_t(OP_CALL1) && op <= uint32_t(OP_CALL8))
-    FatalError(0, "Target switching produced incompatible instructions");
+    FatalError(kWarnGeneral,
+               "Target switching produced incompatible instructions");
   if (op >= uint32_t(OP_CALL1H) && op <= uint32_t(OP_CALL8H))
     return op - uint32_t(OP_CALL1H) + uint32_t(OP_CALL1);
   return op;

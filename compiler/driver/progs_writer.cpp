@@ -39,8 +39,8 @@ namespace {
 void CheckTableLimit(const char *what, const char *key, int32_t count,
                      int32_t limit) {
   if (count <= limit) return;
-  FatalError(0, "Too many %s - %i\nAdd \"%s\" \"%i\" to qcc.cfg", what, count,
-             key, (count + 32768) & ~32767);
+  FatalError(kWarnGeneral, "Too many %s - %i\nAdd \"%s\" \"%i\" to qcc.cfg",
+             what, count, key, (count + 32768) & ~32767);
 }
 
 // The statements with every operand turned into a global offset.
@@ -135,7 +135,7 @@ bool WriteProgs(uint16_t crc) {
   DefinitionTables tables{};
   BuildDefinitionTables(&tables);
   // Errors of the tables (too many fields) fail the run: nothing is written.
-  if (g_diag.errorCount != 0) FatalError(0, "compilation errors");
+  if (g_diag.errorCount != 0) FatalError(kWarnGeneral, "compilation errors");
   if (g_program.numStatements <= 1 && g_program.numFunctions <= 1 &&
       tables.numGlobalDefs - tables.systemGlobalDefs <= 1 &&
       tables.numFieldDefs <= 1) {

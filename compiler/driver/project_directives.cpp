@@ -68,7 +68,8 @@ bool Condition(bool isExpression, bool negate) {
 // Opens a conditional: #if, #ifdef or #ifndef.
 void OpenConditional(bool isExpression, bool negate, int line) {
   if (s_conditions.depth >= kMaxListConditionals)
-    ParseError(0, "conditionals nested too deeply in the project file");
+    ParseError(kWarnGeneral,
+               "conditionals nested too deeply in the project file");
   bool parent = ProjectNamesActive();
   bool condition = parent && Condition(isExpression, negate);
   s_conditions.open[s_conditions.depth++] =
@@ -78,9 +79,10 @@ void OpenConditional(bool isExpression, bool negate, int line) {
 // #else or #elif (with its condition) of the innermost conditional.
 void NextBranch(bool isElif) {
   if (s_conditions.depth == 0)
-    ParseError(145, isElif ? "#elif outside of #if" : "#else outside of #if");
+    ParseError(kErrorUnmatchedDirective,
+               isElif ? "#elif outside of #if" : "#else outside of #if");
   ListConditional &c = s_conditions.open[s_conditions.depth - 1];
-  if (c.elseSeen) ParseError(0, "#else after #else");
+  if (c.elseSeen) ParseError(kWarnGeneral, "#else after #else");
   bool condition = c.parentActive && !c.taken;
   if (isElif) {
     if (condition) condition = Condition(true, false);
@@ -110,7 +112,8 @@ bool RunConditional(const char *word, int line) {
       case 3: NextBranch(true); break;
       case 4: NextBranch(false); break;
       default:
-        if (s_conditions.depth == 0) ParseError(145, "unmatched #endif");
+        if (s_conditions.depth == 0)
+          ParseError(kErrorUnmatchedDirective, "unmatched #endif");
         --s_conditions.depth;
         break;
     }
@@ -157,7 +160,7 @@ const char *RunProjectDirective(const char *start) {
     RunLine(text, line);
   } catch (const ParseErrorSignal &) {
     CountError();
-    FatalError(0, "Errors have occured");
+    FatalError(kWarnGeneral, "Errors have occured");
   }
   return end;
 }
@@ -169,9 +172,9 @@ void FinishProjectConditionals() {
   g_lexer.lineNumber = s_conditions.open[s_conditions.depth - 1].line;
   s_conditions.depth = 0;
   try {
-    ParseError(146, "#if with no endif");
+    ParseError(kErrorUnterminatedIf, "#if with no endif");
   } catch (const ParseErrorSignal &) {
     CountError();
-    FatalError(0, "Errors have occured");
+    FatalError(kWarnGeneral, "Errors have occured");
   }
 }

@@ -26,14 +26,14 @@ static const char *ArgumentAfter(const char *name) {
 // Copies `text` into a path-sized buffer; an overlong name is fatal.
 static void CopyPath(char *destination, const char *text) {
   if (strlen(text) >= size_t(kPathSize))
-    FatalError(0, "Filename %.64s... too long", text);
+    FatalError(kWarnGeneral, "Filename %.64s... too long", text);
   strcpy(destination, text);
 }
 
 // Joins two parts into a path-sized buffer; an overlong result is fatal.
 static void JoinPath(char *destination, const char *first, const char *second) {
   if (strlen(first) + strlen(second) >= size_t(kPathSize))
-    FatalError(0, "Filename %.64s... too long", second);
+    FatalError(kWarnGeneral, "Filename %.64s... too long", second);
   strcpy(destination, first);
   strcat(destination, second);
 }
@@ -108,12 +108,12 @@ static void StartWholeFile() {
       BeginSourceText(g_session.projectText, g_session.projectFile);
       return;
     } catch (const ParseErrorSignal &) {
-      if (CountError()) FatalError(0, "Errors have occured");
+      if (CountError()) FatalError(kWarnGeneral, "Errors have occured");
       try {
         LexSkipToRecovery();
         return;
       } catch (const ParseErrorSignal &) {
-        if (CountError()) FatalError(0, "Errors have occured");
+        if (CountError()) FatalError(kWarnGeneral, "Errors have occured");
       }
     }
   }
@@ -124,7 +124,8 @@ static void StartWholeFile() {
 static bool ReadOutputName() {
   char name[kPathSize];
   const char *cursor = ReadProjectName(g_session.projectText, name);
-  if (!cursor) FatalError(0, "No destination filename.  qcc -help for info.");
+  if (!cursor)
+    FatalError(kWarnGeneral, "No destination filename.  qcc -help for info.");
   ResolveListedName(g_session.projectFile, name, g_session.outputFile,
                     sizeof g_session.outputFile);
   const char *output = ArgumentAfter("-o");
@@ -152,7 +153,7 @@ bool StartProjectFile() {
     g_session.projectText = LoadSourceFile(g_session.projectFile);
   }
   if (FlagOn(FlagWasm) && !OpenAsmListing())
-    FatalError(0, "Couldn't open file for asm output.");
+    FatalError(kWarnGeneral, "Couldn't open file for asm output.");
   if (g_session.qcMode) {
     SetQcOutputName();
     StartWholeFile();
@@ -165,6 +166,6 @@ bool StartProjectFile() {
     return true;
   }
   if (!simpleToken[0])
-    FatalError(0, "No destination filename.  qcc -help for info.");
+    FatalError(kWarnGeneral, "No destination filename.  qcc -help for info.");
   return ReadOutputName();
 }

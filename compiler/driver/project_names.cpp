@@ -40,7 +40,7 @@ const char *ReadProjectName(const char *cursor, char *name) {
   int length = 0;
   while (!EndsProjectName(*cursor) && !(cursor[0] == '/' && cursor[1] == '/')) {
     if (length >= kMaxProjectNameLength)
-      FatalError(0, "token exceeds %i chars", kMaxProjectNameLength);
+      FatalError(kWarnGeneral, "token exceeds %i chars", kMaxProjectNameLength);
     name[length++] = *cursor++;
   }
   name[length] = 0;
@@ -125,7 +125,7 @@ char *MakeDiscoveredList() {
   std::vector<std::string> names;
   const CompilerHost *host = g_session.host;
   if (host && host->listFiles) host->listFiles("qc", AddFoundName, &names);
-  if (names.empty()) FatalError(0, "Couldn't find any qc files.");
+  if (names.empty()) FatalError(kWarnGeneral, "Couldn't find any qc files.");
   std::sort(names.begin(), names.end(), LessIgnoringCase);
   std::string text = "progs.dat\n";
   for (const std::string &name : names) text += name + '\n';

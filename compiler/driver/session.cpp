@@ -71,7 +71,7 @@ void *HunkAlloc(size_t size) {
   size_t rounded = (size + 7) & ~size_t(7);
   if (!g_session.hunk || rounded < size ||
       rounded > g_session.hunkSize - g_session.hunkUsed)
-    FatalError(0, "Compile hunk was filled");
+    FatalError(kWarnGeneral, "Compile hunk was filled");
   void *block = g_session.hunk + g_session.hunkUsed;
   g_session.hunkUsed += rounded;
   return block;

@@ -192,8 +192,8 @@ void RelocateMembers() {
 // Fatal error for running out of global storage.
 void ReportGlobalsExceeded() {
   if (OptimisationOn(OptOverlaptemps) && OptimisationOn(OptLocalsOverlapping))
-    FatalError(79, "numpr_globals exceeded MAX_REGS");
-  FatalError(79,
+    FatalError(kErrorTooManyRegisters, "numpr_globals exceeded MAX_REGS");
+  FatalError(kErrorTooManyRegisters,
              "numpr_globals exceeded MAX_REGS - you'll need to use more "
              "optimisations");
 }

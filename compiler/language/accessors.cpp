@@ -53,11 +53,13 @@ QccType *FindNamedAccessor(const char *name) {
 QccType *ParseAccessorBase(const char *name) {
   if (!LexCheckPunct(":")) return nullptr;
   QccType *base = ParseType(false, true);
-  if (!base) ParseError(95, "Accessor %s cannot be based upon %s", name, "??");
+  if (!base)
+    ParseError(kErrorBadTypeDefinition, "Accessor %s cannot be based upon %s",
+               name, "??");
   if (base->kind == kTypeStruct || base->kind == kTypeUnion) {
     char text[kTypeNameSize];
-    ParseError(95, "Accessor %s cannot be based upon %s", name,
-               TypeName(base, text, sizeof text));
+    ParseError(kErrorBadTypeDefinition, "Accessor %s cannot be based upon %s",
+               name, TypeName(base, text, sizeof text));
   }
   return base;
 }
@@ -66,7 +68,7 @@ QccType *ParseAccessorBase(const char *name) {
 QccType *ParsePropertyType() {
   const char *name = LexParseName();
   QccType *type = FindNamedType(name);
-  if (!type) ParseError(148, "Invalid type: %s", name);
+  if (!type) ParseError(kErrorNotAType, "Invalid type: %s", name);
   while (LexCheckPunct("*")) type = PointerTo(type);
   return type;
 }
@@ -77,7 +79,7 @@ void ParsePropertyIndex(PropertyText *p) {
   if (!LexCheckPunct("[")) return;
   const char *typeName = LexParseName();
   p->indexType = FindNamedType(typeName);
-  if (!p->indexType) ParseError(148, "Invalid type: %s", typeName);
+  if (!p->indexType) ParseError(kErrorNotAType, "Invalid type: %s", typeName);
   if (LexCheckPunct("]")) return;
   p->indexName = LexParseName();
   LexExpect("]");
@@ -143,21 +145,23 @@ QccDef *ParsePropertyFunction(QccType *accessor, const PropertyText &p,
     const char *function = LexParseName();
     def = FindOrCreateDef(type, function, nullptr, kDefCreate, 0, flags);
     if (!def)
-      FatalError(97, "%s::set_%s: %s was not defined", accessor->name, p.name,
-                 function);
+      FatalError(kErrorUndefinedFunction, "%s::set_%s: %s was not defined",
+                 accessor->name, p.name, function);
   } else {
     char name[kNameSize];
     std::snprintf(name, sizeof name, "%s::%s_%s", accessor->name, verb, p.name);
     def = FindOrCreateDef(type, name, nullptr, kDefCreate, 0, flags);
     if (!def)
-      FatalError(97, "%s::%s_%s function invalid", accessor->name, verb, p.name);
+      FatalError(kErrorUndefinedFunction, "%s::%s_%s function invalid",
+                 accessor->name, verb, p.name);
     // The prototyping pass only declares; the body is compiled in the
     // pass that follows it.
     if (g_session.prototyping) SkipInitializer(type);
     else CompilePropertyBody(def, type);
   }
   if (def->tempSlot)
-    FatalError(97, "%s::%s_%s function invalid", accessor->name, verb, p.name);
+    FatalError(kErrorUndefinedFunction, "%s::%s_%s function invalid",
+               accessor->name, verb, p.name);
   return def;
 }
 
@@ -187,8 +191,8 @@ bool ParseProperty(QccType *accessor) {
   // The pass after prototyping meets each property a second time.
   bool again = g_session.secondPass && slot.def == def;
   if (slot.type && !again)
-    FatalError(115, "%s::%s_%s already declared", accessor->name,
-               p.isSet ? "set" : "get", p.name);
+    FatalError(kErrorAlreadyDeclared, "%s::%s_%s already declared",
+               accessor->name, p.isSet ? "set" : "get", p.name);
   slot = QccValue{def, 0, def->type};
   (p.isSet ? property->setByReference : property->getByReference) =
       p.byReference ? 1 : 0;
@@ -214,9 +218,12 @@ QccType *ParseAccessorDefinition(bool copyMode) {
   QccType *base = ParseAccessorBase(name);
   if (accessor) {
     if (base != accessor->parent)
-      ParseError(95, "Accessor %s basic type mismatch", name);
+      ParseError(kErrorBadTypeDefinition, "Accessor %s basic type mismatch",
+                 name);
   } else {
-    if (!base) ParseError(95, "Accessor %s cannot be based upon %s", name, "??");
+    if (!base)
+      ParseError(kErrorBadTypeDefinition, "Accessor %s cannot be based upon %s",
+                 name, "??");
     accessor = NewType(name, kTypeAccessor, true);
     accessor->parent = base;
     accessor->size = base->size;

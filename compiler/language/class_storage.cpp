@@ -45,9 +45,9 @@ bool SameNamedCandidate(const QccParam &member, const QccParam &candidate,
   if (std::strcmp(candidate.name, member.name) != 0) return false;
   if (!TypesMatch(member.type, candidate.type)) {
     char newName[kTypeNameSize], oldName[kTypeNameSize];
-    ParseError(0, "%s defined as %s in %s, but %s in %s\n", member.name,
-               TypeName(member.type, newName, sizeof newName), cls->name,
-               TypeName(candidate.type, oldName, sizeof oldName),
+    ParseError(kWarnGeneral, "%s defined as %s in %s, but %s in %s\n",
+               member.name, TypeName(member.type, newName, sizeof newName),
+               cls->name, TypeName(candidate.type, oldName, sizeof oldName),
                owner->name ? owner->name : "");
   }
   return true;
@@ -78,7 +78,7 @@ QccDef *SharedField(const QccParam &member, QccType *basic) {
                 member.offset + 1);
   if (QccDef *field = LookupDef(name, nullptr, -1, 0)) {
     if (uint32_t(field->arraySize) != member.arraySize)
-      ParseError(68,
+      ParseError(kErrorGeneral,
                  "array members are kinda limited, sorry. try rearranging "
                  "them or adding padding for alignment\n");
     return field;
@@ -137,7 +137,7 @@ void MakeMemberStorage(ClassBody &body, size_t index, bool pure) {
   const QccParam &member = body.members[index];
   QccType *basic = BasicTypeOfKind(member.type->kind);
   if (!basic)
-    ParseError(0, "members of type %s are not supported (%s::%s)\n",
+    ParseError(kWarnGeneral, "members of type %s are not supported (%s::%s)\n",
                TypeKindName(member.type->kind), body.type->name, member.name);
   char name[kNameSize];
   std::snprintf(name, sizeof name, "%s::__m%s", body.type->name, member.name);

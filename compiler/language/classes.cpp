@@ -79,12 +79,13 @@ bool MethodIsVirtual(MemberMarks &marks, const QccType *cls,
     conflict = false;
     isVirtual = section == SectionVirtual;
     if (section == SectionNone)
-      ReportWarning(59, "%s::%s was not qualified. Assuming non-virtual.",
+      ReportWarning(kWarnUnqualifiedMethod,
+                    "%s::%s was not qualified. Assuming non-virtual.",
                     cls->name, member);
   }
   if (conflict)
-    ParseError(68, "Multiple conflicting qualifiers on %s::%s.", cls->name,
-               member);
+    ParseError(kErrorGeneral, "Multiple conflicting qualifiers on %s::%s.",
+               cls->name, member);
   return isVirtual;
 }
 
@@ -125,7 +126,7 @@ void WarnHiddenVirtual(const QccType *cls, const char *member) {
        a = a->parent, ++depth)
     for (uint32_t i = 0; i < a->paramCount; ++i)
       if (std::strcmp(a->params[i].name, member) == 0) {
-        ReportWarning(16,
+        ReportWarning(kWarnDuplicateDefinition,
                       "%s::%s is virtual inside parent class '%s'. Did you "
                       "forget the 'virtual' keyword?",
                       cls->name, member, a->name);
@@ -134,7 +135,7 @@ void WarnHiddenVirtual(const QccType *cls, const char *member) {
   QccDef *global = LookupDef(member, nullptr, -1, kDefSilent);
   if (!global) return;
   if (global->type && global->type->kind == kTypeField)
-    ReportWarning(16,
+    ReportWarning(kWarnDuplicateDefinition,
                   "%s::%s is virtual inside parent class 'entity'. Did you "
                   "forget the 'virtual' keyword?",
                   cls->name, member);
@@ -144,7 +145,8 @@ void WarnHiddenVirtual(const QccType *cls, const char *member) {
 // The value of a method, after "=" or at "{".
 void ParseMethodValue(QccType *cls, const char *member, QccType *type,
                       const MemberMarks &marks, bool isVirtual, bool *pure) {
-  if (g_defs.currentFunction) FatalError(68, "Nested function declaration");
+  if (g_defs.currentFunction)
+    FatalError(kErrorGeneral, "Nested function declaration");
   if (AtPureValue()) {
     LexNext();
     *pure = true;
@@ -169,10 +171,10 @@ void ParseMember(ClassBody &body, SectionDefault *section) {
   }
   QccType *type = ParseType(false, true);
   if (!type)
-    ParseError(68, "In class %s, expected type, found %s", cls->name,
+    ParseError(kErrorGeneral, "In class %s, expected type, found %s", cls->name,
                g_lexer.tokenText);
   if (type->kind == kTypeStruct || type->kind == kTypeUnion)
-    ParseError(68, "Struct or union in class %s", cls->name);
+    ParseError(kErrorGeneral, "Struct or union in class %s", cls->name);
   const char *name = LexParseName();
   uint32_t arraySize = 0;
   if (LexCheckPunct("[")) {
@@ -188,7 +190,8 @@ void ParseMember(ClassBody &body, SectionDefault *section) {
     if (assigned || AtPunct("{"))
       ParseMethodValue(cls, name, type, marks, isVirtual, &pure);
   } else if (marks.isVirtual || marks.isNonvirtual) {
-    FatalError(68, "virtual keyword on member that is not a function");
+    FatalError(kErrorGeneral,
+               "virtual keyword on member that is not a function");
   }
   LexExpect(";");
   if (marks.ignored) return;
@@ -215,11 +218,13 @@ void CheckRedeclaration(const ClassBody &body) {
     const QccParam &now = body.members[i], &was = cls->params[i];
     if (now.arraySize != was.arraySize || !TypesMatch(now.type, was.type) ||
         std::strcmp(now.name, was.name) != 0)
-      ParseError(110, "Incompatible redeclaration of class %s. %s differs.",
+      ParseError(kErrorIncompatibleRedeclaration,
+                 "Incompatible redeclaration of class %s. %s differs.",
                  cls->name, now.name);
   }
   if (count != cls->paramCount)
-    ParseError(110, "Incompatible redeclaration of class %s.", cls->name);
+    ParseError(kErrorIncompatibleRedeclaration,
+               "Incompatible redeclaration of class %s.", cls->name);
 }
 
 // Gives the class its member list: a hunk copy of the new one, or the
@@ -253,8 +258,11 @@ void DeclareSpawnFunction(const QccType *cls) {
 QccType *ParseParentName() {
   const char *name = LexParseName();
   QccType *parent = FindNamedType(name);
-  if (!parent) ParseError(95, "Parent class %s was not yet defined", name);
-  if (parent->kind != kTypeEntity) ParseError(95, "%s is not a class\n", name);
+  if (!parent)
+    ParseError(kErrorBadTypeDefinition, "Parent class %s was not yet defined",
+               name);
+  if (parent->kind != kTypeEntity)
+    ParseError(kErrorBadTypeDefinition, "%s is not a class\n", name);
   return parent;
 }
 
@@ -262,11 +270,13 @@ QccType *ParseParentName() {
 // redeclaration and a chain of parents that leads back to the class.
 void SetParent(QccType *cls, QccType *parent, bool hadMembers) {
   if (hadMembers && cls->parent != parent)
-    ParseError(110, "Parent class changed on redeclaration of %s", cls->name);
+    ParseError(kErrorIncompatibleRedeclaration,
+               "Parent class changed on redeclaration of %s", cls->name);
   int depth = 0;
   for (const QccType *a = parent; a; a = a->parent)
     if (a == cls || ++depth > kMaxClassDepth)
-      ParseError(110, "Class %s cannot derive from %s, which derives from it",
+      ParseError(kErrorIncompatibleRedeclaration,
+                 "Class %s cannot derive from %s, which derives from it",
                  cls->name, parent->name);
   cls->parent = parent;
   NoteTypeChanged(cls);
@@ -283,7 +293,8 @@ QccType *FindOrMakeClass(const char *name) {
 
 // The members up to "}", then the member list, the spawn function and ";".
 void ParseClassBody(QccType *cls, bool hadMembers) {
-  if (LexCheckPunct(",")) ParseError(95, "member missing name");
+  if (LexCheckPunct(","))
+    ParseError(kErrorBadTypeDefinition, "member missing name");
   ClassBody body{cls, {}};
   SectionDefault section = SectionNone;
   while (!AtPunct("}")) ParseMember(body, &section);
@@ -308,9 +319,10 @@ QccType *ParseClassDefinition(bool) {
   QccType *cls = FindOrMakeClass(name);
   if (!parent) return cls;
   if (cls->kind != kTypeEntity || cls == type_entity)
-    ParseError(95, "%s is not a class\n", name);
+    ParseError(kErrorBadTypeDefinition, "%s is not a class\n", name);
   if (g_defs.currentFunction)
-    ParseError(110, "Declaration of class %s within function", name);
+    ParseError(kErrorIncompatibleRedeclaration,
+               "Declaration of class %s within function", name);
   bool hadMembers = cls->paramCount != 0;
   SetParent(cls, parent, hadMembers);
   ParseClassBody(cls, hadMembers);

@@ -44,13 +44,13 @@ int32_t EvaluateLogical();
 int32_t EvaluateDefined() {
   SkipConditionBlanks();
   if (*g_lexer.scanPos != '(')
-    DirectiveError(94, "no opening bracket after defined\n");
+    DirectiveError(kErrorExpected, "no opening bracket after defined\n");
   ++g_lexer.scanPos;
   ReadDirectiveWord();
   int32_t result = FindMacro(g_lexer.tokenText) != nullptr;
   SkipConditionBlanks();
   if (*g_lexer.scanPos != ')')
-    DirectiveError(94, "unclosed defined condition\n");
+    DirectiveError(kErrorExpected, "unclosed defined condition\n");
   ++g_lexer.scanPos;
   return result;
 }
@@ -58,7 +58,7 @@ int32_t EvaluateDefined() {
 // A primary: bracketed expression, "!", defined(...) or a word.
 int32_t EvaluatePrimary() {
   if (++s_conditionNesting > kMaxConditionNesting)
-    DirectiveError(94, "condition nested too deeply\n");
+    DirectiveError(kErrorExpected, "condition nested too deeply\n");
   SkipConditionBlanks();
   int32_t result;
   char c = *g_lexer.scanPos;
@@ -67,7 +67,7 @@ int32_t EvaluatePrimary() {
     result = EvaluateLogical();
     SkipConditionBlanks();
     if (*g_lexer.scanPos != ')')
-      DirectiveError(94, "unclosed bracket condition\n");
+      DirectiveError(kErrorExpected, "unclosed bracket condition\n");
     ++g_lexer.scanPos;
   } else if (c == '!') {
     ++g_lexer.scanPos;
@@ -76,7 +76,8 @@ int32_t EvaluatePrimary() {
     g_lexer.scanPos += 7;
     result = EvaluateDefined();
   } else {
-    if (!ReadDirectiveWord()) DirectiveError(94, "unexpected end-of-line\n");
+    if (!ReadDirectiveWord())
+      DirectiveError(kErrorExpected, "unexpected end-of-line\n");
     const MacroDef *macro = FindMacro(g_lexer.tokenText);
     result = DecimalValue(macro ? macro->value : g_lexer.tokenText);
   }
@@ -95,7 +96,7 @@ int32_t EvaluateComparison() {
     if (strncmp(p, kOperators[op], length)) continue;
     g_lexer.scanPos = p + length;
     if (++s_conditionNesting > kMaxConditionNesting)
-      DirectiveError(94, "condition nested too deeply\n");
+      DirectiveError(kErrorExpected, "condition nested too deeply\n");
     int32_t right = EvaluateComparison();
     --s_conditionNesting;
     switch (op) {
@@ -121,7 +122,7 @@ int32_t EvaluateLogical() {
   if (!isOr && !isAnd) return left;
   g_lexer.scanPos = p + 2;
   if (++s_conditionNesting > kMaxConditionNesting)
-    DirectiveError(94, "condition nested too deeply\n");
+    DirectiveError(kErrorExpected, "condition nested too deeply\n");
   int32_t right = EvaluateLogical();
   --s_conditionNesting;
   return isOr ? (left || right) : (left && right);
@@ -152,7 +153,7 @@ void SkipConditional(bool toEndif, int ifLine) {
     SkipRestOfLine();
     if (!*g_lexer.scanPos) {
       g_lexer.lineNumber = ifLine;
-      ParseError(146, "#if with no endif");
+      ParseError(kErrorUnterminatedIf, "#if with no endif");
     }
     AdvanceLine();
     const char *p = g_lexer.scanPos;
@@ -193,7 +194,7 @@ void SkipConditional(bool toEndif, int ifLine) {
       } else if (IsBlank(*g_lexer.scanPos)) {
         taken = ExpressionCondition();
       } else {
-        DirectiveError(0, "malformed #elif\n");
+        DirectiveError(kWarnGeneral, "malformed #elif\n");
       }
       if (taken) {
         ++g_preprocessor.conditionalDepth;
@@ -236,7 +237,7 @@ void IfDirective() {
     const char *end = word;
     while (*end && !IsBlank(*end) && *end != '\n' && *end != '\r') ++end;
     int length = end - word > 255 ? 255 : int(end - word);
-    ReportWarning(23, "Unknown pragma '%.*s'", length, word);
+    ReportWarning(kWarnBadPragma, "Unknown pragma '%.*s'", length, word);
     SkipRestOfLine();
     return;
   }
@@ -248,7 +249,7 @@ void IfDirective() {
 // "#else" or "#elif" reached while compiling a branch: skip to the #endif.
 void ElseDirective(bool isElif) {
   if (g_preprocessor.conditionalDepth <= 0)
-    DirectiveError(93, "#else outside of #if\n");
+    DirectiveError(kErrorSyntax, "#else outside of #if\n");
   --g_preprocessor.conditionalDepth;
   CheckEndOfDirective(isElif);
   SkipConditional(true, g_lexer.lineNumber);
@@ -258,6 +259,6 @@ void ElseDirective(bool isElif) {
 void EndifDirective() {
   CheckEndOfDirective(false);
   if (g_preprocessor.conditionalDepth <= 0)
-    ParseError(145, "unmatched #endif");
+    ParseError(kErrorUnmatchedDirective, "unmatched #endif");
   --g_preprocessor.conditionalDepth;
 }

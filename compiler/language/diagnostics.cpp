@@ -21,9 +21,15 @@ enum : int {
   kFatalMessageSize = 2048  // 2047 characters of a fatal message
 };
 
-// Warnings that start off; 33 also starts off for a Hexen II target.
-static const int kWarningsOffByDefault[] = {3,  8,  13, 24, 37, 40,
-                                            42, 47, 48, 49, 60};
+// Warnings that start off; the case-insensitive frame macro warning also starts
+// off for a Hexen II target.
+static const WarningId kWarningsOffByDefault[] = {
+    kWarnUnreferencedConstant, kWarnUninitialised,
+    kWarnReserved13,           kWarnBadUtf8,
+    kWarnMacroInString,        kWarnPrecachedNotUsed,
+    kWarnReserved42,           kWarnTwoComponentVector,
+    kWarnReserved48,           kWarnStringTruthTest,
+    kWarnSelfInMethod};
 
 // Sets every state to its compile-start default.
 void ResetWarningDefaults(bool hexen2Target) {
@@ -31,7 +37,7 @@ void ResetWarningDefaults(bool hexen2Target) {
   memset(g_diag.warningState + kWarningCount, 2,
          kDiagnosticCount - kWarningCount);
   for (int id : kWarningsOffByDefault) g_diag.warningState[id] = 0;
-  if (hexen2Target) g_diag.warningState[33] = 0;
+  if (hexen2Target) g_diag.warningState[kWarnCaseInsensitiveFrame] = 0;
 }
 
 // Clears the counters, the context and the first-error location.
@@ -67,11 +73,11 @@ const char *WarningCodeText(WarningId id) {
 
 // The id of a code such as "Q205" (any case, without the blank), or -1.
 WarningId WarningIdFromCode(const char *code) {
-  if (!code) return -1;
+  if (!code) return kWarnNone;
   for (int i = 0; WarningCodes[i].code; i++)
     if (!strcasecmp(WarningCodes[i].code + 1, code))
-      return WarningCodes[i].warning;
-  return -1;
+      return WarningId(WarningCodes[i].warning);
+  return kWarnNone;
 }
 
 // True when messages use the Microsoft location style.
@@ -103,9 +109,12 @@ bool ReportWarningText(WarningId id, const char *file, int line,
   uint8_t state = WarningState(id);
   if (!state) return false;
   bool isError = id >= kWarningCount || state == 2;
-  if (isError)
+  if (isError) {
+    // The run ends at the end of the file with "Errors have occured",
+    // which must name this place rather than where the scanner is then.
+    RecordErrorLocation(file, line);
     CountError();
-  else
+  } else
     g_diag.warningCount++;
   if (!text) return true;
 
@@ -186,7 +195,7 @@ void PrintParseError(const char *format, va_list args) {
 }
 
 // A parse error: printed, then the current declaration is abandoned.
-[[noreturn]] void ParseError(int, const char *format, ...) {
+[[noreturn]] void ParseError(WarningId, const char *format, ...) {
   va_list args;
   va_start(args, format);
   PrintParseError(format, args);
@@ -195,7 +204,7 @@ void PrintParseError(const char *format, va_list args) {
 }
 
 // A fatal error: prints the error block and ends the compile.
-[[noreturn]] void FatalError(int, const char *format, ...) {
+[[noreturn]] void FatalError(WarningId, const char *format, ...) {
   char message[kFatalMessageSize];
   va_list args;
   va_start(args, format);

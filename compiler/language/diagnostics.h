@@ -6,15 +6,10 @@
 #include <cstdarg>
 #include <cstdint>
 
+#include "compiler/language/warning_ids.h"
+
 struct QccDef;
 struct QccRef;
-
-typedef int WarningId;
-
-enum : int {
-  kWarningCount = 67,     // ids 0..66 are warnings
-  kDiagnosticCount = 155  // ids 0..154
-};
 
 struct DiagnosticState {
   uint8_t warningState[kDiagnosticCount];  // 0 off, 1 on, 2 error
@@ -43,13 +38,13 @@ void ReportNote(WarningId id, const char *file, int line, const char *format,
 
 // Parse errors throw ParseErrorSignal (see session.h); fatal errors throw
 // FatalCompileError after printing the error block.
-[[noreturn]] void ParseError(int number, const char *format, ...)
+[[noreturn]] void ParseError(WarningId number, const char *format, ...)
     QCC_PRINTF(2, 3);
-[[noreturn]] void FatalError(int number, const char *format, ...)
+[[noreturn]] void FatalError(WarningId number, const char *format, ...)
     QCC_PRINTF(2, 3);
 
 const char *WarningCodeText(WarningId id);  // " Q205" or "" when none
-WarningId WarningIdFromCode(const char *code);  // -1 when unknown
+WarningId WarningIdFromCode(const char *code);  // kWarnNone when unknown
 
 // Sets the default warning states (compile start, before options).
 void ResetWarningDefaults(bool hexen2Target);

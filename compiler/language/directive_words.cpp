@@ -59,7 +59,8 @@ const char *SkipToWord() {
 bool StoreWord(const char *start, const char *end) {
   size_t length = static_cast<size_t>(end - start);
   if (length > size_t(kDirectiveWordLimit))
-    FatalError(0, "token exceeds %i chars", int(kDirectiveWordLimit));
+    FatalError(kWarnGeneral, "token exceeds %i chars",
+               int(kDirectiveWordLimit));
   memcpy(g_lexer.tokenText, start, length);
   g_lexer.tokenText[length] = 0;
   g_lexer.tokenLength = static_cast<int>(length);
@@ -151,7 +152,7 @@ void CheckEndOfDirective(bool skipMode) {
     } else {
       if (!reported) {
         g_lexer.scanPos = p;
-        ReportWarning(93, "unexpected tokens at end of line");
+        ReportWarning(kErrorSyntax, "unexpected tokens at end of line");
         reported = true;
       }
       p = c == '"' ? SkipString(p) : p + 1;

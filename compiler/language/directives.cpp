@@ -14,7 +14,7 @@
 #include "compiler/language/text_loading.h"
 
 // Moves to the end of the line, then raises the parse error.
-void DirectiveError(int, const char *format, ...) {
+void DirectiveError(WarningId, const char *format, ...) {
   SkipRestOfLine();
   va_list args;
   va_start(args, format);
@@ -56,10 +56,11 @@ uint32_t ReadNumber() {
 void ReadQuotedName(char *out, size_t size) {
   SkipBlanks();
   const char *p = g_lexer.scanPos;
-  if (*p != '"') DirectiveError(0, "Expected string constant");
+  if (*p != '"') DirectiveError(kWarnGeneral, "Expected string constant");
   size_t length = 0;
   for (++p; *p != '"'; ++p) {
-    if (*p == 0 || *p == '\n') DirectiveError(0, "newline inside quote");
+    if (*p == 0 || *p == '\n')
+      DirectiveError(kWarnGeneral, "newline inside quote");
     if (*p == '\\' && (p[1] == '"' || p[1] == '\\')) ++p;
     if (length + 1 < size) out[length++] = *p;
   }
@@ -75,14 +76,14 @@ void ErrorDirective() {
   char text[kDirectiveTextSize];
   ReadRestOfLine(text, sizeof text, "\t");
   TrimEnd(text);
-  DirectiveError(147, "#Error: %s\n", text);
+  DirectiveError(kErrorUserError, "#Error: %s\n", text);
 }
 
 // "#warning text": warning 18.
 void WarningDirective() {
   char text[kDirectiveTextSize];
   ReadRestOfLine(text, sizeof text, "\r");
-  ReportWarning(18, "#warning: %s\n", text);
+  ReportWarning(kWarnUserWarning, "#warning: %s\n", text);
   SkipRestOfLine();
 }
 
@@ -118,7 +119,7 @@ void PackDirective() {
   uint32_t number = ReadNumber();
   if (number == 0) number = 1;
   if (number > uint32_t(kMaxPacks))
-    DirectiveError(149, "No more than 5 packs are allowed");
+    DirectiveError(kErrorTooManyPacks, "No more than 5 packs are allowed");
   SkipBlanks();
   char *name = g_pragmas.packNames[number - 1];
   ReadRestOfLine(name, kPackNameSize, "\r");
@@ -185,7 +186,7 @@ void SetCopyrightText(const char *text) {
   while (text[length] && text[length] != '\n' && text[length] != '\r')
     ++length;
   if (length >= size_t(kCopyrightSize)) {
-    ReportWarning(21, "Copyright message is too long\n");
+    ReportWarning(kWarnCopyrightTooLong, "Copyright message is too long\n");
     length = kCopyrightSize - 1;
   }
   memcpy(g_pragmas.copyrightText, text, length);
@@ -212,7 +213,7 @@ bool ProcessDirectiveLine() {
     ++word;
   if (*word == 0 || *word == '\r' || *word == '\n') {
     g_lexer.scanPos = word;
-    DirectiveError(93, "Hanging # with no directive\n");
+    DirectiveError(kErrorSyntax, "Hanging # with no directive\n");
   }
   for (const DirectiveRow &row : kDirectives) {
     size_t length = strlen(row.word);

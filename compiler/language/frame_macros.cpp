@@ -28,18 +28,20 @@ FrameMacro *FindExactFrame(const char *name) {
 // warning 35 for a name already defined by the current model or file.
 void SetFrameMacro(const char *name, int32_t value, bool warn) {
   if (strlen(name) >= size_t(kFrameMacroNameSize)) {
-    ReportWarning(78, "Name for frame macro %s is too long", name);
+    ReportWarning(kErrorFrameNameTooLong, "Name for frame macro %s is too long",
+                  name);
     return;
   }
   if (FrameMacro *existing = FindExactFrame(name)) {
     existing->value = value;
     if (warn && existing - g_frameMacros >= g_preprocessor.modelStart)
-      ReportWarning(35, "Duplicate macro defined (%s)", name);
+      ReportWarning(kWarnDuplicateFrameMacro, "Duplicate macro defined (%s)",
+                    name);
     return;
   }
   if (!PreprocessorTablesReady()) return;
   if (g_preprocessor.frameMacroCount >= kMaxFrameMacros)
-    DirectiveError(78, "Too many frame macros defined");
+    DirectiveError(kErrorFrameNameTooLong, "Too many frame macros defined");
   if (!g_preprocessor.frameIndex.buckets)
     NewHashTable(&g_preprocessor.frameIndex, kFrameIndexBuckets);
   FrameMacro *entry = &g_frameMacros[g_preprocessor.frameMacroCount++];
@@ -100,7 +102,8 @@ bool RunFrameDirective(const char *word) {
     char name[kDirectiveTextSize];
     BoundedCopy(name, g_lexer.tokenText, sizeof name);
     int32_t value = FindFrameMacroValue(name);
-    if (value < 0) DirectiveError(103, "Unknown frame macro $%s", name);
+    if (value < 0)
+      DirectiveError(kErrorBadFrameMacro, "Unknown frame macro $%s", name);
     g_preprocessor.frameCounter = value;
   } else if (!strcmp(word, "modelname")) {
     SelectModel();
@@ -138,7 +141,7 @@ int32_t FindFrameMacroValue(const char *name) {
   if (const FrameMacro *entry = FindExactFrame(name)) return entry->value;
   for (int i = g_preprocessor.frameMacroCount - 1; i >= 0; --i) {
     if (CompareNoCase(g_frameMacros[i].name, name)) continue;
-    ReportWarning(33, "Case insensitive frame macro");
+    ReportWarning(kWarnCaseInsensitiveFrame, "Case insensitive frame macro");
     return g_frameMacros[i].value;
   }
   return -1;
@@ -149,18 +152,19 @@ FrameMacroResult HandleFrameMacroAtScanPos() {
   const char *p = g_lexer.scanPos;
   if (static_cast<unsigned char>(p[1]) <= ' ') {
     g_lexer.scanPos = p + 1;
-    ParseError(103, "hanging $");
+    ParseError(kErrorBadFrameMacro, "hanging $");
   }
   g_lexer.scanPos = p + 1;
   if (!ReadLineWord()) {
     g_lexer.scanPos = p + 1;
-    ParseError(103, "hanging $");
+    ParseError(kErrorBadFrameMacro, "hanging $");
   }
   char word[kDirectiveTextSize];
   BoundedCopy(word, g_lexer.tokenText, sizeof word);
   if (RunFrameDirective(word)) return FrameMacroConsumed;
   int32_t value = FindFrameMacroValue(word);
-  if (value < 0) ParseError(103, "Unknown frame macro $%s", word);
+  if (value < 0)
+    ParseError(kErrorBadFrameMacro, "Unknown frame macro $%s", word);
   LexSetFloatImmediate(float(value));
   FormatInto(g_lexer.tokenText, sizeof g_lexer.tokenText, "%i", value);
   g_lexer.tokenLength = int(strlen(g_lexer.tokenText));

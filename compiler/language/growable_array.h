@@ -17,11 +17,13 @@ enum : int32_t { kMaxGrowableItems = 1 << 24 };
 template <typename T>
 void GrowForItem(T *&items, int32_t count, int32_t &capacity, const char *what) {
   if (count < capacity) return;
-  if (count >= kMaxGrowableItems) FatalError(68, "Too many %s (limit %d)", what, int(kMaxGrowableItems));
+  if (count >= kMaxGrowableItems)
+    FatalError(kErrorGeneral, "Too many %s (limit %d)", what,
+               int(kMaxGrowableItems));
   int32_t grown = capacity >= 16 ? capacity * 2 : 16;
   if (grown > kMaxGrowableItems) grown = kMaxGrowableItems;
   T *bigger = static_cast<T *>(realloc(items, sizeof(T) * size_t(grown)));
-  if (!bigger) FatalError(68, "Out of memory for %s", what);
+  if (!bigger) FatalError(kErrorGeneral, "Out of memory for %s", what);
   items = bigger;
   capacity = grown;
 }

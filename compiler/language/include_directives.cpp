@@ -82,7 +82,7 @@ void ReadListWord(char *word, size_t size) {
   for (;;) {
     if (ReadDirectiveWord()) break;
     const char *p = g_lexer.scanPos;
-    if (*p == 0) FatalError(0, "eof in includelist");
+    if (*p == 0) FatalError(kWarnGeneral, "eof in includelist");
     if (*p == '\n')
       AdvanceLine();
     else if (p[0] == '/' && p[1] == '*')
@@ -114,8 +114,10 @@ bool ListConditional(ListBranches &b, const char *word) {
   bool negate = !strcmp(word, "#ifndef");
   if (negate || !strcmp(word, "#ifdef")) {
     if (b.depth == kMaxListNesting)
-      DirectiveError(0, "conditionals nested too deeply in includelist");
-    if (!ReadDirectiveWord()) DirectiveError(0, "%s without a name", word);
+      DirectiveError(kWarnGeneral,
+                     "conditionals nested too deeply in includelist");
+    if (!ReadDirectiveWord())
+      DirectiveError(kWarnGeneral, "%s without a name", word);
     bool defined = FindMacro(g_lexer.tokenText) != nullptr;
     ++b.depth;
     b.active[b.depth] = b.active[b.depth - 1] && defined != negate;
@@ -124,13 +126,14 @@ bool ListConditional(ListBranches &b, const char *word) {
   }
   if (!strcmp(word, "#else")) {
     if (b.depth == 0 || b.elseSeen[b.depth])
-      DirectiveError(93, "#else outside of #if\n");
+      DirectiveError(kErrorSyntax, "#else outside of #if\n");
     b.elseSeen[b.depth] = true;
     b.active[b.depth] = b.active[b.depth - 1] && !b.active[b.depth];
     return true;
   }
   if (!strcmp(word, "#endif")) {
-    if (b.depth == 0) DirectiveError(145, "unmatched #endif");
+    if (b.depth == 0)
+      DirectiveError(kErrorUnmatchedDirective, "unmatched #endif");
     --b.depth;
     return true;
   }
@@ -159,8 +162,9 @@ void ResolveIncludePath(const char *including, const char *name, char *out,
 // Compiles an included file in the middle of the current one.
 void IncludeFile(const char *resolved) {
   if (g_preprocessor.includeDepth >= kMaxIncludeDepth)
-    FatalError(0, "#include nested more than %i levels deep at %s "
-                  "(does a file include itself?)",
+    FatalError(kWarnGeneral,
+               "#include nested more than %i levels deep at %s "
+               "(does a file include itself?)",
                int(kMaxIncludeDepth), resolved);
   IncludeLevel level;
   CompileIncludedFile(resolved);
@@ -172,17 +176,17 @@ void IncludeFileDirective() {
   while (*p == ' ' || *p == '\t') ++p;
   g_lexer.scanPos = p;
   if (*p != '"' && *p != '<')
-    DirectiveError(0, "Not a string literal (on a #include)");
+    DirectiveError(kWarnGeneral, "Not a string literal (on a #include)");
   char close = *p == '"' ? '"' : '>';
   const char *start = p + 1, *end = start;
   while (*end != close) {
     if (*end == 0 || *end == '\n')
-      DirectiveError(0, "#include continued over line boundry\n");
+      DirectiveError(kWarnGeneral, "#include continued over line boundry\n");
     ++end;
   }
   size_t length = size_t(end - start);
   if (length >= size_t(kPathSize))
-    DirectiveError(0, "#include name longer than %i characters",
+    DirectiveError(kWarnGeneral, "#include name longer than %i characters",
                    int(kPathSize) - 1);
   char name[kPathSize];
   memcpy(name, start, length);
@@ -205,7 +209,8 @@ void IncludeListDirective() {
     char word[kPathSize];
     ReadListWord(word, sizeof word);
     if (!strcmp(word, "#endlist")) {
-      if (branches.depth) DirectiveError(146, "#if with no endif");
+      if (branches.depth)
+        DirectiveError(kErrorUnterminatedIf, "#if with no endif");
       CheckEndOfDirective(false);
       return;
     }

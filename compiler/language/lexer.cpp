@@ -22,7 +22,7 @@ void LexFailAt(const char *position, const char *format, ...) {
   vsnprintf(message, sizeof message, format, args);
   va_end(args);
   g_lexer.scanPos = position;
-  ParseError(kLexErrorSyntax, "%s", message);
+  ParseError(kErrorSyntax, "%s", message);
 }
 
 // Copies a token spelling into tokenText, cut to the buffer's capacity.
@@ -196,11 +196,11 @@ static bool ScanToken() {
     if (handled == FrameMacroToken) return true;
     if (handled == FrameMacroConsumed) return false;
     g_lexer.scanPos = p + 1;
-    ReportWarning(93, "Unknown punctuation: '\\x%x'", c);
+    ReportWarning(kErrorSyntax, "Unknown punctuation: '\\x%x'", c);
     return false;
   } else if (!LexScanPunctuation()) {
     g_lexer.scanPos = p + 1;
-    ReportWarning(93, "Unknown punctuation: '\\x%x'", c);
+    ReportWarning(kErrorSyntax, "Unknown punctuation: '\\x%x'", c);
     return false;
   }
   return true;

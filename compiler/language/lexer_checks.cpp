@@ -24,7 +24,7 @@ static inline bool NameEquals(const char *a, const char *b) {
 // Advances when the token (of any kind) is `text`; parse error otherwise.
 void LexExpect(const char *text) {
   if (!TokenTextIs(text))
-    ParseError(kLexErrorExpected, "expected %s, found %s", text,
+    ParseError(kErrorExpected, "expected %s, found %s", text,
                g_lexer.tokenText);
   LexNext();
 }
@@ -60,12 +60,12 @@ bool LexCheckKeyword(bool enabled, const char *text) {
 // Takes the current name (or "...") into the hunk and advances.
 char *LexParseName() {
   if (g_lexer.tokenKind == TokenEof)
-    ParseError(kLexErrorExpected, "unexpected EOF");
+    ParseError(kErrorExpected, "unexpected EOF");
   if (g_lexer.tokenKind != TokenName &&
       !TokenIs("..."))
-    ParseError(kLexErrorExpected, "\"%s\" - not a name", g_lexer.tokenText);
+    ParseError(kErrorExpected, "\"%s\" - not a name", g_lexer.tokenText);
   if (g_lexer.tokenLength > kMaxParsedNameLength)
-    ParseError(kLexErrorExpected, "name too long");
+    ParseError(kErrorExpected, "name too long");
   char *name = HunkStrdup(g_lexer.tokenText);
   LexNext();
   return name;

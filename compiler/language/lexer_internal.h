@@ -3,12 +3,6 @@
 
 #include "compiler/language/lexer.h"
 
-// Parse-error numbers the scanner passes along (not shown in messages).
-enum : int {
-  kLexErrorSyntax = 93,    // malformed token
-  kLexErrorExpected = 94,  // "expected %s, found %s" and name checks
-};
-
 // Character classes of the scanner, one table lookup each.
 enum : unsigned char {
   kCharBlank = 1,     // space, carriage return, tab, vertical tab

@@ -116,8 +116,9 @@ void LexScanNumber() {
 
 // The warning on the old "%" integer notation.
 static void WarnPercentInteger() {
-  ReportWarning(0, "%% prefixes to denote integers are deprecated. Please "
-                   "use a postfix of 'i'");
+  ReportWarning(kWarnGeneral,
+                "%% prefixes to denote integers are deprecated. Please "
+                "use a postfix of 'i'");
 }
 
 // Warns that the current "%" integer uses the deprecated notation, when
@@ -189,7 +190,7 @@ static void ScanVector(const char *start) {
     p = g_lexer.scanPos;
     if (!p) LexFailAt(p, "Bad vector");
     if (i == 1 && *p == '\'') {
-      ReportWarning(47, "2d vector");
+      ReportWarning(kWarnTwoComponentVector, "2d vector");
       g_lexer.scanPos = p + 1;
       break;
     }

@@ -28,14 +28,14 @@ constexpr int kMaxMacroAliasDepth = 64;
 // Appends one byte; past the length limit the compile ends.
 static inline void Put(StringOut &out, char c) {
   if (out.length >= kMaxStringLength)
-    FatalError(0, "String length exceeds %i", kMaxStringLength);
+    FatalError(kWarnGeneral, "String length exceeds %i", kMaxStringLength);
   out.bytes[out.length++] = c;
 }
 
 // Appends `length` bytes.
 static void PutBytes(StringOut &out, const char *text, size_t length) {
   if (length > static_cast<size_t>(kMaxStringLength - out.length))
-    FatalError(0, "String length exceeds %i", kMaxStringLength);
+    FatalError(kWarnGeneral, "String length exceeds %i", kMaxStringLength);
   memcpy(out.bytes + out.length, text, length);
   out.length += static_cast<int>(length);
 }
@@ -103,7 +103,7 @@ static const char *ReadUnicodeEscape(StringOut &out, const char *p,
   bool bad = digits == 0 || (longForm ? digits > 8 : digits != 4) ||
              value > 0x10FFFF;
   if (bad)
-    ReportWarning(152, "Bad unicode character code");
+    ReportWarning(kErrorBadUnicode, "Bad unicode character code");
   else
     PutCodePoint(out, value);
   return p;
@@ -157,7 +157,7 @@ static const char *ReadEscape(StringOut &out, const char *p, char &mask) {
         ++p;
         Put(out, '\n');
       } else {
-        ReportWarning(25, "Hanging \\\\\r");
+        ReportWarning(kWarnHangingBackslash, "Hanging \\\\\r");
         if (*p == 0) LexFailAt(p, "EOF inside quote");
         Put(out, *p++);
       }
@@ -189,7 +189,7 @@ static const char *InsertStringMacro(StringOut &out, const char *p) {
     if (!next || next == value) break;
     value = next;
   }
-  ReportWarning(37, "Macro expansion in string");
+  ReportWarning(kWarnMacroInString, "Macro expansion in string");
   PutBytes(out, value, strlen(value));
   return end;
 }
@@ -269,7 +269,7 @@ static void CheckStringUtf8(const char *text, int length) {
     int step = DecodeUtf8CharN(text + i, static_cast<size_t>(length - i),
                                &codepoint);
     if (step == 0) {
-      ReportWarning(24, "String constant is not valid utf-8");
+      ReportWarning(kWarnBadUtf8, "String constant is not valid utf-8");
       return;
     }
     i += step;
@@ -300,7 +300,7 @@ void LexScanString() {
   g_lexer.tokenKind = TokenImmediate;
   g_lexer.immediateKind = ImmediateString;
   g_lexer.immediateType = type_string;
-  if (out.length > 0 && g_diag.warningState[24] != 0)
+  if (out.length > 0 && g_diag.warningState[kWarnBadUtf8] != 0)
     CheckStringUtf8(out.bytes, out.length);
 }
 

@@ -25,7 +25,7 @@ GrowBuffer s_arguments;  // the argument texts, one after the other
 
 // Reports an expansion buffer failure (error-class 68) and ends the run.
 [[noreturn]] void BufferFailure(const char *message) {
-  ReportWarning(68, "%s", message);
+  ReportWarning(kErrorGeneral, "%s", message);
   throw FatalCompileError{};
 }
 
@@ -156,7 +156,7 @@ const char *SkipCallComment(const char *p) {
   }
   if (!*p) {
     g_lexer.scanPos = p;
-    ParseError(144, "EOF on macro call");
+    ParseError(kErrorUnexpectedEof, "EOF on macro call");
   }
   return p + 2;
 }
@@ -192,7 +192,7 @@ const char *CollectArguments(MacroCall &call, const char *p) {
     char c = *p;
     if (c == 0) {
       g_lexer.scanPos = p;
-      ParseError(144, "EOF on macro call");
+      ParseError(kErrorUnexpectedEof, "EOF on macro call");
     }
     if (c == '\n') {
       g_lexer.scanPos = p + 1;
@@ -220,7 +220,7 @@ const char *CollectArguments(MacroCall &call, const char *p) {
       const char *end = StringEnd(p);
       if (!*end) {  // the ")" can no longer follow
         g_lexer.scanPos = end;
-        ParseError(144, "EOF on macro call");
+        ParseError(kErrorUnexpectedEof, "EOF on macro call");
       }
       Append(s_arguments, p, size_t(end - p));
       p = end;
@@ -235,7 +235,8 @@ const char *CollectArguments(MacroCall &call, const char *p) {
       CloseArgument(call);
       if (call.count >= limit || call.count >= kMaxMacroParams + 1) {
         g_lexer.scanPos = p + 1;
-        ParseError(101, "Too many parameters in macro call");
+        ParseError(kErrorTooManyMacroArguments,
+                   "Too many parameters in macro call");
       }
       call.arguments[call.count].start = s_arguments.length;
       atStart = true;
@@ -340,7 +341,8 @@ void BuildExpansion(const MacroCall &call) {
         AppendChar(s_expansion, '"');
       } else {
         if (!(macro->macroFlags & MacroHasDirectives))
-          ReportWarning(0, "'#' is not followed by a macro parameter in %s",
+          ReportWarning(kWarnGeneral,
+                        "'#' is not followed by a macro parameter in %s",
                         macro->name);
         Append(s_expansion, v, size_t(end - v));
       }
@@ -380,7 +382,7 @@ void ExpandCall(MacroDef *macro, const char *p) {
   while (*q == ' ' || *q == '\t') ++q;
   if (*q != '(') {
     g_lexer.scanPos = p;
-    ParseError(100, "Macro without argument list");
+    ParseError(kErrorTooFewMacroArguments, "Macro without argument list");
   }
   MacroCall call;
   call.macro = macro;
@@ -388,11 +390,12 @@ void ExpandCall(MacroDef *macro, const char *p) {
   bool variadic = (macro->macroFlags & MacroVariadic) != 0;
   if (call.count < macro->macroParamCount) {
     g_lexer.scanPos = resume;
-    ParseError(100, "Not enough macro parameters");
+    ParseError(kErrorTooFewMacroArguments, "Not enough macro parameters");
   }
   if (!variadic && call.count > macro->macroParamCount) {
     g_lexer.scanPos = resume;
-    ParseError(101, "Too many parameters in macro call");
+    ParseError(kErrorTooManyMacroArguments,
+               "Too many parameters in macro call");
   }
   BuildExpansion(call);
   PushExpansion(macro, HunkStrdup(s_expansion.data), resume);

@@ -102,16 +102,20 @@ void ReadParameterList(MacroDef *macro) {
     while (IsListBlank(*p)) ++p;
     g_lexer.scanPos = p;
     if (*p != ',' && *p != ')')
-      DirectiveError(94, "missing ) in macro parameter list");
+      DirectiveError(kErrorExpected, "missing ) in macro parameter list");
     if (length == 3 && !memcmp(start, "...", 3)) {
-      if (*p != ')') DirectiveError(77, "varadic argument must be last");
+      if (*p != ')')
+        DirectiveError(kErrorBadMacroParameters,
+                       "varadic argument must be last");
       macro->macroFlags |= MacroVariadic;
     } else {
       if (length >= size_t(kMacroParamNameSize))
-        DirectiveError(77, "parameter name is too long (max %i)",
+        DirectiveError(kErrorBadMacroParameters,
+                       "parameter name is too long (max %i)",
                        int(kMacroParamNameSize));
       if (macro->macroParamCount >= kMaxMacroParams)
-        DirectiveError(77, "May not have more than %i parameters to a macro",
+        DirectiveError(kErrorBadMacroParameters,
+                       "May not have more than %i parameters to a macro",
                        int(kMaxMacroParams));
       char *slot = macro->macroParams[macro->macroParamCount++];
       memcpy(slot, start, length);
@@ -155,7 +159,8 @@ std::string ReadMacroValue(MacroDef *macro) {
         keepBreaks = true;
         if (!(macro->macroFlags & MacroHasDirectives)) {
           macro->macroFlags |= MacroHasDirectives;
-          ReportWarning(61, "preprocessor directive within preprocessor macro %s",
+          ReportWarning(kWarnDirectiveInMacro,
+                        "preprocessor directive within preprocessor macro %s",
                         macro->name);
         }
       }
@@ -173,7 +178,8 @@ std::string ReadMacroValue(MacroDef *macro) {
         ++p;
       }
       if (!*p) {
-        ReportWarning(45, "EOF inside quote in define %s", macro->name);
+        ReportWarning(kWarnMacroRedefinition, "EOF inside quote in define %s",
+                      macro->name);
         break;
       }
       p += 2;
@@ -262,10 +268,12 @@ void RemoveMacro(MacroDef *macro) {
 MacroDef *DefineConstant(const char *name) {
   size_t length = strlen(name);
   if (length == 0 || length >= size_t(kMacroNameSize))
-    ParseError(96, "Compiler constant name length is too long or short");
+    ParseError(kErrorTooLong,
+               "Compiler constant name length is too long or short");
   PreprocessorTablesReady();
   if (MacroDef *existing = FindMacro(name)) {
-    ReportWarning(16, "Duplicate definition for Precompiler constant %s", name);
+    ReportWarning(kWarnDuplicateDefinition,
+                  "Duplicate definition for Precompiler constant %s", name);
     RemoveMacro(existing);
   }
   MacroDef *macro = static_cast<MacroDef *>(HunkAlloc(sizeof(MacroDef)));
@@ -281,10 +289,12 @@ MacroDef *DefineConstant(const char *name) {
 // "#define" or "#append": name, optional parameter list, value.
 void DefineMacroDirective(bool append) {
   if (!ReadDirectiveWord())
-    DirectiveError(120, "No name defined for compiler constant");
+    DirectiveError(kErrorUnnamedConstant,
+                   "No name defined for compiler constant");
   size_t length = size_t(g_lexer.tokenLength);
   if (length >= size_t(kMacroNameSize))
-    DirectiveError(96, "Compiler constant name length is too long or short");
+    DirectiveError(kErrorTooLong,
+                   "Compiler constant name length is too long or short");
   char name[kMacroNameSize];
   memcpy(name, g_lexer.tokenText, length + 1);
   PreprocessorTablesReady();
@@ -298,15 +308,18 @@ void DefineMacroDirective(bool append) {
     if (SameParameters(old, macro, &sameCount)) {
       if (old->value[0]) value = std::string(old->value) + " " + value;
     } else if (!sameCount) {
-      ReportWarning(45, "different number of macro arguments in macro append");
+      ReportWarning(kWarnMacroRedefinition,
+                    "different number of macro arguments in macro append");
     } else {
-      ReportWarning(45, "arguments differ in macro append");
+      ReportWarning(kWarnMacroRedefinition, "arguments differ in macro append");
     }
   } else if (old) {
     if (value != old->value)
-      ReportWarning(45, "Alternate precompiler definition of %s", name);
+      ReportWarning(kWarnMacroRedefinition,
+                    "Alternate precompiler definition of %s", name);
     else
-      ReportWarning(46, "Identical precompiler definition of %s", name);
+      ReportWarning(kWarnIdenticalMacro,
+                    "Identical precompiler definition of %s", name);
   }
   macro->value = HunkStrdup(value.c_str());
   CheckEndOfDirective(false);
@@ -318,8 +331,8 @@ void UndefineMacroDirective() {
   if (MacroDef *macro = FindMacro(g_lexer.tokenText))
     RemoveMacro(macro);
   else
-    ReportWarning(17, "Precompiler constant %s was not defined",
-                  g_lexer.tokenText);
+    ReportWarning(kWarnUndefinedConstant,
+                  "Precompiler constant %s was not defined", g_lexer.tokenText);
   CheckEndOfDirective(false);
 }
 

@@ -34,9 +34,9 @@ static OutputBuffer *OpenSlot(int slot) {
 
 // Replaces the block with one of `size` bytes, keeping the written bytes.
 static void ResizeBlock(OutputBuffer *buffer, int64_t size) {
-  if (size > INT32_MAX) FatalError(68, "exceeds 4gb");
+  if (size > INT32_MAX) FatalError(kErrorGeneral, "exceeds 4gb");
   unsigned char *block = static_cast<unsigned char *>(std::malloc(size_t(size)));
-  if (!block) FatalError(68, "out of memory");
+  if (!block) FatalError(kErrorGeneral, "out of memory");
   std::memcpy(block, buffer->storage, size_t(buffer->length));
   std::free(buffer->storage);
   buffer->storage = block;
@@ -46,16 +46,16 @@ static void ResizeBlock(OutputBuffer *buffer, int64_t size) {
 // Takes the first free slot for a new output file.
 int OpenOutputBuffer(const char *name, int32_t initialSize) {
   if (std::strlen(name) >= kOutputNameSize)
-    FatalError(0, "Filename %s too long", name);
+    FatalError(kWarnGeneral, "Filename %s too long", name);
   int slot = 0;
   while (slot < kOutputBufferSlots && g_outputBuffers[slot].storage) ++slot;
   if (slot == kOutputBufferSlots)
-    FatalError(0, "Too many open files on file %s", name);
+    FatalError(kWarnGeneral, "Too many open files on file %s", name);
   OutputBuffer *buffer = &g_outputBuffers[slot];
   // At least one byte, so that a live slot never has null storage.
   size_t size = initialSize > 0 ? size_t(initialSize) : 1;
   buffer->storage = static_cast<unsigned char *>(std::malloc(size));
-  if (!buffer->storage) FatalError(68, "out of memory");
+  if (!buffer->storage) FatalError(kErrorGeneral, "out of memory");
   BoundedCopy(buffer->name, name, sizeof buffer->name);
   buffer->capacity = int32_t(size);
   buffer->position = 0;

@@ -48,7 +48,8 @@ QccType *BeginList(ParamCollector &c, int32_t depth, QccType *returnType) {
 // Parse error 86 before a parameter past the limit.
 void CheckRoom(const ParamCollector &c) {
   if (c.count >= kMaxParams)
-    ParseError(86, "Too many parameters. Sorry. (limit is %i)\n", kMaxParams);
+    ParseError(kErrorTooManyParameters,
+               "Too many parameters. Sorry. (limit is %i)\n", kMaxParams);
 }
 
 // Refuses a struct or union parameter wider than the three words of the
@@ -59,7 +60,7 @@ void CheckParamWidth(const QccParam &param) {
       type->size <= 3)
     return;
   char name[256];
-  ParseError(0,
+  ParseError(kWarnGeneral,
              "parameter %s: %s is %u words, but a parameter holds at most 3 "
              "(pass a pointer to it instead)",
              param.name && *param.name ? param.name : "(unnamed)",
@@ -85,7 +86,7 @@ void FinishVariadic(ParamCollector &c, QccType *type) {
   type->flags |= kTypeVariadic;
   if (LexCheckPunct(")")) return;
   if (g_lexer.tokenKind != TokenName)
-    ParseError(0, "\"%s\" - not a name", g_lexer.tokenText);
+    ParseError(kWarnGeneral, "\"%s\" - not a name", g_lexer.tokenText);
   const char *name = LexParseName();
   type->flags |= kTypeNamedVariadic;
   if (c.outermost) {
@@ -124,7 +125,7 @@ bool CheckVoidList(const ParamCollector &c, const QccParam &param) {
   if (param.type->kind != kTypeVoid || param.optional || param.out)
     return false;
   if (c.count == 0 && LexCheckPunct(")")) return true;
-  ParseError(0, "void must be the only parameter");
+  ParseError(kWarnGeneral, "void must be the only parameter");
 }
 
 // "= value" after a parameter: its default. After a parameter with a
@@ -133,13 +134,15 @@ bool CheckVoidList(const ParamCollector &c, const QccParam &param) {
 void ParseParamDefault(QccParam *param, bool *defaultSeen) {
   if (LexCheckPunct("=")) {
     if (!g_parseParamDefaultHook)
-      ParseError(0, "default parameter values are not supported here");
+      ParseError(kWarnGeneral,
+                 "default parameter values are not supported here");
     g_parseParamDefaultHook(param);
     *defaultSeen = true;
     return;
   }
   if (*defaultSeen && !param->optional)
-    ParseError(0, "parameter %s has no default value but follows one that has",
+    ParseError(kWarnGeneral,
+               "parameter %s has no default value but follows one that has",
                param->name && *param->name ? param->name : "(unnamed)");
 }
 
@@ -167,10 +170,11 @@ QccType *ParseParamList(bool copyMode, QccType *returnType) {
       optionalSeen = true;
     } else if (optionalSeen) {
       param.optional = 1;
-      ReportWarning(56, "optional not specified on all optional args\n");
+      ReportWarning(kWarnOptionalNotOnAll,
+                    "optional not specified on all optional args\n");
     }
     param.type = ParseType(false, false);
-    if (!param.type) ParseError(0, "unexpected EOF");
+    if (!param.type) ParseError(kWarnGeneral, "unexpected EOF");
     if (CheckVoidList(*c, param)) break;
     if (param.type->kind != kTypeVoid && std::strcmp(g_lexer.tokenText, ",") &&
         std::strcmp(g_lexer.tokenText, ")")) {
@@ -216,7 +220,7 @@ QccType *ParseReaccParamList(bool copyMode, QccType *returnType) {
       param.name = LexParseName();
       LexExpect(":");
       param.type = ParseType(true, false);
-      if (!param.type) ParseError(0, "unexpected EOF");
+      if (!param.type) ParseError(kWarnGeneral, "unexpected EOF");
     }
     if (param.type->kind == kTypeVoid) {
       LexExpect(")");

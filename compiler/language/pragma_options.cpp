@@ -40,8 +40,8 @@ void SetLevelFromPragma(const PragmaLine &line, int level) {
     if ((*row.state != 0) == (want != 0)) continue;
     if (g_optimisationsGiven) {
       if (!warned)
-        ReportWarning(23, "pragma %s %s: overriden by commandline", line.name,
-                      line.argument);
+        ReportWarning(kWarnBadPragma, "pragma %s %s: overriden by commandline",
+                      line.name, line.argument);
       warned = true;
       continue;
     }
@@ -55,8 +55,8 @@ void DisableRiskyOptimisations(const PragmaLine &line) {
     OptimisationRow &row = g_optimisationTable[i];
     if (row.level <= 2) continue;
     if (*row.state && g_optimisationsGiven)
-      ReportWarning(65, "pragma %s %s: disabling %s", line.name, line.argument,
-                    row.name);
+      ReportWarning(kWarnPragmaDisables, "pragma %s %s: disabling %s",
+                    line.name, line.argument, row.name);
     *row.state = 0;
   }
 }
@@ -73,8 +73,10 @@ const char *ReadStateWord(const char *text, char *state, size_t size) {
 // "optimise level | addon | mutator | [no-]name".
 void OptimisePragma(const PragmaLine &line) {
   if (g_diag.currentFunction) {
-    ReportWarning(23, "pragma %s: unable to change optimisation options "
-                      "mid-function", line.name);
+    ReportWarning(kWarnBadPragma,
+                  "pragma %s: unable to change optimisation options "
+                  "mid-function",
+                  line.name);
     return;
   }
   const char *argument = line.argument;
@@ -94,10 +96,11 @@ void OptimisePragma(const PragmaLine &line) {
   }
   OptimisationRow *row = FindOptimisation(name);
   if (!row) {
-    ReportWarning(23, "pragma %s: %s unsupported", line.name, argument);
-  } else if (g_optimisationsGiven && (*row->state != 0) != on) {
-    ReportWarning(23, "pragma %s %s: overriden by commandline", line.name,
+    ReportWarning(kWarnBadPragma, "pragma %s: %s unsupported", line.name,
                   argument);
+  } else if (g_optimisationsGiven && (*row->state != 0) != on) {
+    ReportWarning(kWarnBadPragma, "pragma %s %s: overriden by commandline",
+                  line.name, argument);
   } else {
     *row->state = on;
   }
@@ -114,20 +117,26 @@ void TargetPragma(const PragmaLine &line) {
       break;
     }
   if (target < 0) {
-    ReportWarning(22, "Unknown target '%s'. Ignored.\nValid targets are: ID, "
-                      "HEXEN2, JEX, JEXH2, KK7, DP(patched)", name);
+    ReportWarning(kWarnBadTarget,
+                  "Unknown target '%s'. Ignored.\nValid targets are: ID, "
+                  "HEXEN2, JEX, JEXH2, KK7, DP(patched)",
+                  name);
     return;
   }
   if (g_program.numStatements > 2) {
     bool wasHexen2 = IsHexen2Kind(g_targetOption);
     if (wasHexen2 && !IsHexen2Kind(target)) {
-      ReportWarning(22, "Cannot switch from hexen2 target '%s' after the "
-                        "first statement. Ignored.", name);
+      ReportWarning(kWarnBadTarget,
+                    "Cannot switch from hexen2 target '%s' after the "
+                    "first statement. Ignored.",
+                    name);
       return;
     }
     if (!wasHexen2 && IsHexen2Kind(target)) {
-      ReportWarning(22, "Cannot switch to hexen2 target '%s' after the first "
-                        "statement. Ignored.", name);
+      ReportWarning(kWarnBadTarget,
+                    "Cannot switch to hexen2 target '%s' after the first "
+                    "statement. Ignored.",
+                    name);
       return;
     }
   }
@@ -144,16 +153,18 @@ void FlagPragma(const PragmaLine &line) {
   } else if (!CompareNoCase(state, "disable") || !CompareNoCase(state, "off")) {
     on = false;
   } else {
-    ReportWarning(23, "compiler flag state not recognised");
+    ReportWarning(kWarnBadPragma, "compiler flag state not recognised");
     return;
   }
   ParseSimpleToken(rest);
   switch (SetFlagFromPragma(simpleToken, on)) {
     case PragmaFlagUnknown:
-      ReportWarning(23, "keyword/flag %s not recognised", simpleToken);
+      ReportWarning(kWarnBadPragma, "keyword/flag %s not recognised",
+                    simpleToken);
       break;
     case PragmaFlagLocked:
-      ReportWarning(23, "Cannot enable/disable keyword/flag via a pragma");
+      ReportWarning(kWarnBadPragma,
+                    "Cannot enable/disable keyword/flag via a pragma");
       break;
     case PragmaFlagSet:
       break;
@@ -175,13 +186,13 @@ void WarningPragma(const PragmaLine &line) {
   } else if (!CompareNoCase(state, "toggle")) {
     value = -1;
   } else {
-    ReportWarning(23, "warning state not recognised");
+    ReportWarning(kWarnBadPragma, "warning state not recognised");
     return;
   }
   ParseSimpleToken(rest);
   WarningId id = WarningIdFromCode(simpleToken);
   if (id < 0 || id >= kDiagnosticCount) {
-    ReportWarning(23, "warning id not recognised");
+    ReportWarning(kWarnBadPragma, "warning id not recognised");
     return;
   }
   uint8_t &slot = g_diag.warningState[id];

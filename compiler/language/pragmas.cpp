@@ -67,7 +67,8 @@ void AutoprotoPragma(const PragmaLine &line) {
   if (g_session.secondPass) return;
   if (g_preprocessor.startMarked &&
       g_program.defTail != g_preprocessor.defsAtStart) {
-    ReportWarning(23, "#pragma autoproto must appear before any definitions");
+    ReportWarning(kWarnBadPragma,
+                  "#pragma autoproto must appear before any definitions");
     return;
   }
   bool on = line.argument[0] ? atoi(line.argument) != 0 : true;
@@ -160,6 +161,6 @@ void PragmaDirective() {
     SkipRestOfLine();
     return;
   }
-  ReportWarning(23, "Unknown pragma '%s'", line.name);
+  ReportWarning(kWarnBadPragma, "Unknown pragma '%s'", line.name);
   SkipRestOfLine();
 }

@@ -9,6 +9,7 @@
 
 #include "compiler/driver/pragma_settings.h"
 #include "compiler/language/hash.h"
+#include "compiler/language/warning_ids.h"
 
 enum : int {
   kMacroNameSize = 64,        // names of at most 63 characters
@@ -149,7 +150,7 @@ int32_t EvaluateCondition();
 
 // Raises a parse error after moving scanPos to the end of the line, so
 // reading goes on with the next line.
-[[noreturn]] void DirectiveError(int number, const char *format, ...)
+[[noreturn]] void DirectiveError(WarningId number, const char *format, ...)
     __attribute__((format(printf, 2, 3)));
 // "#include" and "#includelist" with scanPos after the word.
 void IncludeFileDirective();

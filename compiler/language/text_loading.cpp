@@ -134,8 +134,9 @@ static void ReplaceNullBytes(char *text, int32_t length, const char *path) {
       text[i] = ' ';
       if (!reported) {
         reported = true;
-        ReportWarningAt(7, path, line, "file contains null bytes %u/%u",
-                        unsigned(i), unsigned(length));
+        ReportWarningAt(kWarnMissingPunctuation, path, line,
+                        "file contains null bytes %u/%u", unsigned(i),
+                        unsigned(length));
       }
     }
   }
@@ -145,7 +146,7 @@ static void ReplaceNullBytes(char *text, int32_t length, const char *path) {
 char *LoadSourceFile(const char *path, int32_t *length) {
   int32_t size = 0;
   LoadedFile *record = ReadIntoRecord(path, 2, &size);
-  if (!record) FatalError(0, "Couldn't open file %s", path);
+  if (!record) FatalError(kWarnGeneral, "Couldn't open file %s", path);
   char *text = DetectEncoding(record->text, &size, nullptr, nullptr);
   ReplaceNullBytes(text, size, path);
   text[size] = '\n';
@@ -161,7 +162,7 @@ char *LoadSourceFile(const char *path, int32_t *length) {
 char *LoadDataFile(const char *path, int32_t *length) {
   int32_t size = 0;
   LoadedFile *record = ReadIntoRecord(path, 1, &size);
-  if (!record) FatalError(0, "failed to find file %s", path);
+  if (!record) FatalError(kWarnGeneral, "failed to find file %s", path);
   record->text[size] = 0;
   record->length = size;
   LinkLoadedFile(record, path, 1);

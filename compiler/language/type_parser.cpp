@@ -31,7 +31,7 @@ struct TypeDepthGuard {
   TypeDepthGuard() {
     if (++s_typeDepth > kMaxTypeDepth) {
       --s_typeDepth;
-      ParseError(0, "type is nested too deeply");
+      ParseError(kWarnGeneral, "type is nested too deeply");
     }
   }
   ~TypeDepthGuard() { --s_typeDepth; }
@@ -75,7 +75,8 @@ int32_t ParseArraySize() {
   if (g_lexer.tokenKind != TokenImmediate ||
       (g_lexer.immediateKind != ImmediateFloat &&
        g_lexer.immediateKind != ImmediateInteger))
-    ParseError(95, "array size is not a constant: %s", g_lexer.tokenText);
+    ParseError(kErrorBadTypeDefinition, "array size is not a constant: %s",
+               g_lexer.tokenText);
   int32_t size = g_lexer.immediateKind == ImmediateInteger
                      ? g_lexer.immediateValue.intValue
                      : static_cast<int32_t>(g_lexer.immediateValue.floatValue);
@@ -93,12 +94,14 @@ QccType *ParseStructType(bool isUnion) {
                             isUnion ? kTypeUnion : kTypeStruct, false);
     return ParseStructBody(type, isUnion);
   }
-  if (g_lexer.tokenKind == TokenEof) ParseError(95, "unexpected EOF");
+  if (g_lexer.tokenKind == TokenEof)
+    ParseError(kErrorBadTypeDefinition, "unexpected EOF");
   QccType *type = FindNamedType(g_lexer.tokenText);
   if (!type) type = NewType(HunkStrdup(g_lexer.tokenText), kTypeStruct, true);
   LexNext();
   if (type->size != 0 && !std::strcmp(g_lexer.tokenText, "{"))
-    ParseError(95, "%s %s is already defined", word, type->name);
+    ParseError(kErrorBadTypeDefinition, "%s %s is already defined", word,
+               type->name);
   if (!LexCheckPunct("{")) return type;
   return ParseStructBody(type, isUnion);
 }
@@ -108,11 +111,11 @@ QccType *ParseStructType(bool isUnion) {
 QccType *ParseMemberType(QccType **previous) {
   QccType *base;
   if (LexCheckPunct(",")) {
-    if (!*previous) ParseError(95, "element missing type");
+    if (!*previous) ParseError(kErrorBadTypeDefinition, "element missing type");
     base = CopyType(*previous);
   } else {
     base = ParseType(false, false);
-    if (!base) ParseError(95, "element missing type");
+    if (!base) ParseError(kErrorBadTypeDefinition, "element missing type");
   }
   *previous = base;
   QccType *type = base;
@@ -124,23 +127,27 @@ QccType *ParseMemberType(QccType **previous) {
 QccType *ParseStructBody(QccType *type, bool isUnion) {
   const char *word = isUnion ? "union" : "struct";
   if (!std::strcmp(g_lexer.tokenText, ","))
-    ParseError(95, "element missing name");
+    ParseError(kErrorBadTypeDefinition, "element missing name");
   std::vector<QccParam> members;
   uint32_t size = 0;
   QccType *previous = nullptr;
   while (!LexCheckPunct("}")) {
-    if (g_lexer.tokenKind == TokenEof) ParseError(95, "unexpected EOF");
+    if (g_lexer.tokenKind == TokenEof)
+      ParseError(kErrorBadTypeDefinition, "unexpected EOF");
     QccType *memberType = ParseMemberType(&previous);
     QccParam member{};
     member.type = memberType;
     member.name = "";
     if (!LexCheckPunct(";")) {
-      if (g_lexer.tokenKind == TokenEof) ParseError(95, "unexpected EOF");
+      if (g_lexer.tokenKind == TokenEof)
+        ParseError(kErrorBadTypeDefinition, "unexpected EOF");
       member.name = HunkStrdup(g_lexer.tokenText);
       LexNext();
       if (LexCheckPunct("[")) {
         int32_t count = ParseArraySize();
-        if (count <= 0) ParseError(95, "cannot cope with 0-sized arrays");
+        if (count <= 0)
+          ParseError(kErrorBadTypeDefinition,
+                     "cannot cope with 0-sized arrays");
         member.arraySize = static_cast<uint32_t>(count);
         LexExpect("]");
       }
@@ -151,7 +158,7 @@ QccType *ParseStructBody(QccType *type, bool isUnion) {
                         memberType->kind == kTypeUnion) &&
                        memberType->size == 0);
     if (incomplete) {
-      ReportWarning(95, "type %s not fully defined yet",
+      ReportWarning(kErrorBadTypeDefinition, "type %s not fully defined yet",
                     memberType->name ? memberType->name : "");
       continue;
     }
@@ -167,7 +174,8 @@ QccType *ParseStructBody(QccType *type, bool isUnion) {
     members.push_back(member);
   }
   if (members.empty())
-    ParseError(95, "%s %s has no members", word, type->name ? type->name : "");
+    ParseError(kErrorBadTypeDefinition, "%s %s has no members", word,
+               type->name ? type->name : "");
   size_t bytes = sizeof(QccParam) * members.size();
   QccParam *stored = static_cast<QccParam *>(HunkAlloc(bytes));
   std::memcpy(stored, members.data(), bytes);
@@ -199,11 +207,11 @@ QccType *ParseFieldType(bool copyMode) {
   if (LexCheckPunct("*")) {
     target = NewType("POINTER TYPE", kTypePointer, false);
     target->target = ParseType(false, false);
-    if (!target->target) ParseError(95, "unexpected EOF");
+    if (!target->target) ParseError(kErrorBadTypeDefinition, "unexpected EOF");
     NoteTypeChanged(target);
   } else {
     target = ParseType(false, false);
-    if (!target) ParseError(95, "unexpected EOF");
+    if (!target) ParseError(kErrorBadTypeDefinition, "unexpected EOF");
   }
   QccType *field =
       NewType(Concat(".", target->name ? target->name : ""), kTypeField, false);
@@ -237,7 +245,7 @@ QccType *ParseType(bool copyMode, bool tentative) {
   g_typeParse.typeHadParamList = false;
   if (LexCheckPunct("..")) {
     QccType *target = ParseType(false, false);
-    if (!target) ParseError(95, "unexpected EOF");
+    if (!target) ParseError(kErrorBadTypeDefinition, "unexpected EOF");
     QccType *inner = NewType("FIELD_TYPE", kTypeField, false);
     inner->target = target;
     inner->size = target->size;
@@ -266,7 +274,8 @@ QccType *ParseType(bool copyMode, bool tentative) {
     // Only the end of the text gives no type silently: any other token
     // left unconsumed here would leave the caller where it started.
     if (tentative || g_lexer.tokenKind == TokenEof) return nullptr;
-    ParseError(148, "\"%s\" is not a type", *name ? name : g_lexer.tokenText);
+    ParseError(kErrorNotAType, "\"%s\" is not a type",
+               *name ? name : g_lexer.tokenText);
   }
   LexNext();
   while (LexCheckPunct("*")) type = PointerTo(type);

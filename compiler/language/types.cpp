@@ -227,7 +227,8 @@ QccType *AccessorBase(const QccType *type) {
 
 // Appends a zero record with the kind's size.
 QccType *NewType(const char *name, TypeKind kind, bool named) {
-  if (g_types.count >= g_types.capacity) FatalError(74, "Too many types");
+  if (g_types.count >= g_types.capacity)
+    FatalError(kErrorTooManyTypes, "Too many types");
   QccType *t = &g_types.types[g_types.count++];
   t->kind = kind;
   t->name = name;

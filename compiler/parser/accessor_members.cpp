@@ -55,7 +55,7 @@ QccRef ParseAccessorMember(QccRef ref, bool *more) {
     index = StringImmediate(member);
   } else {
     char typeName[256];
-    ParseError(68, "%s is not a member of %s", member,
+    ParseError(kErrorGeneral, "%s is not a member of %s", member,
                TypeName(type, typeName, sizeof typeName));
   }
   bool readOnly = ref.readOnly != 0;

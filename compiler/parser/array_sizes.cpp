@@ -26,7 +26,7 @@ int32_t CountListElements(const char *name) {
   int32_t count = 1, depth = 1;
   while (depth > 0) {
     if (g_lexer.tokenKind == TokenEof)
-      ParseError(144, "EOF inside definition of %s", name);
+      ParseError(kErrorUnexpectedEof, "EOF inside definition of %s", name);
     if (g_lexer.tokenKind == TokenPunct) {
       const char *t = g_lexer.tokenText;
       if (!strcmp(t, "{") || !strcmp(t, "[")) {
@@ -47,8 +47,8 @@ int32_t CountListElements(const char *name) {
 
 // Error 119 for a size that is not a usable number.
 [[noreturn]] void BadArraySize(const char *name) {
-  ParseError(119, "Definition of array (%s) size is not of a numerical value",
-             name);
+  ParseError(kErrorBadArraySize,
+             "Definition of array (%s) size is not of a numerical value", name);
 }
 
 }  // namespace
@@ -121,7 +121,7 @@ int32_t ParseDeclaratorArraySize(const char *name, QccValue *count) {
 QccDef *DeclareVariableLengthArray(QccType *elementType, const char *name,
                                    const QccValue &count, uint32_t flags) {
   if (g_targetOption < TargetJex || g_targetOption > TargetJexH2)
-    ParseError(87,
+    ParseError(kErrorNotSupported,
                "Opcode \"%s|%s\" not valid for target. Consider the use of: "
                "#pragma target jex\n",
                "<PUSH>", "PUSH");

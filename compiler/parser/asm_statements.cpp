@@ -39,7 +39,8 @@ void ParseAsmStatement() {
     return;
   }
   int op = g_lexer.tokenKind == TokenName ? RowByName(g_lexer.tokenText) : -1;
-  if (op < 0) ParseError(70, "Bad op code name %s", g_lexer.tokenText);
+  if (op < 0)
+    ParseError(kErrorBadOpcodeName, "Bad op code name %s", g_lexer.tokenText);
   LexNext();
   QccValue operands[3] = {NoValue(), NoValue(), NoValue()};
   QccType *types[3] = {OpcodeTypeA(op), OpcodeTypeB(op), OpcodeTypeC(op)};

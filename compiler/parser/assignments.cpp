@@ -71,8 +71,9 @@ int FindFamilyRow(const int32_t *rows, const QccType *a, const QccType *b) {
   char a[256], b[256];
   TypeName(target, a, sizeof a);
   TypeName(value, b, sizeof b);
-  ParseError(0, "Type mismatch on assignment. %s %s %s is not supported\n", a,
-             op, b);
+  ParseError(kWarnGeneral,
+             "Type mismatch on assignment. %s %s %s is not supported\n", a, op,
+             b);
 }
 
 // The value a plain "=" stores: a zero of the target's type for a
@@ -117,16 +118,16 @@ bool ParseAssignmentOperator(QccRef *target, int flags) {
   const AssignmentOperator *op = FindAssignmentOperator();
   if (!op) return false;
   if (target->postIncrement)
-    ParseError(68, "Assignment to post-inc result");
+    ParseError(kErrorGeneral, "Assignment to post-inc result");
   if (target->readOnly) {
-    ReportWarning(9, "Assignment to lvalue");
-    ReportDefinedHereRef(9, target);
+    ReportWithDefinitionNote(kWarnAssignmentToConstant, target->base.def,
+                             "Assignment to lvalue");
   }
   LexNext();
   ExpressionDepthGuard depth;
   QccValue value = ParseLevelValue(kLevelAssign, flags);
   if (g_expr.truthValue & kTruthCondition)
-    ReportWarning(36,
+    ReportWarning(kWarnAssignmentInCondition,
                   "suggest parenthesis for assignment used as truth value .");
   QccValue stored = op->rows ? CompoundAssignmentValue(target, *op, value)
                              : PlainAssignmentValue(target, value);

@@ -126,7 +126,8 @@ void ParseBlock() {
   QccDef *mark = LastDefinition();
   for (;;) {
     if (TokenIs("}")) break;
-    if (g_lexer.tokenKind == TokenEof) ParseError(0, "Unexpected EOF");
+    if (g_lexer.tokenKind == TokenEof)
+      ParseError(kWarnGeneral, "Unexpected EOF");
     ParseStatement();
   }
   LexNext();

@@ -101,7 +101,7 @@ QccRef ParseConditional(QccRef condition) {
     temp.def->type = type_float;
   }
   if (!TypesMatch(b.type, temp.type))
-    ParseError(0, "Ternary operator with mismatching types\n");
+    ParseError(kWarnGeneral, "Ternary operator with mismatching types\n");
   StoreIntoTemp(b, temp);
   PatchJump(skipIndex, g_program.numStatements);
   return RefFromValue(temp);

@@ -73,7 +73,7 @@ void ParseTranslatedString(QccDef *def, uint32_t offset, QccType *type) {
   LexExpect("(");
   if (g_lexer.tokenKind != TokenImmediate ||
       g_lexer.immediateKind != ImmediateString)
-    ParseError(0, "_() intrinsic accepts only a string immediate");
+    ParseError(kWarnGeneral, "_() intrinsic accepts only a string immediate");
   char *text = HunkStrdup(g_lexer.tokenText);
   LexNext();
   LexExpect(")");

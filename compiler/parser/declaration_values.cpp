@@ -82,7 +82,7 @@ QccValue ParseThinkValue(QccFunction *scope, uint32_t flags) {
 void ParseParamDefaultValue(QccParam *param) {
   QccValue value = ParseInitializerValue(param->type);
   if (!value.def || !value.def->constant)
-    ParseError(0, "default value of parameter %s is not a constant",
+    ParseError(kWarnGeneral, "default value of parameter %s is not a constant",
                param->name && *param->name ? param->name : "(unnamed)");
   value.def->referenced = true;
   param->defaultDef = value.def;

@@ -43,7 +43,7 @@ bool ParseOneModifier(DeclModifiers &m) {
   if (LexCheckKeyword(KeywordOn(KeywordExtern), "extern")) {
     m.isExtern = true;
   } else if (LexCheckKeyword(KeywordOn(KeywordShared), "shared")) {
-    if (inFunction) ParseError(117, "Cannot have shared locals");
+    if (inFunction) ParseError(kErrorSharedLocal, "Cannot have shared locals");
     m.shared = true;
   } else if (LexCheckKeyword(KeywordOn(KeywordConst), "const")) {
     m.isConst = true;
@@ -86,7 +86,8 @@ void DeclareNamelessType(QccType *type) {
                (type->kind == kTypeEntity && type != type_entity) ||
                type->kind == kTypeAccessor)) {
     char name[256];
-    ParseError(118, "type (%s) with no name", TypeName(type, name, sizeof name));
+    ParseError(kErrorUnnamedType, "type (%s) with no name",
+               TypeName(type, name, sizeof name));
   }
   LexNext();
 }
@@ -113,16 +114,15 @@ void AssignFieldSlots(QccDef *def) {
   if (value[0]) {
     for (uint32_t i = 0; i < words; ++i) {
       if (value[i] == value[0] + i) continue;
-      ReportWarning(0, "Inconsistant field def:");
-      ReportDefinedHere(0, def);
+      ReportWithDefinitionNote(kWarnGeneral, def, "Inconsistant field def:");
       break;
     }
     return;
   }
   for (uint32_t i = 0; i < words; ++i) {
     if (value[i]) {
-      ReportWarning(0, "Field def already has a value:");
-      ReportDefinedHere(0, def);
+      ReportWithDefinitionNote(kWarnGeneral, def,
+                               "Field def already has a value:");
     }
     value[i] = uint32_t(g_program.numFields) + i;
   }
@@ -190,7 +190,8 @@ struct WrappingScope {
 void ParseDeclaratorValue(QccDef *def, const DeclModifiers &m,
                           QccType *classType) {
   if (def->shared)
-    ParseError(121, "shared values may not be assigned an initial value");
+    ParseError(kErrorSharedInitialised,
+               "shared values may not be assigned an initial value");
   if (m.strip || g_session.prototyping) {
     if (m.strip) {
       if (!def->initialised) def->initialised = 3;
@@ -220,18 +221,19 @@ void ApplyModifiers(QccDef *def, const DeclModifiers &m, QccType *type,
   if (m.isExtern) def->initialised = 2;
   if (m.isStatic) {
     if (def->file != g_lexer.fileNameOffset)
-      ParseError(110, "can't redefine non-static as static");
+      ParseError(kErrorIncompatibleRedeclaration,
+                 "can't redefine non-static as static");
     def->isStatic = true;
   }
   if (type->kind == kTypeField && g_lexer.tokenKind == TokenName &&
       !strcmp(g_lexer.tokenText, "alias"))
-    ParseError(68,
+    ParseError(kErrorGeneral,
                "JEXQCC does not support this variant of decompiled hexenc\n"
                "Please obtain the original version released by Raven "
                "Software instead.");
   bool hasValue = ValueFollows(type);
   if (m.wrap && (!isFunction || !hasValue))
-    ParseError(0, "__wrap needs a function body");
+    ParseError(kWarnGeneral, "__wrap needs a function body");
   if (hasValue)
     ParseDeclaratorValue(def, m, classType);
   else
@@ -241,7 +243,8 @@ void ApplyModifiers(QccDef *def, const DeclModifiers &m, QccType *type,
 // The class named before "::", which must be a known class type.
 QccType *NamedClass(const char *className) {
   QccType *c = FindNamedType(className);
-  if (!c || !c->parent) ParseError(95, "%s is not a class\n", className);
+  if (!c || !c->parent)
+    ParseError(kErrorBadTypeDefinition, "%s is not a class\n", className);
   return c;
 }
 
@@ -265,7 +268,7 @@ void ParseDeclarator(DeclStatement &s) {
   if (LexCheckPunct("(")) {
     listHere = true;
     if (s.typeHadParamList && !s.warnedNested) {
-      ReportWarning(55,
+      ReportWarning(kWarnFunctionReturnsFunction,
                     "Function returning function. Is this what you meant? "
                     "(suggestion: use typedefs)");
       s.warnedNested = true;
@@ -292,7 +295,7 @@ void ParseDeclarator(DeclStatement &s) {
                                 classType ? kDefLookup : kDefCreate, arraySize,
                                 flags);
   if (!def)
-    ParseError(95, "%s is not part of class %s", name,
+    ParseError(kErrorBadTypeDefinition, "%s is not part of class %s", name,
                s.className ? s.className : "");
   s.last = def;
   g_parser.paramNamesFromType = !listHere;
@@ -308,7 +311,8 @@ void EndDeclaration(DeclStatement &s) {
     return;
   }
   if (s.type->kind == kTypeFunction) return;
-  ReportWarning(52, "Missing semicolon at end of definition");
+  ReportWarning(kWarnMissingSemicolon,
+                "Missing semicolon at end of definition");
 }
 
 // Modifiers, type and declarators of the general form.

@@ -38,11 +38,13 @@ EnumValue ParseEnumMemberValue() {
     LexNext();
     return v;
   }
-  if (g_lexer.tokenKind != TokenName) ParseError(142, "enum - not a number");
+  if (g_lexer.tokenKind != TokenName)
+    ParseError(kErrorBadEnumValue, "enum - not a number");
   QccDef *def = LookupDef(g_lexer.tokenText, g_defs.currentFunction, -1, 0);
-  if (!def) ParseError(142, "enum - not a number");
+  if (!def) ParseError(kErrorBadEnumValue, "enum - not a number");
   if (!def->constant || !def->initialised || !def->value)
-    ParseError(142, "enum - %s is not a constant", g_lexer.tokenText);
+    ParseError(kErrorBadEnumValue, "enum - %s is not a constant",
+               g_lexer.tokenText);
   uint32_t word = def->value[def->offset];
   if (def->type && def->type->kind == kTypeFloat) {
     memcpy(&v.f, &word, sizeof v.f);
@@ -59,12 +61,13 @@ EnumValue ParseEnumMemberValue() {
 // The warnings of an enumflags member value.
 void CheckFlagValue(const EnumValue &v, bool integers) {
   if (!integers && v.f != std::floor(v.f)) {
-    ReportWarning(31, "enumflags - %f not an integer value", double(v.f));
+    ReportWarning(kWarnBadEnumFlag, "enumflags - %f not an integer value",
+                  double(v.f));
     return;
   }
   uint32_t bits = uint32_t(integers ? v.i : int32_t(v.f));
   if (bits & (bits - 1))
-    ReportWarning(31, "enumflags - %f has multiple bits set",
+    ReportWarning(kWarnBadEnumFlag, "enumflags - %f has multiple bits set",
                   integers ? double(v.i) : double(v.f));
 }
 
@@ -77,7 +80,8 @@ bool ParseEnumValueType(bool afterColon) {
     return true;
   if (LexCheckKeyword(KeywordOn(KeywordFloat), "float")) return false;
   if (afterColon)
-    ParseError(0, "enum base type must be int, integer or float, not \"%s\"",
+    ParseError(kWarnGeneral,
+               "enum base type must be int, integer or float, not \"%s\"",
                g_lexer.tokenText);
   return FlagOn(FlagAssumeint);
 }
@@ -132,7 +136,8 @@ void ParseEnum(bool flagsMode) {
 // "typedef" type name ";" and "typedef" type "*" name ";".
 void ParseTypedef() {
   QccType *type = ParseType(true, false);
-  if (!type) ParseError(95, "typedef found unexpected tokens");
+  if (!type)
+    ParseError(kErrorBadTypeDefinition, "typedef found unexpected tokens");
   if (LexCheckPunct("*")) {
     char *name = LexParseName();
     QccType *pointer = NewType(name, kTypePointer, false);

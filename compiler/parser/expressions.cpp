@@ -57,7 +57,7 @@ int32_t s_expressionDepth;  // nesting of operands being parsed
 ExpressionDepthGuard::ExpressionDepthGuard() {
   if (++s_expressionDepth > kMaxExpressionDepth) {
     --s_expressionDepth;
-    ParseError(0, "expression is nested too deeply");
+    ParseError(kWarnGeneral, "expression is nested too deeply");
   }
 }
 
@@ -213,7 +213,7 @@ QccValue EmitChosenOperator(const int32_t *candidates, const QccValue &left,
   int row = SelectRow(left, right, candidates);
   if (row < 0) row = candidates[0];
   if (g_opcodes[row].associativity == 1)
-    ParseError(68, "internal error: should be unreachable\n");
+    ParseError(kErrorGeneral, "internal error: should be unreachable\n");
   return EmitOperation(row, left, right, 0, nullptr);
 }
 
@@ -233,8 +233,8 @@ QccRef ParseUnaryLevel(int flags) {
   bool dec = strcmp(g_lexer.tokenText, "--") == 0;
   if (!inc && !dec) return ref;
   if (ref.readOnly)
-    ParseError(67, inc ? "postincrement: lhs is readonly"
-                       : "postdecrement: lhs is readonly");
+    ParseError(kErrorNotLvalue, inc ? "postincrement: lhs is readonly"
+                                    : "postdecrement: lhs is readonly");
   ref.postIncrement += inc ? 1 : -1;
   LexNext();
   return ref;
@@ -245,10 +245,11 @@ QccRef ParseUnaryLevel(int flags) {
 bool CheckOperatorToken(int level) {
   if (g_lexer.tokenKind == TokenImmediate) {
     if (SplitNegativeImmediate() || SplitPercentImmediate()) return true;
-    if (level == kLevelLogic) ReportWarning(7, "Expected punctuation");
+    if (level == kLevelLogic)
+      ReportWarning(kWarnMissingPunctuation, "Expected punctuation");
   } else if (level == kLevelLogic && g_lexer.tokenKind != TokenPunct &&
              g_lexer.tokenKind != TokenEof) {
-    ReportWarning(7, "Expected punctuation");
+    ReportWarning(kWarnMissingPunctuation, "Expected punctuation");
   }
   return false;
 }
@@ -258,7 +259,7 @@ void DropCommaOperand(QccRef *left) {
   bool increments = left->postIncrement != 0;
   DiscardRef(left);
   if (!g_sideEffect && !increments)
-    ReportWarning(14, "Statement does not do anything");
+    ReportWarning(kWarnNoEffect, "Statement does not do anything");
   g_sideEffect = false;
 }
 
@@ -271,7 +272,8 @@ QccRef ParseArithmetic(QccRef left, int level, int row, int flags) {
                         ? EmitVectorXor(a, b)
                         : EmitChosenOperator(LevelRows(level) + row, a, b);
   if (flags & kExprUnaryNot)
-    ReportWarning(62, "unary-not applies to non-unary expression");
+    ReportWarning(kWarnNotOnExpression,
+                  "unary-not applies to non-unary expression");
   return RefFromValue(result);
 }
 
@@ -468,7 +470,8 @@ void ApplyPostIncrement(QccRef *ref) {
       step = FloatImmediate(static_cast<float>(count));
       break;
     default:
-      ParseError(68, "post increment operator not supported with this type");
+      ParseError(kErrorGeneral,
+                 "post increment operator not supported with this type");
   }
   QccValue old = ReadRef(ref, false);
   QccValue sum = EmitOperation(row, old, step, 0, nullptr);
@@ -490,6 +493,6 @@ void ParseExpressionStatement(int level, int flags) {
   else
     DiscardRef(&ref);
   if (type && type->kind != kTypeVoid && !g_sideEffect)
-    ReportWarning(14, "Statement does not do anything");
+    ReportWarning(kWarnNoEffect, "Statement does not do anything");
   g_sideEffect = saved;
 }

@@ -50,7 +50,7 @@ int32_t ParseBuiltinNumber() {
       return int32_t(f);
     }
   }
-  ParseError(136, "Bad builtin immediate");
+  ParseError(kErrorBadBuiltinNumber, "Bad builtin immediate");
 }
 
 // A global found by name or made with the given type and flags.
@@ -84,7 +84,7 @@ void EmitPrologue(QccFunction *f, QccType *type) {
                           : nullptr;
   for (uint32_t i = 0; i < count; ++i) {
     const char *name = ParameterName(type, i, namesFromType);
-    if (!name[0]) ParseError(137, "Parameter is not named");
+    if (!name[0]) ParseError(kErrorUnnamedParameter, "Parameter is not named");
     QccParam &p = type->params[i];
     QccDef *local = FindOrCreateDef(p.type, HunkStrdup(name), f, kDefCreateUnique,
                                     int32_t(p.arraySize), 0);
@@ -103,7 +103,8 @@ void EmitPrologue(QccFunction *f, QccType *type) {
   if (type->flags & kTypeNamedVariadic) {
     const char *counter = g_typeParse.variadicName;
     if (!counter || !counter[0])
-      FatalError(68, "I forgot what the va_count argument is meant to be called");
+      FatalError(kErrorGeneral,
+                 "I forgot what the va_count argument is meant to be called");
     QccDef *local = FindOrCreateDef(type_float, HunkStrdup(counter), f, kDefCreate, 0, 0);
     QccValue named = FloatImmediate(float(count));
     EmitStatement(OP_SUB_F, QccValue{RunGlobal(type_float, "__va_count", 0), 0, type_float},
@@ -131,7 +132,8 @@ void ResolveGotos() {
       if (!strncmp(g_parser.labels[l].name, jump.name, 255)) label = &g_parser.labels[l];
     if (!label) {
       g_parser.gotoCount = 0;
-      ParseError(133, "Goto statement with no matching label \"%s\"", jump.name);
+      ParseError(kErrorBadGoto, "Goto statement with no matching label \"%s\"",
+                 jump.name);
     }
     QccValue *operand = JumpDistanceOperand(&g_program.statements[jump.statement]);
     operand->offset += label->statement - jump.statement;
@@ -201,15 +203,17 @@ void FinishBody(QccFunction *f, QccDef *mark) {
   const char *name = f->name ? f->name : "";
   if (g_parser.pendingContinues) {
     g_parser.pendingContinues = 0;
-    ParseError(139, "%s: function contains illegal continues", name);
+    ParseError(kErrorIllegalContinue, "%s: function contains illegal continues",
+               name);
   }
   if (g_parser.pendingBreaks) {
     g_parser.pendingBreaks = 0;
-    ParseError(140, "%s: function contains illegal breaks", name);
+    ParseError(kErrorIllegalBreak, "%s: function contains illegal breaks",
+               name);
   }
   if (g_parser.pendingCases) {
     g_parser.pendingCases = 0;
-    ParseError(141, "%s: function contains illegal cases", name);
+    ParseError(kErrorIllegalCase, "%s: function contains illegal cases", name);
   }
   LexExpect("}");
 }
@@ -220,7 +224,7 @@ void ParseReaccLocals(QccFunction *f) {
     char *name = LexParseName();
     LexExpect(":");
     QccType *type = ParseType(false, false);
-    if (!type) ParseError(0, "Unexpected EOF");
+    if (!type) ParseError(kWarnGeneral, "Unexpected EOF");
     LexExpect(";");
     QccDef *local = FindOrCreateDef(type, name, f, kDefCreate, 0, 0);
     ReleaseRef(local);
@@ -242,7 +246,8 @@ void ParseBodyStatements(QccFunction *f) {
     LexExpect("{");
   }
   while (!TokenIs("}")) {
-    if (g_lexer.tokenKind == TokenEof) ParseError(0, "Unexpected EOF");
+    if (g_lexer.tokenKind == TokenEof)
+      ParseError(kWarnGeneral, "Unexpected EOF");
     if (assembler) ParseAsmStatement();
     else ParseStatement();
   }
@@ -326,7 +331,7 @@ QccFunction *ParseFunctionBody(QccDef *def, QccType *type) {
   }
   if (LexCheckKeyword(FlagOn(FlagAcc), "external")) {
     if (g_lexer.tokenKind != TokenImmediate || g_lexer.immediateKind != ImmediateFloat)
-      ParseError(136, "Bad builtin immediate");
+      ParseError(kErrorBadBuiltinNumber, "Bad builtin immediate");
     QccFunction *f = NewFunction(def, 0);
     f->builtin = -ParseBuiltinNumber();
     f->type = type;

@@ -66,7 +66,7 @@ struct PriorScope {
 QccFunction *ParseWrappingBody(QccDef *def, QccType *type) {
   QccFunction *body = BodyRecord(def);
   if (!body)
-    ParseError(0, "cannot wrap %s: it has no body yet", def->name);
+    ParseError(kWarnGeneral, "cannot wrap %s: it has no body yet", def->name);
   PriorScope scope(MakePriorDef(def, body));
   def->initialised = 0;
   if (g_defs.currentFunction) return ParseNestedFunctionBody(def, type);
@@ -83,9 +83,9 @@ QccFunction *SkipBuiltinAfterBody(QccDef *def) {
   if (g_lexer.tokenKind == TokenImmediate &&
       g_lexer.immediateKind != ImmediateString)
     std::snprintf(number, sizeof number, " %.32s", g_lexer.tokenText);
-  if (ReportWarning(0, "%s has a body; the builtin declaration%s is ignored",
-                    def->name, number))
-    ReportDefinedHere(0, def);
+  ReportWithDefinitionNote(
+      kWarnGeneral, def, "%s has a body; the builtin declaration%s is ignored",
+      def->name, number);
   while (g_lexer.tokenKind != TokenEof &&
          !(g_lexer.tokenKind == TokenPunct &&
            (!std::strcmp(g_lexer.tokenText, ";") ||

@@ -93,5 +93,5 @@ void ParseIf() {
   int32_t n = firstEnd - firstStart;
   if (!firstRemoved && !secondRemoved && n == secondEnd - secondStart &&
       SameCode(firstStart, secondStart, n))
-    ReportWarning(0, "Two identical blocks each side of an else");
+    ReportWarning(kWarnGeneral, "Two identical blocks each side of an else");
 }

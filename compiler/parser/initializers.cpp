@@ -64,10 +64,10 @@ bool RenumberParseEntityData(QccDef *def, uint32_t word) {
   QccFunction &f = g_program.functions[index];
   if (f.builtin != 608 && f.builtin != 613) return false;
   if (f.builtin == 608) f.builtin = 613;
-  ReportWarning(66,
-                "incompatible redeclaration. Please validate builtin numbers. "
-                "parseentitydata is #613");
-  ReportDefinedHere(66, def);
+  ReportWithDefinitionNote(
+      kWarnBuiltinMismatch, def,
+      "incompatible redeclaration. Please validate builtin numbers. "
+      "parseentitydata is #613");
   return true;
 }
 
@@ -78,20 +78,23 @@ bool RenumberParseEntityData(QccDef *def, uint32_t word) {
 void StoreInitializerValue(QccDef *def, uint32_t offset, QccType *type,
                            const QccValue &value) {
   if (def->scope && !def->constant && !def->isStatic) {
-    if (def->initialised) ParseError(110, "%s initialised twice", def->name);
+    if (def->initialised)
+      ParseError(kErrorIncompatibleRedeclaration, "%s initialised twice",
+                 def->name);
     EmitRuntimeStores(def, offset, type, value);
     ReleaseRef(value);
     return;
   }
   if (!value.def || !value.def->constant) {
-    ReportWarning(88, "initializer is not constant");
-    ReportDefinedHere(88, def);
+    ReportWithDefinitionNote(kErrorNotConstant, def,
+                             "initializer is not constant");
     if (value.def) value.def->referenced = true;
   }
   if (value.def && !value.def->initialised) {
-    ReportWarning(8, "initializer is not initialised, %s will be treated as 0",
-                  value.def->name && value.def->name[0] ? value.def->name : "TEMP");
-    ReportDefinedHere(8, value.def);
+    ReportWithDefinitionNote(
+        kWarnUninitialised, value.def,
+        "initializer is not initialised, %s will be treated as 0",
+        value.def->name && value.def->name[0] ? value.def->name : "TEMP");
   }
   uint32_t *target = def->value + def->offset + offset;
   if (def->initialised == 0 || def->initialised == 3) {
@@ -102,7 +105,7 @@ void StoreInitializerValue(QccDef *def, uint32_t offset, QccType *type,
       uint32_t word = value.def ? ValueWord(value, i) : 0;
       if (target[i] == word) continue;
       if (RenumberParseEntityData(def, target[i])) continue;
-      ParseError(110, "incompatible redeclaration");
+      ParseError(kErrorIncompatibleRedeclaration, "incompatible redeclaration");
     }
   }
   ReleaseRef(value);
@@ -125,11 +128,12 @@ QccFunction *ParseFunctionValue(QccDef *def, QccType *type) {
     bool builtin = index > 0 && int32_t(index) < g_program.numFunctions &&
                    g_program.functions[index].builtin != 0;
     if (!strcmp(def->name, "anglemod") && builtin) {
-      if (ReportWarning(44, "%s already declared as builtin", def->name))
-        ReportDefinedHere(44, def);
+      ReportWithDefinitionNote(kWarnAlreadyBuiltin, def,
+                               "%s already declared as builtin", def->name);
       def->initialised = 3;
     } else {
-      ParseError(110, "redeclaration of function body");
+      ParseError(kErrorIncompatibleRedeclaration,
+                 "redeclaration of function body");
     }
   }
   if (g_defs.currentFunction) return ParseNestedFunctionBody(def, type);
@@ -172,7 +176,8 @@ namespace {
 void SkipBalanced(const char *open, const char *close) {
   int depth = 0;
   do {
-    if (g_lexer.tokenKind == TokenEof) ParseError(0, "Unexpected EOF");
+    if (g_lexer.tokenKind == TokenEof)
+      ParseError(kWarnGeneral, "Unexpected EOF");
     if (TokenIs(open)) ++depth;
     else if (TokenIs(close)) --depth;
     LexNext();

@@ -74,7 +74,8 @@ QccValue ParseAlloca() {
 QccValue ParseTranslation() {
   if (g_lexer.tokenKind != TokenImmediate ||
       g_lexer.immediateKind != ImmediateString)
-    ParseError(106, "_() intrinsic accepts only a string immediate");
+    ParseError(kErrorBadArgument,
+               "_() intrinsic accepts only a string immediate");
   char *text = HunkStrdup(g_lexer.tokenText);
   LexNext();
   LexExpect(")");
@@ -86,7 +87,8 @@ QccValue ParseVaArg() {
   QccFunction *f = g_defs.currentFunction;
   QccDef *list = f ? LookupDef("__va_list", f, -1, kDefSilent) : nullptr;
   if (!list)
-    ParseError(106, "va_arg() intrinsic only works inside varadic functions");
+    ParseError(kErrorBadArgument,
+               "va_arg() intrinsic only works inside varadic functions");
   QccValue index = ToFloat(ParseExpressionValue(kExprNoComma));
   LexExpect(",");
   QccType *type = ParseType(false, false);
@@ -109,13 +111,14 @@ int ParseRandomArguments(QccValue *args, int most, int kind) {
   int count = 0;
   if (LexCheckPunct(")")) return 0;
   do {
-    if (count == most) ParseError(86, "More than %i parameters", most);
+    if (count == most)
+      ParseError(kErrorTooManyParameters, "More than %i parameters", most);
     QccValue v = ParseExpressionValue(kExprNoComma);
     int k = v.type ? v.type->kind : kTypeVoid;
     if (kind == kTypeFloat && (k == kTypeFloat || k == kTypeInteger))
       v = ToFloat(v);
     else if (k != kind)
-      ParseError(106, "type mismatch on parm %i", count + 1);
+      ParseError(kErrorBadArgument, "type mismatch on parm %i", count + 1);
     args[count++] = v;
   } while (LexCheckPunct(","));
   LexExpect(")");
@@ -173,7 +176,7 @@ QccValue ParseRandom(CallTarget &target) {
 CallTarget RandomBuiltin() {
   QccDef *def = LookupDef("random", nullptr, -1, kDefSilent);
   if (!def || !def->type || def->type->kind != kTypeFunction)
-    ParseError(0, "the random builtin is not defined");
+    ParseError(kWarnGeneral, "the random builtin is not defined");
   CallTarget random{};
   random.function = QccValue{def, 0, def->type};
   random.type = def->type;
@@ -231,16 +234,17 @@ QccValue ParseClassSpawn(CallTarget &target) {
   QccType *cls = g_lexer.tokenKind == TokenName ? FindNamedType(className)
                                                 : nullptr;
   if (!cls || cls->kind != kTypeEntity)
-    ParseError(95, "Spawn operator with undefined class: %s", className);
+    ParseError(kErrorBadTypeDefinition,
+               "Spawn operator with undefined class: %s", className);
   LexNext();
   QccValue entity = EmitCall(target.function, NoValue(), nullptr, nullptr, 0);
   while (LexCheckPunct(",")) {
     QccRef member = ParseTerm(cls, false);
     QccValue field = ReadRef(&member, true);
     if (!field.type || field.type->kind != kTypeField)
-      ParseError(0, "Named field is not a field.");
+      ParseError(kWarnGeneral, "Named field is not a field.");
     if (LexCheckPunct("="))
-      ReportWarning(0, "That = should be a :");
+      ReportWarning(kWarnGeneral, "That = should be a :");
     else
       LexExpect(":");
     QccValue value = ParseExpressionValue(kExprNoComma);
@@ -269,10 +273,11 @@ QccValue ParseUsedName(bool model) {
   LexExpect(")");
   const char *text = StringConstantText(name);
   if (!text) {
-    ReportWarning(88, model ? "Argument to used_model intrinsic was not a "
-                              "string immediate."
-                            : "Argument to used_sound intrinsic was not a "
-                              "string immediate.");
+    ReportWarning(kErrorNotConstant,
+                  model ? "Argument to used_model intrinsic was not a "
+                          "string immediate."
+                        : "Argument to used_sound intrinsic was not a "
+                          "string immediate.");
     return name;
   }
   if (model)
@@ -301,13 +306,14 @@ QccValue ParseAutocvar() {
   if (description && !def->comment) def->comment = HunkStrdup(description);
   const uint32_t *words = ConstantWords(value, int(type->size));
   if (!words) {
-    ReportWarning(88, "autocvar default value is not constant");
+    ReportWarning(kErrorNotConstant, "autocvar default value is not constant");
   } else if (!def->initialised && def->value) {
     memcpy(def->value, words, sizeof(uint32_t) * type->size);
     def->initialised = 1;
   } else if (def->value &&
              memcmp(def->value, words, sizeof(uint32_t) * type->size) != 0) {
-    ParseError(110, "autocvar %s was already initialised with another value",
+    ParseError(kErrorIncompatibleRedeclaration,
+               "autocvar %s was already initialised with another value",
                cvar + 9);
   }
   ReleaseRef(value);
@@ -321,7 +327,7 @@ QccValue ParseEntnum() {
   LexExpect(")");
   QccDef *nextent = FindOrCreateDef(nullptr, "nextent", nullptr, kDefLookup,
                                     0, 0);
-  if (!nextent) ParseError(0, "the nextent builtin is not defined");
+  if (!nextent) ParseError(kWarnGeneral, "the nextent builtin is not defined");
   QccValue offset = EmitOperation(OP_DIV_F, Retyped(entity, type_float),
                                   Retyped(IntegerImmediate(1), type_float), 0);
   QccValue world = Retyped(IntegerImmediate(0), type_entity);

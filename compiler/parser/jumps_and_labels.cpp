@@ -95,7 +95,7 @@ void ParseContinue() {
 // "goto name ;".
 void ParseGoto() {
   if (g_lexer.tokenKind != TokenName)
-    ParseError(133, "invalid label name \"%s\"", g_lexer.tokenText);
+    ParseError(kErrorBadGoto, "invalid label name \"%s\"", g_lexer.tokenText);
   AddGotoJump(LexParseName());
   LexExpect(";");
 }
@@ -105,7 +105,7 @@ void ParseGoto() {
 void DefineLabel(const char *name) {
   for (int32_t l = 0; l < g_parser.labelCount; ++l) {
     if (!strncmp(g_parser.labels[l].name, name, 255)) {
-      ReportWarning(34, "Duplicate label %s", name);
+      ReportWarning(kWarnDuplicateLabel, "Duplicate label %s", name);
       return;
     }
   }

@@ -61,6 +61,7 @@ QccRef ParseLogicOperator(QccRef left, int row, int flags) {
   if (jump >= 0) FinishShortCircuit(jump);
   QccValue result = EmitChosenOperator(rows, a, b);
   if (flags & kExprUnaryNot)
-    ReportWarning(62, "unary-not applies to non-unary expression");
+    ReportWarning(kWarnNotOnExpression,
+                  "unary-not applies to non-unary expression");
   return RefFromValue(result);
 }

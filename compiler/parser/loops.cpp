@@ -66,10 +66,11 @@ void ParseForInitItem() {
     return;
   }
   if (g_lexer.tokenKind != TokenName)
-    ParseError(0, "expected a name, found \"%s\"", g_lexer.tokenText);
+    ParseError(kWarnGeneral, "expected a name, found \"%s\"",
+               g_lexer.tokenText);
   char *name = LexParseName();
   QccDef *def = FindOrCreateDef(type, name, g_defs.currentFunction, kDefCreate, 0, 0);
-  if (!def) ParseError(0, "cannot declare %s here", name);
+  if (!def) ParseError(kWarnGeneral, "cannot declare %s here", name);
   LexExpect("=");
   def->constant = 0;
   ParseDefinitionInitializer(def);
@@ -89,7 +90,8 @@ void TakeUpdate(UpdateCode *update) {
   update->functions = g_program.numFunctions;
   ParseExpressionStatement(kLevelLogic, 0);
   int32_t count = g_program.numStatements - update->from;
-  if (count > kMaxUpdateStatements) ParseError(69, "Update expression too large");
+  if (count > kMaxUpdateStatements)
+    ParseError(kErrorUpdateTooLarge, "Update expression too large");
   update->statements.assign(g_program.statements + update->from,
                             g_program.statements + g_program.numStatements);
   g_program.numStatements = update->from;

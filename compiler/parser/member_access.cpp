@@ -5,6 +5,7 @@
 #include <cstring>
 #include <strings.h>
 
+#include "compiler/codegen/array_accessors.h"
 #include "compiler/codegen/defs.h"
 #include "compiler/codegen/opcodes.h"
 #include "compiler/codegen/program.h"
@@ -79,7 +80,7 @@ void CheckIndex(const QccValue &index, int32_t size, const char *message) {
   int32_t constant;
   if (ConstantIndex(index, &constant)) {
     if (static_cast<uint32_t>(constant) >= static_cast<uint32_t>(size))
-      ParseError(0, "%s", message);
+      ParseError(kWarnGeneral, "%s", message);
     return;
   }
   if (BoundCheckTarget() && KindOf(index.type) == kTypeInteger)
@@ -107,17 +108,59 @@ bool ReferenceIsStored() {
   return false;
 }
 
+// True when the reference is a vector field held in a variable or a
+// temporary rather than a field name: its value names the field, and its
+// own following words are not the component fields.
+bool IsHeldVectorField(const QccRef &ref) {
+  QccDef *def = ref.base.def;
+  return ref.kind == RefValue && !ref.index.type && def && !def->constant &&
+         def->arraySize <= 0 && KindOf(ref.type) == kTypeField &&
+         ref.type->target && KindOf(ref.type->target) == kTypeVector;
+}
+
+// The component field `index` of the vector field whose number `field`
+// holds: that number plus the index, which only the targets with integer
+// instructions can add (elsewhere `refusal` is the parse error).
+QccValue HeldFieldComponent(const QccValue &field, QccValue index,
+                            const char *refusal) {
+  if (!IntegerIndexTarget()) ParseError(kWarnGeneral, "%s", refusal);
+  index = IndexValue(index);
+  CheckIndex(index, 3, "(vector) array index out of bounds");
+  QccValue component = EmitOperation(OP_ADD_I, field, index, 0, nullptr);
+  component.type = type_floatfield;
+  return component;
+}
+
+// True on the targets that read a field's component fields by a variable
+// index with their array instructions.
+bool ReadsFieldWordsByIndex() {
+  return g_targetOption >= TargetJex && g_targetOption <= TargetJexH2;
+}
+
 // A component of a vector field of an entity that is written: the
 // component's own field of the entity (a read takes it from the loaded
-// vector instead). The component fields are known for a field constant
-// only; writing into a copy of the vector would be lost.
+// vector instead); writing into a copy of the vector would be lost. For a
+// field name the component fields are its words (a variable index chooses
+// among them by tests where the target cannot index them); for a field
+// held in a variable they are computed.
 QccRef FieldComponentRef(const QccRef &ref, const QccValue &index) {
-  if (!ref.index.def || !ref.index.def->constant)
-    ParseError(0, "a component of a computed field can be written only "
-                  "through a field name; write the whole vector instead");
-  QccRef field = RefFromValue(ref.index);
-  QccRef component = IndexRef(field, index);
-  QccValue componentField = ReadRef(&component, true);
+  QccValue componentField;
+  int32_t constant;
+  if (!ref.index.def || !ref.index.def->constant) {
+    componentField = HeldFieldComponent(
+        ref.index, index,
+        "a component of a field held in a variable can be written only on "
+        "targets with integer instructions (such as jex); write the whole "
+        "vector instead");
+  } else if (ConstantIndex(index, &constant) || ReadsFieldWordsByIndex()) {
+    QccRef field = RefFromValue(ref.index);
+    QccRef component = IndexRef(field, index);
+    componentField = ReadRef(&component, true);
+  } else {
+    QccValue words{ref.index.def, ref.index.offset, type_vector};
+    componentField = PickVectorComponent(words, ConvertToKind(index, kTypeFloat, true));
+    componentField.type = type_floatfield;
+  }
   return MakeRef(RefField, ref.base, componentField, type_float, ref.readOnly);
 }
 
@@ -145,6 +188,15 @@ QccRef IndexRef(QccRef ref, QccValue index) {
   if (kind == kTypeVector && ref.kind == RefField &&
       KindOf(ref.index.type) == kTypeField && ReferenceIsStored())
     return FieldComponentRef(ref, index);
+  if (IsHeldVectorField(ref)) {
+    QccValue field = ReadRef(&ref, true);
+    QccRef component = RefFromValue(HeldFieldComponent(
+        field, index,
+        "a component of a field held in a variable can be taken only on "
+        "targets with integer instructions (such as jex)"));
+    component.readOnly = 1;
+    return component;
+  }
   if (kind == kTypeVector || fieldVector) {
     index = IndexValue(index);
     CheckIndex(index, 3, "(vector) array index out of bounds");
@@ -168,7 +220,7 @@ QccRef IndexRef(QccRef ref, QccValue index) {
     index = ScaleIndex(IndexValue(index), target->size ? target->size : 1);
     return MakeRef(RefPointer, pointer, index, target, false);
   }
-  ParseError(0, "array index on non-array");
+  ParseError(kWarnGeneral, "array index on non-array");
 }
 
 // Names compare as the scanner compares names.
@@ -227,10 +279,12 @@ QccRef MemberRef(QccRef ref, const char *memberName) {
   if (viaPointer) type = type->target;
   int kind = KindOf(type);
   if (kind != kTypeStruct && kind != kTypeUnion)
-    ParseError(0, "indirection in something that is not a struct or union");
+    ParseError(kWarnGeneral,
+               "indirection in something that is not a struct or union");
   char name[256];
   if (type->size == 0)
-    ParseError(0, "%s was not defined yet", TypeName(type, name, sizeof name));
+    ParseError(kWarnGeneral, "%s was not defined yet",
+               TypeName(type, name, sizeof name));
   const QccParam *member = nullptr;
   for (uint32_t i = 0; i < type->paramCount; i++)
     if (type->params[i].name && SameName(type->params[i].name, memberName)) {
@@ -238,7 +292,7 @@ QccRef MemberRef(QccRef ref, const char *memberName) {
       break;
     }
   if (!member)
-    ParseError(0, "%s is not a member of %s", memberName,
+    ParseError(kWarnGeneral, "%s is not a member of %s", memberName,
                TypeName(type, name, sizeof name));
   QccValue offset = IndexImmediate(static_cast<int32_t>(member->offset));
   QccRef result;
@@ -260,7 +314,7 @@ QccRef MemberRef(QccRef ref, const char *memberName) {
   if (member->arraySize > 0 && TokenIs("["))
     return IndexMemberArray(ref, result, member, memberName);
   if (member->arraySize > 0 && !TokenIs("[")) {
-    ReportWarning(0, "Is this still needed?");
+    ReportWarning(kWarnGeneral, "Is this still needed?");
     result = AddressOf(&result);
   }
   return result;
@@ -308,6 +362,12 @@ bool HasComponents(const QccType *type) {
 // Indexing, struct members and .length: the postfixes within one value.
 QccRef ParseValuePostfix(QccRef ref) {
   int32_t start = g_program.numStatements;
+  bool memberTerm = g_expr.entityMemberTerm;
+  g_expr.entityMemberTerm = false;
+  // The component of e.f.y is taken on the entity's field (see
+  // ParseEntityMemberAfterDot).
+  if (memberTerm && IsHeldVectorField(ref) && (TokenIs("[") || TokenIs(".")))
+    return ref;
   for (;;) {
     if (TokenIs("[")) {
       LexNext();
@@ -346,6 +406,13 @@ QccRef ParseValuePostfix(QccRef ref) {
   return ref;
 }
 
+// Marks the term after an entity's "." for its first postfix; the mark
+// is gone after the term, also when it ends in an error.
+struct MemberTermMark {
+  MemberTermMark() { g_expr.entityMemberTerm = true; }
+  ~MemberTermMark() { g_expr.entityMemberTerm = false; }
+};
+
 // One . on an entity, the current token; *more is set when the result is a
 // field reference that further postfixes may follow.
 QccRef ParseEntityMemberStep(QccRef ref, bool *more) {
@@ -378,6 +445,7 @@ QccRef ParseEntityMemberAfterDot(QccRef ref, bool *more) {
     field = ParseExpressionValue(0);
     LexExpect(")");
   } else {
+    MemberTermMark mark;
     QccRef member = ParseTerm(cls, false);
     field = ReadRef(&member, true);
   }
@@ -393,9 +461,9 @@ QccRef ParseEntityMemberAfterDot(QccRef ref, bool *more) {
     return MakeRef(RefMethod, entity, field, field.type, false);
   }
   if (cls->parent)
-    ParseError(68, "%s is not a field of class %s", FieldName(field),
+    ParseError(kErrorGeneral, "%s is not a field of class %s", FieldName(field),
                cls->name ? cls->name : "");
-  ParseError(68, "%s is not a field", FieldName(field));
+  ParseError(kErrorGeneral, "%s is not a field", FieldName(field));
 }
 
 // Indexing, struct members and .length, then entity and accessor members,
@@ -436,7 +504,7 @@ QccRef ParseVectorComponents(const char *close) {
   for (const QccValue &part : parts) {
     int kind = KindOf(part.type);
     if (kind != kTypeFloat && kind != kTypeInteger)
-      ParseError(104,
+      ParseError(kErrorTypeMismatch,
                  "Argument not a single numeric value in vector constructor");
     if (IsConstantValue(part)) {
       constants++;

@@ -94,8 +94,9 @@ QccType *CheckArgument(QccValue *arg, QccType *param, int j) {
   TypeName(argType, argText, sizeof argText);
   TypeName(param, paramText, sizeof paramText);
   bool lax = FlagOn(FlagLax) || (pk == kTypeFunction && ak == kTypeFunction);
-  ReportWarning(lax ? 50 : 106, "type mismatch on parm %i: %s should be %s",
-                j + 1, argText, paramText);
+  ReportWarning(lax ? kWarnLaxTypeMismatch : kErrorBadArgument,
+                "type mismatch on parm %i: %s should be %s", j + 1, argText,
+                paramText);
   return argType;
 }
 
@@ -119,10 +120,11 @@ void RecordNamedFiles(const char *callee, int j, const QccValue &arg) {
   }
 }
 
-// Notes the callee's definition site after a warning about the call.
-void NoteCallee(int id, const CallTarget &target) {
-  if (target.function.def && !IsTemp(target.function.def))
-    ReportDefinedHere(id, target.function.def);
+// The callee's definition for the note after a warning about the call, or
+// null when the callee is a temporary.
+const QccDef *CalleeDefinition(const CallTarget &target) {
+  const QccDef *def = target.function.def;
+  return def && !IsTemp(def) ? def : nullptr;
 }
 
 // Parses the arguments up to and including ")".
@@ -135,15 +137,17 @@ void ParseArguments(CallTarget &target, ArgumentList &list) {
   if (LexCheckPunct(")")) return;
   for (int j = 0;; j++) {
     if (j == kMaxCallArguments)
-      ParseError(86, "More than %i parameters", kMaxCallArguments);
+      ParseError(kErrorTooManyParameters, "More than %i parameters",
+                 kMaxCallArguments);
     if (isFunction && j == kEngineArguments && variadic && !namedVariadic) {
-      ReportWarning(20, "More than %i parameters on varargs function",
-                    kEngineArguments);
-      NoteCallee(20, target);
+      ReportWithDefinitionNote(kWarnTooManyVarargs, CalleeDefinition(target),
+                               "More than %i parameters on varargs function",
+                               kEngineArguments);
     }
     if (isFunction && !variadic && uint32_t(j) == params) {
-      ReportWarning(19, "too many parameters on call to %s", target.name);
-      NoteCallee(19, target);
+      ReportWithDefinitionNote(kWarnTooManyParameters, CalleeDefinition(target),
+                               "too many parameters on call to %s",
+                               target.name);
     }
     bool vectorToken = g_lexer.tokenKind == TokenImmediate &&
                        g_lexer.immediateKind == ImmediateVector;
@@ -195,7 +199,8 @@ void CheckMissingArguments(CallTarget &target, ArgumentList &list) {
   if (missing == 1 && type->paramCount - uint32_t(list.count) == 1) {
     QccType *param = type->params[list.count].type;
     if (strcmp(target.name, "makestatic") == 0) {
-      ReportWarning(66, "too few parameters on call to %s. Passing 'self'.",
+      ReportWarning(kWarnBuiltinMismatch,
+                    "too few parameters on call to %s. Passing 'self'.",
                     target.name);
       QccDef *self =
           FindOrCreateDef(nullptr, "self", nullptr, kDefLookup, 0, 0);
@@ -206,15 +211,16 @@ void CheckMissingArguments(CallTarget &target, ArgumentList &list) {
       return;
     }
     if (strcmp(target.name, "ai_charge") == 0) {
-      ReportWarning(66, "too few parameters on call to %s. Passing 0.",
+      ReportWarning(kWarnBuiltinMismatch,
+                    "too few parameters on call to %s. Passing 0.",
                     target.name);
       list.values[list.count] = FloatImmediate(0);
       list.types[list.count++] = param;
       return;
     }
   }
-  ReportWarning(5, "too few parameters on call to %s", target.name);
-  NoteCallee(5, target);
+  ReportWithDefinitionNote(kWarnTooFewParameters, CalleeDefinition(target),
+                           "too few parameters on call to %s", target.name);
 }
 
 // vectorcalls: a vector immediate argument is written into its parameter
@@ -265,8 +271,8 @@ CallTarget ReadCallee(QccRef *ref) {
   int kind = target.function.type ? target.function.type->kind : kTypeVoid;
   if (kind != kTypeFunction && kind != kTypeVariant) {
     if (target.function.def && !IsTemp(target.function.def))
-      ParseErrorDef(90, target.function.def, "not a function");
-    ParseError(90, "not a function");
+      ParseErrorDef(kErrorNotAFunction, target.function.def, "not a function");
+    ParseError(kErrorNotAFunction, "not a function");
   }
   target.type = target.function.type;
   target.name = CalleeName(target.function);

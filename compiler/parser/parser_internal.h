@@ -134,6 +134,10 @@ struct ExpressionState {
   // Above 0 while the operand of a prefix ++, -- or & is parsed: the
   // operand is written or addressed, not only read.
   int32_t storedOperand;
+  // Set while the term after an entity's "." is parsed, up to its first
+  // postfix: a vector field held in a variable takes no component there,
+  // so that e.f.y is the component of the entity's field f names.
+  bool entityMemberTerm;
 };
 
 // Counts the nesting of unary operands, assignments, conditionals and call

@@ -47,7 +47,7 @@ QccType *ParseReaccTypeWord() {
   if (LexCheckKeyword(acc, "real")) return type_float;
   if (LexCheckKeyword(KeywordOn(KeywordVector), "vector")) return type_vector;
   if (LexCheckKeyword(acc, "pfunc")) return type_function;
-  ParseError(127, "Bad type\n");
+  ParseError(kErrorBadOperandType, "Bad type\n");
 }
 
 // A float immediate's value as a word; parse error otherwise.
@@ -55,7 +55,7 @@ float ParseReaccNumber() {
   if (g_lexer.tokenKind != TokenImmediate ||
       (g_lexer.immediateKind != ImmediateFloat &&
        g_lexer.immediateKind != ImmediateInteger))
-    ParseError(127, "Bad type\n");
+    ParseError(kErrorBadOperandType, "Bad type\n");
   float f = g_lexer.immediateKind == ImmediateFloat
                 ? g_lexer.immediateValue.floatValue
                 : float(g_lexer.immediateValue.intValue);
@@ -76,8 +76,8 @@ void DeclareObjectField() {
     uint32_t *value = def->value + def->offset;
     for (uint32_t i = 0; i < type->size; ++i) {
       if (value[i]) {
-        ReportWarning(0, "Field def already has a value:");
-        ReportDefinedHere(0, def);
+        ReportWithDefinitionNote(kWarnGeneral, def,
+                                 "Field def already has a value:");
       }
       value[i] = uint32_t(g_program.numFields) + i;
     }
@@ -117,12 +117,14 @@ void SkipReaccBody() {
     return;
   }
   while (!(TokenIs("{"))) {
-    if (g_lexer.tokenKind == TokenEof) ParseError(0, "Unexpected EOF");
+    if (g_lexer.tokenKind == TokenEof)
+      ParseError(kWarnGeneral, "Unexpected EOF");
     LexNext();
   }
   int depth = 0;
   do {
-    if (g_lexer.tokenKind == TokenEof) ParseError(0, "Unexpected EOF");
+    if (g_lexer.tokenKind == TokenEof)
+      ParseError(kWarnGeneral, "Unexpected EOF");
     if (TokenIs("{")) ++depth;
     if (TokenIs("}")) --depth;
     LexNext();
@@ -137,7 +139,8 @@ bool ParseReaccOpener() {
   if (LexCheckKeyword(acc, "CodeSys")) {
     float crc = ParseReaccNumber();
     if (g_pragmas.forcedCrc)
-      ParseError(87, "progs crc was already specified - only one is allowed");
+      ParseError(kErrorNotSupported,
+                 "progs crc was already specified - only one is allowed");
     g_pragmas.forcedCrc = uint32_t(int32_t(crc));
     LexExpect(";");
     return true;
@@ -209,7 +212,7 @@ bool ParseReaccFunctionDeclaration(QccType *returnType,
   }
   def->referenced = true;
   if (g_program.numFunctions >= g_session.limits.maxFunctions)
-    FatalError(68, "Too many function defs");
+    FatalError(kErrorGeneral, "Too many function defs");
   QccFunction *f = ParseFunctionBody(def, type);
   if (mods.isStatic) def->isStatic = true;
   def->initialised = 1;

@@ -113,7 +113,8 @@ struct CallerScope {
 
 // Compiles one source text; 1 when the run has no errors afterwards.
 int PR_CompileFile(const char *text, const char *fileName) {
-  if (!g_defs.globals) FatalError(68, "PR_CompileFile: Didn't clear");
+  if (!g_defs.globals)
+    FatalError(kErrorGeneral, "PR_CompileFile: Didn't clear");
   CallerScope caller;
   StartText(text, fileName);
   bool started = false;

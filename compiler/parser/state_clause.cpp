@@ -20,7 +20,7 @@ namespace {
 // A float immediate bound of a frame range; error 135 otherwise.
 float ParseRangeBound() {
   if (g_lexer.tokenKind != TokenImmediate || g_lexer.immediateKind != ImmediateFloat)
-    ParseError(135, "state type mismatch");
+    ParseError(kErrorStateType, "state type mismatch");
   float f = g_lexer.immediateValue.floatValue;
   LexNext();
   return f;
@@ -29,7 +29,7 @@ float ParseRangeBound() {
 // A global or field that the inline sequence needs.
 QccDef *RequiredGlobal(const char *name) {
   QccDef *def = LookupDef(name, nullptr, -1, kDefSilent);
-  if (!def) ParseError(122, "Unknown value \"%s\"", name);
+  if (!def) ParseError(kErrorUnknownValue, "Unknown value \"%s\"", name);
   ReleaseRef(def);
   return def;
 }
@@ -37,7 +37,7 @@ QccDef *RequiredGlobal(const char *name) {
 // The value of the current function, the think function of the sequence.
 QccValue CurrentFunctionValue() {
   QccFunction *f = g_defs.currentFunction;
-  if (!f || !f->def) ParseError(135, "state type mismatch");
+  if (!f || !f->def) ParseError(kErrorStateType, "state type mismatch");
   return QccValue{f->def, 0, f->def->type};
 }
 
@@ -120,7 +120,8 @@ void ParseStateClause() {
     return;
   }
   QccValue frame = FrameAsFloat(ParseTermValue());
-  if (!LexCheckPunct(",")) ReportWarning(7, "missing comma in state definition");
+  if (!LexCheckPunct(","))
+    ReportWarning(kWarnMissingPunctuation, "missing comma in state definition");
   QccFunction *f = g_defs.currentFunction;
   QccFunction *scope = f ? f->enclosing : nullptr;
   QccValue think =
@@ -129,7 +130,7 @@ void ParseStateClause() {
                                    TypesMatch(think.type, type_function));
   if (!isFunction && !IsZeroConstant(think)) {
     char have[256], want[256];
-    ParseError(104, "Type mismatch: %s, should be %s",
+    ParseError(kErrorTypeMismatch, "Type mismatch: %s, should be %s",
                TypeName(think.type, have, sizeof have),
                TypeName(type_function, want, sizeof want));
   }

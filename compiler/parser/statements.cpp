@@ -114,7 +114,9 @@ void ParseReturn() {
     if (returnType && returnType->kind != kTypeVoid) {
       char typeName[256];
       QccFunction *f = g_defs.currentFunction;
-      ReportWarning(11, "'%s' returned nothing, expected %s", f && f->name ? f->name : "",
+      ReportWarning(kWarnMissingReturnValue,
+                    "'%s' returned nothing, expected %s",
+                    f && f->name ? f->name : "",
                     TypeName(returnType, typeName, sizeof typeName));
     }
     EmitOperation(OptimisationOn(OptReturnOnly) ? OP_DONE : OP_RETURN, NoValue(),
@@ -144,14 +146,15 @@ void ParseThinktime() {
   QccValue time = ParseExpressionValue(0);
   if (!entity.type || entity.type->kind != kTypeEntity || !time.type ||
       time.type->kind != kTypeFloat)
-    ParseError(134, "thinktime type mismatch");
+    ParseError(kErrorThinkTimeType, "thinktime type mismatch");
   if (RowValidForTarget(OP_THINKTIME)) {
     EmitOperation(OP_THINKTIME, entity, time, kEmitNoResult);
   } else {
     QccDef *nextthink = LookupDef("nextthink", nullptr, -1, 0);
-    if (!nextthink) ParseError(122, "Unknown value \"%s\"", "nextthink");
+    if (!nextthink)
+      ParseError(kErrorUnknownValue, "Unknown value \"%s\"", "nextthink");
     QccDef *now = LookupDef("time", nullptr, -1, 0);
-    if (!now) ParseError(122, "Unknown value \"%s\"", "time");
+    if (!now) ParseError(kErrorUnknownValue, "Unknown value \"%s\"", "time");
     TakeRef(nextthink);
     TakeRef(now);
     QccValue address = EmitOperation(OP_FLDADDRESS, entity,
@@ -166,16 +169,17 @@ void ParseThinktime() {
 void ParseFrameStatement() {
   if (g_lexer.tokenKind != TokenImmediate ||
       (g_lexer.immediateKind != ImmediateFloat && g_lexer.immediateKind != ImmediateInteger))
-    ParseError(135, "state type mismatch");
+    ParseError(kErrorStateType, "state type mismatch");
   float frame = g_lexer.immediateKind == ImmediateFloat
                     ? g_lexer.immediateValue.floatValue
                     : float(g_lexer.immediateValue.intValue);
   LexNext();
   if (g_lexer.tokenKind != TokenName)
-    ParseError(122, "Unknown value \"%s\"", g_lexer.tokenText);
+    ParseError(kErrorUnknownValue, "Unknown value \"%s\"", g_lexer.tokenText);
   QccDef *think = FindOrCreateDef(type_function, g_lexer.tokenText,
                                   g_defs.currentFunction, kDefLookup, 0, 0);
-  if (!think) ParseError(122, "Unknown value \"%s\"", g_lexer.tokenText);
+  if (!think)
+    ParseError(kErrorUnknownValue, "Unknown value \"%s\"", g_lexer.tokenText);
   LexNext();
   EmitOperation(OP_STATE, FloatImmediate(frame), QccValue{think, 0, think->type},
                 kEmitNoResult);
@@ -189,7 +193,8 @@ void ParseAsmStatements() {
     return;
   }
   while (!TokenIs("}")) {
-    if (g_lexer.tokenKind == TokenEof) ParseError(0, "Unexpected EOF");
+    if (g_lexer.tokenKind == TokenEof)
+      ParseError(kWarnGeneral, "Unexpected EOF");
     ParseAsmStatement();
   }
   LexNext();
@@ -198,7 +203,7 @@ void ParseAsmStatements() {
 // ":" name, a label.
 void ParseColonLabel() {
   if (g_lexer.tokenKind != TokenName)
-    ParseError(132, "invalid label name \"%s\"", g_lexer.tokenText);
+    ParseError(kErrorBadLabel, "invalid label name \"%s\"", g_lexer.tokenText);
   DefineLabel(LexParseName());
 }
 
@@ -210,7 +215,7 @@ bool LabelColonFollows() {
 
 // ";" alone, with every ";" after it.
 void ParseHangingSemicolon(int line) {
-  ReportWarningAt(14, g_lexer.fileName, line, "Hanging ';'");
+  ReportWarningAt(kWarnNoEffect, g_lexer.fileName, line, "Hanging ';'");
   while (LexCheckPunct(";")) {
   }
 }
@@ -327,7 +332,7 @@ void ParseExpressionStatementHere() {
 void ParseStatement() {
   if (g_statements.depth == 0) ForgetStrayEntries();
   if (g_statements.depth >= kMaxStatementDepth)
-    ParseError(0, "Statements nested too deeply");
+    ParseError(kWarnGeneral, "Statements nested too deeply");
   DepthScope depth;
   int line = g_lexer.tokenLine;
   if (TokenIs("{")) {

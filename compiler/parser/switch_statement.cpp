@@ -31,7 +31,8 @@ int SwitchRow(const QccType *type) {
 // The equality row for a comparison chain on the value's type.
 int EqualityRow(const QccType *type) {
   int kind = type ? type->kind : -1;
-  if (kind < kTypeString || kind > kTypeInteger) ParseError(131, "Bad switch type");
+  if (kind < kTypeString || kind > kTypeInteger)
+    ParseError(kErrorBadSwitchType, "Bad switch type");
   switch (kind) {
     case kTypeString: return OP_EQ_S;
     case kTypeFloat: return OP_EQ_F;
@@ -89,7 +90,8 @@ void EmitComparisonCase(CaseEntry &entry, const QccValue &value) {
     entry.high = NoValue();
     int kind = type ? type->kind : -1;
     if (kind != kTypeFloat && kind != kTypeInteger) {
-      ReportWarning(28, "switch caserange MUST be a float or integer");
+      ReportWarning(kWarnBadCaseRange,
+                    "switch caserange MUST be a float or integer");
       ReleaseRef(low);
       ReleaseRef(high);
       return;
@@ -193,7 +195,7 @@ void ParseCase() {
       entry.high = ConvertForAssignment(nullptr, entry.high, entry.value.type, true);
   }
   if (g_program.numStatements != before)
-    ParseError(130, "Case statements may not use formulas\n");
+    ParseError(kErrorBadCase, "Case statements may not use formulas\n");
   if (entry.isRange && IsConstantValue(entry.value) && IsConstantValue(entry.high) &&
       entry.value.type) {
     const uint32_t *low = ConstantWords(entry.value, 1);
@@ -207,7 +209,8 @@ void ParseCase() {
       memcpy(&h, high, sizeof h);
       backwards = h <= l;
     }
-    if (backwards) ParseError(130, "Caserange statement uses backwards range\n");
+    if (backwards)
+      ParseError(kErrorBadCase, "Caserange statement uses backwards range\n");
   }
   LexExpect(":");
   AddCase(entry);
@@ -219,7 +222,8 @@ void ParseDefault() {
   if (g_statements.switchBase >= 0) {
     CaseList &list = g_statements.cases;
     for (int32_t i = g_statements.switchBase; i < list.count; ++i)
-      if (list.entries[i].isDefault) ParseError(129, "Duplicated default case");
+      if (list.entries[i].isDefault)
+        ParseError(kErrorDuplicateDefault, "Duplicated default case");
   }
   CaseEntry entry{};
   entry.position = g_program.numStatements;

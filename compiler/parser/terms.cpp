@@ -58,7 +58,7 @@ QccDef *ScopedEnumConstant(const char *enumName) {
   int n = snprintf(name, sizeof name, "%s::%s", enumName, member);
   if (n > 0 && n < static_cast<int>(sizeof name))
     if (QccDef *def = LookupName(name)) return def;
-  ParseError(148, "Not a class \"%s\"", enumName);
+  ParseError(kErrorNotAType, "Not a class \"%s\"", enumName);
 }
 
 // `Class::member`: the member through the class chain.
@@ -82,7 +82,7 @@ QccDef *ParseQualifiedMember(const char *className, QccType *classScope) {
       if (QccDef *def = LookupName(name)) return def;
     }
   }
-  ParseError(122, "Unknown value \"%s::%s\"", className, member);
+  ParseError(kErrorUnknownValue, "Unknown value \"%s::%s\"", className, member);
 }
 
 // The global self, retyped.
@@ -119,22 +119,23 @@ QccDef *RecoverUnknownName(const char *name, QccType *classScope) {
   QccDef *def = FindOrCreateDef(type_variant, name, g_defs.currentFunction,
                                 kDefCreate, 0, 0);
   if (!classScope) {
-    if (!def) ParseError(122, "Unknown value \"%s\"", name);
-    ReportWarning(122, "Unknown value \"%s\".", name);
+    if (!def) ParseError(kErrorUnknownValue, "Unknown value \"%s\"", name);
+    ReportWarning(kErrorUnknownValue, "Unknown value \"%s\".", name);
     return def;
   }
   const char *className = classScope->name ? classScope->name : "";
   if (!def)
-    ParseError(122, "Unknown field \"%s\" in class \"%s\"", name, className);
+    ParseError(kErrorUnknownValue, "Unknown field \"%s\" in class \"%s\"", name,
+               className);
   if (classScope->parent || classScope == type_entity) {
-    ReportWarning(122, "Unknown field \"%s\" in class \"%s\"", name,
-                  className);
+    ReportWarning(kErrorUnknownValue, "Unknown field \"%s\" in class \"%s\"",
+                  name, className);
   } else {
-    ReportWarning(122,
+    ReportWarning(kErrorUnknownValue,
                   "Class \"%s\" is not defined, cannot access memeber \"%s\"",
                   className, name);
     if (!FlagOn(FlagAutoproto) && !g_session.secondPass)
-      ReportWarningAt(122, g_lexer.fileName, g_lexer.line,
+      ReportWarningAt(kErrorUnknownValue, g_lexer.fileName, g_lexer.line,
                       "Consider using #pragma autoproto");
   }
   return def;
@@ -165,21 +166,23 @@ QccDef *ResolveUnknownName(const char *name, QccType *classScope,
                            0);
   if (strcmp(name, "prior") == 0) {
     if (!g_expr.priorFunction)
-      ParseError(0, "prior used outside a __wrap function body");
+      ParseError(kWarnGeneral, "prior used outside a __wrap function body");
     TakeRef(g_expr.priorFunction);
     return g_expr.priorFunction;
   }
   if (KeywordOn(KeywordClass) && strcmp(name, "this") == 0) {
     if (!g_defs.currentClass)
-      ParseError(95, "Cannot use 'this' outside of an OO function\n");
+      ParseError(kErrorBadTypeDefinition,
+                 "Cannot use 'this' outside of an OO function\n");
     *out = SelfAs(g_defs.currentClass);
     return nullptr;
   }
   if (KeywordOn(KeywordClass) && strcmp(name, "super") == 0) {
     if (!classScope)
-      ParseError(95, "Cannot use 'super' outside of an OO function\n");
+      ParseError(kErrorBadTypeDefinition,
+                 "Cannot use 'super' outside of an OO function\n");
     if (!classScope->parent)
-      ParseError(95, "class %s has no super\n",
+      ParseError(kErrorBadTypeDefinition, "class %s has no super\n",
                  g_defs.currentClass && g_defs.currentClass->name
                      ? g_defs.currentClass->name
                      : "");
@@ -190,7 +193,7 @@ QccDef *ResolveUnknownName(const char *name, QccType *classScope,
     QccDef *def = FindOrCreateDef(g_expr.assumedType, name,
                                   g_expr.assumedScope, kDefCreate, 0,
                                   g_expr.assumedFlags);
-    if (!def) ParseError(122, "Unknown value \"%s\"", name);
+    if (!def) ParseError(kErrorUnknownValue, "Unknown value \"%s\"", name);
     return def;
   }
   return RecoverUnknownName(name, classScope);
@@ -227,7 +230,8 @@ QccRef FinishName(QccDef *def, const char *name, QccType *classScope,
     QccDef *local = LocalThis();
     ReleaseRef(def);
     def = local;
-    ReportWarning(60, "'self' used inside OO function, use 'this'.");
+    ReportWarning(kWarnSelfInMethod,
+                  "'self' used inside OO function, use 'this'.");
   }
   if (allowImplicitThis && g_defs.currentClass && def->type &&
       def->type->kind == kTypeField)
@@ -294,7 +298,7 @@ int32_t ParseIntegerConstant() {
     }
   }
   ReleaseRef(value);
-  if (!ok) ParseError(109, "Value is not an integer constant");
+  if (!ok) ParseError(kErrorNotInteger, "Value is not an integer constant");
   return result;
 }
 
@@ -326,7 +330,7 @@ int32_t ParseMemberArraySize() {
     float f = g_lexer.immediateValue.floatValue;
     if (!(f >= -2147483648.0f && f < 2147483648.0f) ||
         static_cast<float>(static_cast<int32_t>(f)) != f)
-      ParseError(109, "Value is not an integer constant");
+      ParseError(kErrorNotInteger, "Value is not an integer constant");
     size = static_cast<int32_t>(f);
   }
   LexNext();

@@ -21,14 +21,17 @@ QccRef ParsePrefixIncrement(int step) {
   g_expr.storedOperand++;
   QccRef ref = ParseUnary(0);
   g_expr.storedOperand--;
-  if (ref.readOnly) ParseError(126, "++ operator on read-only value");
+  if (ref.readOnly)
+    ParseError(kErrorBadIncrement, "++ operator on read-only value");
   const QccDef *def = ref.base.def;
   if (ref.kind == RefValue && def && def->constant) {
     char name[256];
-    ReportWarning(9, "Assignment to constant %s", RefName(ref, name, sizeof name));
-    ReportDefinedHere(9, def);
+    ReportWithDefinitionNote(kWarnAssignmentToConstant, def,
+                             "Assignment to constant %s",
+                             RefName(ref, name, sizeof name));
   } else if (ref.kind == RefValue && IsTemp(def)) {
-    ReportWarning(9, "Hey! That's a temp! ++ operators cannot work on temps!");
+    ReportWarning(kWarnAssignmentToConstant,
+                  "Hey! That's a temp! ++ operators cannot work on temps!");
   }
   QccType *type = ref.type;
   int row;
@@ -51,7 +54,7 @@ QccRef ParsePrefixIncrement(int step) {
       amount = FloatImmediate(static_cast<float>(step));
       break;
     default:
-      ParseError(126, "++ operator on unsupported type");
+      ParseError(kErrorBadIncrement, "++ operator on unsupported type");
   }
   QccValue old = ReadRef(&ref, false);
   QccValue sum = EmitOperation(row, old, amount, 0, nullptr);
@@ -72,7 +75,8 @@ QccRef ParseNot() {
     int row = FindLevelOperator(kLevelCompare);
     if (row < 0) break;
     LexNext();
-    ReportWarning(62, "unary-not applies to non-unary expression");
+    ReportWarning(kWarnNotOnExpression,
+                  "unary-not applies to non-unary expression");
     QccValue right =
         ParseLevelValue(kLevelAdd, kExprUnaryNot | kExprNoComma);
     value = EmitChosenOperator(LevelRows(kLevelCompare) + row, value, right);
@@ -85,7 +89,7 @@ QccRef ParseBitNot() {
   QccValue value = ParseLevelValue(kLevelCompare, kExprUnaryNot | kExprNoComma);
   int kind = KindOf(value.type);
   if (kind != kTypeFloat && kind != kTypeInteger)
-    ParseError(127, "type mismatch for binary not");
+    ParseError(kErrorBadOperandType, "type mismatch for binary not");
   return RefFromValue(EmitOperation(
       kind == kTypeFloat ? OP_BITNOT_F : OP_BITNOT_I, value, NoValue(), 0,
       nullptr));
@@ -99,7 +103,7 @@ QccRef ParseDereference() {
     if (AccessorProperty *property = FindAccessorProperty(value.type, ""))
       return MakeAccessorRef(value, NoValue(), property, property->type, false);
   if (KindOf(value.type) != kTypePointer)
-    ParseError(104, "Unable to dereference non-pointer type.");
+    ParseError(kErrorTypeMismatch, "Unable to dereference non-pointer type.");
   QccType *target = value.type->target ? value.type->target : value.type;
   return MakeRef(RefPointer, value, NoValue(), target, false);
 }
@@ -118,7 +122,7 @@ QccRef ParseNegate() {
       return RefFromValue(
           EmitOperation(OP_SUB_F, FloatImmediate(0), value, 0, nullptr));
     default:
-      ParseError(127, "type mismatch for -");
+      ParseError(kErrorBadOperandType, "type mismatch for -");
   }
 }
 
@@ -127,7 +131,7 @@ QccRef ParsePlus() {
   QccRef ref = ParseBinary(kLevelCall, kExprNoComma);
   int kind = KindOf(ref.type);
   if (kind != kTypeFloat && kind != kTypeVector && kind != kTypeInteger)
-    ParseError(127, "type mismatch for +");
+    ParseError(kErrorBadOperandType, "type mismatch for +");
   return ref;
 }
 
@@ -146,7 +150,8 @@ QccRef ParseParenthesised() {
       return RefFromValue(number);
     }
     if (body && (type->kind == kTypeStruct || type->kind == kTypeUnion))
-      ParseError(0, "struct immediates are not supported at this time\n");
+      ParseError(kWarnGeneral,
+                 "struct immediates are not supported at this time\n");
     QccValue value = ParseLevelValue(kLevelCall, kExprNoComma);
     return RefFromValue(Cast(value, type, false));
   }

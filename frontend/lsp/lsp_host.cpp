@@ -61,8 +61,8 @@ static void ServerPrint(const char *format, va_list args) {
   char text[4096];
   vsnprintf(text, sizeof text, format, args);
   if (strstr(text, kFatalMarker) && g_lsp.fatalFile.empty()) {
-    g_lsp.fatalFile = g_lexer.fileName ? g_lexer.fileName : "";
-    g_lsp.fatalLine = g_lexer.line;
+    g_lsp.fatalFile = ScannedFile();
+    g_lsp.fatalLine = ScannedLine();
   }
   if (g_lsp.compileOutput.size() + strlen(text) <= kMaxCompileOutput) g_lsp.compileOutput += text;
 }

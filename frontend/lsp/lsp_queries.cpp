@@ -110,7 +110,7 @@ json HandleCompletion(const json &params) {
   std::istringstream names(CompletionList(prefix));
   for (std::string name; names >> name;) {
     const QccDef *d = FindGlobalDefinition(name);
-    if (!d || (fieldsOnly && KindOfDefinition(d) != kDefinitionField)) continue;
+    if (!d || (fieldsOnly && DefinitionKindOf(d) != kDefinitionField)) continue;
     if (seen.insert(name).second) AddCompletion(&items, SummariseDefinition(d));
   }
   return {{"isIncomplete", false}, {"items", items}};

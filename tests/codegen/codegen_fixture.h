@@ -20,7 +20,6 @@
 #include "compiler/codegen/values.h"
 #include "compiler/driver/driver.h"
 #include "compiler/driver/driver_steps.h"
-#include "compiler/driver/memory_host.h"
 #include "compiler/driver/option_tables.h"
 #include "compiler/driver/options.h"
 #include "compiler/driver/session.h"
@@ -28,23 +27,15 @@
 #include "compiler/language/hash.h"
 #include "compiler/language/lexer.h"
 #include "compiler/language/types.h"
+#include "tests/support/memory_run.h"
 
 // Starts a run for `target`: every optimisation off, flags and warnings at
 // their defaults, the run tables and system definitions made, file scope.
 inline void StartCodegenSession(TargetFormat target = TargetId) {
-  ResetMemoryHost();
-  ResetRun(MemoryHost(), 0, nullptr);
-  ASSERT_TRUE(ReserveHunk());
-  ResetLimits(g_session.limits);
+  ASSERT_TRUE(StartMemoryRun(target));
   g_session.limits.maxStatements = 16384;
   g_session.limits.maxFunctions = 256;
   g_session.limits.maxStrings = 65536;
-  ResetFlagDefaults();
-  for (int i = 0; i < OptimisationCount; i++)
-    SetOptimisation(OptimisationId(i), false);
-  ResetWarningDefaults(target == TargetHexen2);
-  g_targetOption = target;
-  SelectHashOps(false);
   g_lexer.fileName = "test.qc";
   g_lexer.fileNameOffset = 0;
   g_lexer.line = 1;

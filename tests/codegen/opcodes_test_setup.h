@@ -13,7 +13,6 @@
 #include "compiler/codegen/string_table.h"
 #include "compiler/codegen/values.h"
 #include "compiler/driver/driver.h"
-#include "compiler/driver/memory_host.h"
 #include "compiler/driver/option_tables.h"
 #include "compiler/driver/options.h"
 #include "compiler/driver/session.h"
@@ -21,22 +20,14 @@
 #include "compiler/language/hash.h"
 #include "compiler/language/lexer.h"
 #include "compiler/language/types.h"
+#include "tests/support/memory_run.h"
 
 // Starts a run's code-generator tables with small statement and function
 // arrays; every optimisation off, target id.
 inline void StartOpcodesTestRun(int32_t maxStatements = 4096) {
-  ResetMemoryHost();
-  ResetRun(MemoryHost(), 0, nullptr);
-  ASSERT_TRUE(ReserveHunk());
-  ResetLimits(g_session.limits);
+  ASSERT_TRUE(StartMemoryRun(TargetId));
   g_session.limits.maxStatements = maxStatements;
   g_session.limits.maxFunctions = 64;
-  ResetFlagDefaults();
-  for (int i = 0; i < OptimisationCount; i++)
-    SetOptimisation(OptimisationId(i), false);
-  ResetWarningDefaults(false);
-  g_targetOption = TargetId;
-  SelectHashOps(false);
 
   const CompilerLimits &limits = g_session.limits;
   g_program = ProgramTables{};

@@ -12,13 +12,13 @@
 #include "compiler/codegen/program.h"
 #include "compiler/codegen/values.h"
 #include "compiler/driver/driver.h"
-#include "compiler/driver/memory_host.h"
 #include "compiler/driver/option_tables.h"
 #include "compiler/driver/session.h"
 #include "compiler/language/diagnostics.h"
 #include "compiler/language/hash.h"
 #include "compiler/language/lexer.h"
 #include "compiler/language/types.h"
+#include "tests/support/memory_run.h"
 
 namespace {
 
@@ -33,13 +33,7 @@ class DefsTest : public ::testing::Test {
   }
   // A fresh hunk, options, tables and types.
   void Reset() {
-    ASSERT_TRUE(ReserveHunk());
-    ResetMemoryHost();
-    ResetRun(MemoryHost(), 0, nullptr);
-    ResetLimits(g_session.limits);
-    ResetFlagDefaults();
-    ResetWarningDefaults(false);
-    SelectHashOps(false);
+    ASSERT_TRUE(StartMemoryRun());
     g_program = ProgramTables{};
     g_program.functions = static_cast<QccFunction *>(
         HunkAlloc(sizeof(QccFunction) * g_session.limits.maxFunctions));

@@ -108,7 +108,7 @@ TEST_F(EmitTruthTest, ConditionalJumps) {
   for (const JumpCase &c : cases) {
     SCOPED_TRACE(c.label);
     Start(c.target);
-    g_diag.warningState[49] = 1;
+    g_diag.warningState[kWarnStringTruthTest] = 1;
     if (c.flag >= 0) SetFlag(FlagId(c.flag), true);
     if (c.flag == -2) SetFlag(FlagIfvector, false);
     QccValue x = MakeGlobal(*c.type, "x");

@@ -25,6 +25,7 @@ struct TargetChecksum {
   size_t size;
 };
 
+// -Tjexdbg is no target name: that compile warns and writes the id format.
 const TargetChecksum kChecksums[] = {
     {"id", 0x24edcfad3f2549edull, 332164},     {"hexen2", 0x95c2caee2a34138full, 305884},
     {"dp", 0xc00a1b89412431ecull, 305884},     {"jex", 0x54669fb09dfc9602ull, 306092},

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "compiler/driver/driver.h"
-#include "compiler/driver/memory_host.h"
 #include "compiler/driver/session.h"
+#include "tests/support/memory_run.h"
 
 // Index just past the end of the lines found in order in `text`, or
 // std::string::npos when one is missing.

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "compiler/driver/driver.h"
-#include "compiler/driver/memory_host.h"
 #include "compiler/driver/progs_reader.h"
 #include "compiler/driver/progs_writer.h"
 #include "compiler/driver/session.h"
+#include "tests/support/memory_run.h"
 
 // A tiny program: strings, three statements, two functions, definitions,
 // globals, one bodiless name and an embedded file.

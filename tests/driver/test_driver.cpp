@@ -312,6 +312,29 @@ TEST_F(DriverRun, ParseErrorInAFileEndsTheRunWithItsLocation) {
   EXPECT_EQ(g_session.sourceListCount, 0);
 }
 
+// Reports that count as errors without leaving the declaration (an
+// error-class report, a warning made an error) end the run after the file;
+// the location named is the first report's, not the file's end.
+TEST_F(DriverRun, ErrorReportsNameTheirOwnLine) {
+  struct Case {
+    std::vector<std::string> args;
+    const char *source;
+  };
+  const Case kCases[] = {
+      {{}, "void() f = {\n  local float a;\n  a = nosuch;\n};\n\n\n\nfloat later;\n"},
+      {{"-Werror"}, "float x;\n\nvoid() f = {\n  x = 1;\n  x == 2;\n};\n\n\nfloat later;\n"},
+  };
+  const char *const kLocations[] = {"Error in e.qc on line 3\n", "Error in e.qc on line 5\n"};
+  for (size_t i = 0; i < std::size(kCases); ++i) {
+    ResetMemoryHost();
+    SetMemoryFile("progs.src", "progs.dat\ne.qc\n");
+    SetMemoryFile("e.qc", kCases[i].source);
+    EXPECT_EQ(Run(kCases[i].args), 0);
+    EXPECT_NE(FindInOrder(Printed(), {"Errors have occured\n", kLocations[i]}), std::string::npos)
+        << Printed();
+  }
+}
+
 TEST_F(DriverRun, FileRecoversAfterEachErrorAndGivesUpPastTen) {
   SetMemoryFile("progs.src", "progs.dat\nfew.qc\n");
   SetMemoryFile("few.qc", "; 1;\n;; 2 3;\nfloat fine;\n4;");
@@ -449,13 +472,9 @@ TEST_F(DriverRun, EmptyProjectMakesSystemDefinitionsButWritesNothing) {
                         : std::vector<std::string>{}),
               0)
         << Printed();
-    const std::string *file = FindMemoryFile("progs.dat");
-    ASSERT_NE(file, nullptr) << Printed();
     ProgsFile progs;
     std::string error;
-    ASSERT_TRUE(ReadProgs(reinterpret_cast<const uint8_t *>(file->data()),
-                          file->size(), &progs, &error))
-        << error;
+    ASSERT_TRUE(ReadMemoryProgs("progs.dat", &progs, &error)) << error << Printed();
     EXPECT_GE(progs.header[HdrGlobalCount], 28);
     bool listed = false;
     for (const ProgsDef &d : progs.globalDefs) {

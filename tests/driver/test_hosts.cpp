@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "compiler/driver/file_host.h"
-#include "compiler/driver/memory_host.h"
+#include "tests/support/memory_host.h"
 
 namespace {
 

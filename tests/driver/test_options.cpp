@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "compiler/driver/driver.h"
-#include "compiler/driver/memory_host.h"
 #include "compiler/driver/option_tables.h"
 #include "compiler/driver/options.h"
 #include "compiler/driver/session.h"
 #include "compiler/language/diagnostics.h"
+#include "tests/support/memory_host.h"
 
 namespace {
 
@@ -212,20 +212,20 @@ TEST_F(OptionsSetup, ArgumentForms) {
        [] {
          return g_targetOption == TargetHexen2 && KeywordOn(KeywordThinktime) &&
                 KeywordOn(KeywordUntil) && KeywordOn(KeywordLoop) &&
-                g_diag.warningState[33] == 0;
+                g_diag.warningState[kWarnCaseInsensitiveFrame] == 0;
        },
        "-h2 target, HexenC keywords, warning 33 off"},
       {{"-jexh2"},
        [] {
          return g_targetOption == TargetJexH2 && KeywordOn(KeywordLoop) &&
-                g_diag.warningState[33] == 0;
+                g_diag.warningState[kWarnCaseInsensitiveFrame] == 0;
        },
        "-jexh2"},
       {{"-h2", "-Tdp"},
        [] { return g_targetOption == TargetDp && !KeywordOn(KeywordThinktime); },
        "-T overrides the legacy switch"},
       {{"-Tjexh2"},
-       [] { return KeywordOn(KeywordUntil) && g_diag.warningState[33] == 1; },
+       [] { return KeywordOn(KeywordUntil) && g_diag.warningState[kWarnCaseInsensitiveFrame] == 1; },
        "-T hexen target: keywords, but warning 33 follows the legacy switch"},
   };
   for (const Case &c : cases) {
@@ -248,7 +248,7 @@ TEST_F(OptionsSetup, EachSetupStartsAfresh) {
   EXPECT_FALSE(ExtraFlagOn(ExtraTrueEmptyStrings));
   EXPECT_FALSE(KeywordOn(KeywordThinktime));
   EXPECT_EQ(g_targetOption, TargetId);
-  EXPECT_EQ(g_diag.warningState[8], 0);
+  EXPECT_EQ(g_diag.warningState[kWarnUninitialised], 0);
   EXPECT_FALSE(g_session.parseOnly);
 }
 

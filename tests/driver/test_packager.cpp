@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "compiler/driver/memory_host.h"
+#include "tests/support/memory_host.h"
 
 namespace {
 

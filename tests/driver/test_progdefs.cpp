@@ -400,7 +400,7 @@ TEST_F(ProgdefsTest, RecognitionReportsByCrcAndVerbosity) {
   }
   // Warning 57 switched off silences the unknown CRC.
   Start(TargetId);
-  g_diag.warningState[57] = 0;
+  g_diag.warningState[kWarnProgsRecognition] = 0;
   ReportProgsRecognition(1);
   EXPECT_EQ(CodegenPrinted(), "");
 }

@@ -9,10 +9,10 @@
 #include <sstream>
 #include <string>
 
-#include "compiler/driver/memory_host.h"
 #include "compiler/driver/progdefs.h"
 #include "compiler/driver/progs_reader.h"
 #include "compiler/driver/progs_writer.h"
+#include "tests/support/memory_run.h"
 
 namespace {
 
@@ -73,13 +73,9 @@ TEST(ProgdefsCorpus, WholeGameCodeWritesTheNetQuakeHeader) {
         "\tstring_t\tnoise3;\n} entvars_t;\n\n#define PROGHEADER_CRC 5927\n"})
     EXPECT_NE(header->find(piece), std::string::npos) << piece;
 
-  const std::string *file = FindMemoryFile("../progs.dat");
-  ASSERT_NE(file, nullptr);
   ProgsFile progs;
   std::string error;
-  ASSERT_TRUE(ReadProgs(reinterpret_cast<const uint8_t *>(file->data()),
-                        file->size(), &progs, &error))
-      << error;
+  ASSERT_TRUE(ReadMemoryProgs("../progs.dat", &progs, &error)) << error;
   EXPECT_EQ(progs.header[HdrCrc], 5927);
 }
 

@@ -82,14 +82,9 @@ class ProgsWriterProgram : public ::testing::Test {
 
   // The written file, read back.
   ProgsFile Written(const char *name = "progs.dat") {
-    const std::string *data = FindMemoryFile(name);
-    EXPECT_NE(data, nullptr) << name;
-    ProgsFile p{};
-    if (!data) return p;
+    ProgsFile p;
     std::string error;
-    EXPECT_TRUE(ReadProgs(reinterpret_cast<const uint8_t *>(data->data()),
-                          data->size(), &p, &error))
-        << error;
+    EXPECT_TRUE(ReadMemoryProgs(name, &p, &error)) << error;
     return p;
   }
 
@@ -446,13 +441,9 @@ TEST(ProgsWriterCompile, SmallProjectThroughTheDriver) {
   SetMemoryFile("progs.src", "progs.dat\na.qc\n");
   SetMemoryFile("a.qc", "void() main = {};\n");
   ASSERT_TRUE(RunMemoryCompile({}));
-  const std::string *data = FindMemoryFile("progs.dat");
-  ASSERT_NE(data, nullptr) << g_memoryHost.printed;
   ProgsFile p;
   std::string error;
-  ASSERT_TRUE(ReadProgs(reinterpret_cast<const uint8_t *>(data->data()),
-                        data->size(), &p, &error))
-      << error;
+  ASSERT_TRUE(ReadMemoryProgs("progs.dat", &p, &error)) << error << g_memoryHost.printed;
   EXPECT_EQ(p.header[HdrVersion], 6);
   EXPECT_GE(p.header[HdrGlobalCount], 28);
   EXPECT_EQ(p.banner.rfind("Compiled [", 0), 0u) << p.banner;
@@ -462,8 +453,8 @@ TEST(ProgsWriterCompile, SmallProjectThroughTheDriver) {
 
 
 TEST_F(ProgsWriterProgram, PrecacheWarnings) {
-  g_diag.warningState[40] = 1;
-  g_diag.warningState[41] = 1;
+  g_diag.warningState[kWarnPrecachedNotUsed] = 1;
+  g_diag.warningState[kWarnUsedNotPrecached] = 1;
   PrecacheUse models[] = {{"progs/a.mdl", true, false, "w.qc", 3},
                           {"progs/b.mdl", true, true, "w.qc", 4},
                           {"progs/c.mdl", false, true, "w.qc", 5}};
@@ -492,7 +483,7 @@ TEST_F(ProgsWriterProgram, PrecacheWarnings) {
   // With the warning off (its default) nothing shows and nothing is said
   // to have been suppressed.
   g_memoryHost.printed.clear();
-  g_diag.warningState[40] = 0;
+  g_diag.warningState[kWarnPrecachedNotUsed] = 0;
   ReportPrecacheWarnings(nullptr, 0, sounds, 12);
   EXPECT_EQ(out, "");
 }

@@ -5,10 +5,10 @@
 
 #include <string>
 
-#include "compiler/driver/memory_host.h"
 #include "compiler/driver/session.h"
 #include "compiler/language/lexer.h"
 #include "tests/driver/driver_test_support.h"
+#include "tests/support/memory_host.h"
 
 namespace {
 

@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "compiler/driver/driver.h"
-#include "compiler/driver/memory_host.h"
 #include "compiler/driver/option_tables.h"
 #include "compiler/driver/session.h"
 #include "compiler/language/diagnostics.h"
 #include "compiler/language/lexer.h"
+#include "tests/support/memory_run.h"
 
 // Describes the current token: "n name", "p punct", "f 1.5", "i 31",
 // "v 1 2 0" or "s text" (bytes outside printable ASCII as \xHH).
@@ -62,11 +62,7 @@ inline std::string DescribeToken() {
 
 struct LexerTest : ::testing::Test {
   void SetUp() override {
-    ASSERT_TRUE(ReserveHunk());
-    ResetMemoryHost();
-    ResetRun(MemoryHost(), 0, nullptr);
-    ResetFlagDefaults();
-    ResetWarningDefaults(false);
+    ASSERT_TRUE(StartMemoryRun());
   }
 
   void TearDown() override { Texts().clear(); }

@@ -10,12 +10,12 @@
 #include "compiler/codegen/defs.h"
 #include "compiler/codegen/program.h"
 #include "compiler/driver/driver.h"
-#include "compiler/driver/memory_host.h"
 #include "compiler/driver/option_tables.h"
 #include "compiler/driver/session.h"
 #include "compiler/language/diagnostics.h"
 #include "compiler/language/lexer.h"
 #include "compiler/language/types.h"
+#include "tests/support/memory_run.h"
 
 namespace {
 
@@ -26,10 +26,7 @@ class DiagnosticsReport : public ::testing::Test {
     savedFile_ = g_lexer.fileName;
     savedLine_ = g_lexer.line;
     savedProgram_ = g_program;
-    ResetMemoryHost();
-    ResetRun(MemoryHost(), 0, nullptr);
-    ResetWarningDefaults(false);
-    ResetFlagDefaults();
+    ASSERT_TRUE(StartMemoryRun());
     g_lexer.fileName = "a.qc";
     g_lexer.line = 3;
   }
@@ -57,7 +54,7 @@ class DiagnosticsReport : public ::testing::Test {
 // Wording, code and style of one report, and what it counts.
 TEST_F(DiagnosticsReport, WordingStylesAndCounts) {
   struct Case {
-    int id;
+    WarningId id;
     int state;  // -1 keeps the default
     bool msvc;
     const char *file;
@@ -65,19 +62,19 @@ TEST_F(DiagnosticsReport, WordingStylesAndCounts) {
     int errors, warnings;
   };
   const Case cases[] = {
-      {14, -1, false, "a.qc", "a.qc:3: warning Q205: Statement does not do anything\n", 0, 1},
-      {14, -1, true, "a.qc", "a.qc(3) : warning Q205: Statement does not do anything\n", 0, 1},
-      {14, 2, false, "a.qc", "a.qc:3: werror Q205: Statement does not do anything\n", 1, 0},
-      {14, 2, true, "a.qc", "a.qc(3) : werror Q205: Statement does not do anything\n", 1, 0},
-      {17, -1, false, "a.qc", "a.qc:3: warning: Statement does not do anything\n", 0, 1},
-      {93, -1, false, "a.qc", "a.qc:3: error: Statement does not do anything\n", 1, 0},
-      {93, -1, true, "a.qc", "a.qc(3) : error: Statement does not do anything\n", 1, 0},
-      {14, -1, false, nullptr, ": warning Q205: Statement does not do anything\n", 0, 1},
-      {14, -1, true, "", ": warning Q205: Statement does not do anything\n", 0, 1},
-      {14, 2, false, nullptr, ": werror Q205: Statement does not do anything\n", 1, 0},
-      {93, -1, false, nullptr, ":: error: Statement does not do anything\n", 1, 0},
-      {3, -1, false, "a.qc", "", 0, 0},
-      {14, 0, false, "a.qc", "", 0, 0},
+      {kWarnNoEffect, -1, false, "a.qc", "a.qc:3: warning Q205: Statement does not do anything\n", 0, 1},
+      {kWarnNoEffect, -1, true, "a.qc", "a.qc(3) : warning Q205: Statement does not do anything\n", 0, 1},
+      {kWarnNoEffect, 2, false, "a.qc", "a.qc:3: werror Q205: Statement does not do anything\n", 1, 0},
+      {kWarnNoEffect, 2, true, "a.qc", "a.qc(3) : werror Q205: Statement does not do anything\n", 1, 0},
+      {kWarnUndefinedConstant, -1, false, "a.qc", "a.qc:3: warning: Statement does not do anything\n", 0, 1},
+      {kErrorSyntax, -1, false, "a.qc", "a.qc:3: error: Statement does not do anything\n", 1, 0},
+      {kErrorSyntax, -1, true, "a.qc", "a.qc(3) : error: Statement does not do anything\n", 1, 0},
+      {kWarnNoEffect, -1, false, nullptr, ": warning Q205: Statement does not do anything\n", 0, 1},
+      {kWarnNoEffect, -1, true, "", ": warning Q205: Statement does not do anything\n", 0, 1},
+      {kWarnNoEffect, 2, false, nullptr, ": werror Q205: Statement does not do anything\n", 1, 0},
+      {kErrorSyntax, -1, false, nullptr, ":: error: Statement does not do anything\n", 1, 0},
+      {kWarnUnreferencedConstant, -1, false, "a.qc", "", 0, 0},
+      {kWarnNoEffect, 0, false, "a.qc", "", 0, 0},
   };
   for (const Case &c : cases) {
     ResetDiagnostics();
@@ -97,8 +94,8 @@ TEST_F(DiagnosticsReport, WordingStylesAndCounts) {
 TEST_F(DiagnosticsReport, CurrentPositionAndPlainText) {
   g_lexer.fileName = "defs.qc";
   g_lexer.line = 41;
-  EXPECT_TRUE(ReportWarning(5, "too few parameters on call to %s", "walkmove"));
-  EXPECT_TRUE(ReportWarningText(7, "b.qc", 9, "100% sure"));
+  EXPECT_TRUE(ReportWarning(kWarnTooFewParameters, "too few parameters on call to %s", "walkmove"));
+  EXPECT_TRUE(ReportWarningText(kWarnMissingPunctuation, "b.qc", 9, "100% sure"));
   EXPECT_EQ(TakePrinted(),
             "defs.qc:41: warning Q105: too few parameters on call to walkmove\n"
             "b.qc:9: warning: 100% sure\n");
@@ -106,9 +103,9 @@ TEST_F(DiagnosticsReport, CurrentPositionAndPlainText) {
 
 // A null format or text only counts.
 TEST_F(DiagnosticsReport, NullTextOnlyCounts) {
-  EXPECT_TRUE(ReportWarningAt(14, "a.qc", 1, nullptr));
-  EXPECT_TRUE(ReportWarningText(67, "a.qc", 1, nullptr));
-  EXPECT_FALSE(ReportWarningText(3, "a.qc", 1, nullptr));
+  EXPECT_TRUE(ReportWarningAt(kWarnNoEffect, "a.qc", 1, nullptr));
+  EXPECT_TRUE(ReportWarningText(kErrorNotLvalue, "a.qc", 1, nullptr));
+  EXPECT_FALSE(ReportWarningText(kWarnUnreferencedConstant, "a.qc", 1, nullptr));
   EXPECT_EQ(TakePrinted(), "");
   EXPECT_EQ(g_diag.warningCount, 1);
   EXPECT_EQ(g_diag.errorCount, 1);
@@ -117,9 +114,9 @@ TEST_F(DiagnosticsReport, NullTextOnlyCounts) {
 // Messages are cut at 1023 characters, fatal ones at 2047.
 TEST_F(DiagnosticsReport, LongMessagesAreCut) {
   std::string longText(3000, 'x');
-  ReportWarningAt(0, nullptr, 0, "%s", longText.c_str());
+  ReportWarningAt(kWarnGeneral, nullptr, 0, "%s", longText.c_str());
   EXPECT_EQ(TakePrinted(), ": warning: " + std::string(1023, 'x') + "\n");
-  EXPECT_THROW(FatalError(0, "%s", longText.c_str()), FatalCompileError);
+  EXPECT_THROW(FatalError(kWarnGeneral, "%s", longText.c_str()), FatalCompileError);
   EXPECT_EQ(TakePrinted(), "\n************ ERROR ************\n" +
                                std::string(2047, 'x') + "\n");
 }
@@ -133,18 +130,18 @@ TEST_F(DiagnosticsReport, ContextLines) {
   run.name = "monster_run";
   run.line = 30;
 
-  ReportWarningAt(14, "a.qc", 1, "one");  // global scope from the start
+  ReportWarningAt(kWarnNoEffect, "a.qc", 1, "one");  // global scope from the start
   g_diag.currentFunction = &think;
-  ReportWarningAt(14, "a.qc", 11, "two");
-  ReportNote(14, "a.qc", 12, "three");
+  ReportWarningAt(kWarnNoEffect, "a.qc", 11, "two");
+  ReportNote(kWarnNoEffect, "a.qc", 12, "three");
   g_diag.currentFunction = &run;
-  ReportWarningAt(14, "a.qc", 31, "four");
+  ReportWarningAt(kWarnNoEffect, "a.qc", 31, "four");
   g_diag.currentFunction = nullptr;
-  ReportWarningAt(14, "a.qc", 40, "five");
-  ReportWarningAt(14, "a.qc", 41, "six");
+  ReportWarningAt(kWarnNoEffect, "a.qc", 40, "five");
+  ReportWarningAt(kWarnNoEffect, "a.qc", 41, "six");
   ResetDiagnostics();  // a new run
   g_diag.currentFunction = &run;
-  ReportWarningAt(14, "a.qc", 32, "seven");
+  ReportWarningAt(kWarnNoEffect, "a.qc", 32, "seven");
   EXPECT_EQ(TakePrinted(),
             "a.qc:1: warning Q205: one\n"
             "in function monster_think (line 10),\n"
@@ -162,11 +159,11 @@ TEST_F(DiagnosticsReport, ContextLines) {
 // Notes: both styles, no location, suppressed when the id is off, never
 // counted.
 TEST_F(DiagnosticsReport, Notes) {
-  ReportNote(14, "b.qc", 5, "see %s", "here");
-  ReportNote(14, nullptr, 0, "no place");
-  ReportNote(3, "b.qc", 5, "off");
+  ReportNote(kWarnNoEffect, "b.qc", 5, "see %s", "here");
+  ReportNote(kWarnNoEffect, nullptr, 0, "no place");
+  ReportNote(kWarnUnreferencedConstant, "b.qc", 5, "off");
   SetFlag(FlagMsvcstyle, true);
-  ReportNote(93, "b.qc", 6, "msvc");
+  ReportNote(kErrorSyntax, "b.qc", 6, "msvc");
   EXPECT_EQ(TakePrinted(),
             "b.qc:5: note: see here\n"
             "note: no place\n"
@@ -183,20 +180,20 @@ TEST_F(DiagnosticsReport, WarningCodes) {
   EXPECT_EQ(WarningIdFromCode("Q999"), -1);
   EXPECT_EQ(WarningIdFromCode(" Q205"), -1);
   EXPECT_EQ(WarningIdFromCode(""), -1);
-  EXPECT_STREQ(WarningCodeText(18), " Q100");
-  EXPECT_STREQ(WarningCodeText(41), " J210");
-  EXPECT_STREQ(WarningCodeText(17), "");
-  EXPECT_STREQ(WarningCodeText(200), "");
+  EXPECT_STREQ(WarningCodeText(WarningId(18)), " Q100");
+  EXPECT_STREQ(WarningCodeText(WarningId(41)), " J210");
+  EXPECT_STREQ(WarningCodeText(WarningId(17)), "");
+  EXPECT_STREQ(WarningCodeText(WarningId(200)), "");
 }
 
 // Parse errors: printed at the current position in either style, the first
 // location kept, nothing counted by the reporter itself.
 TEST_F(DiagnosticsReport, ParseErrors) {
-  EXPECT_THROW(ParseError(80, "expected %s", "';'"), ParseErrorSignal);
+  EXPECT_THROW(ParseError(kErrorExpected, "expected %s", "';'"), ParseErrorSignal);
   g_lexer.fileName = "b.qc";
   g_lexer.line = 9;
   SetFlag(FlagMsvcstyle, true);
-  EXPECT_THROW(ParseError(80, "again"), ParseErrorSignal);
+  EXPECT_THROW(ParseError(kErrorExpected, "again"), ParseErrorSignal);
   EXPECT_EQ(TakePrinted(), "a.qc:3: error: expected ';'\nb.qc(9) : error: again\n");
   EXPECT_STREQ(g_diag.firstErrorFile, "a.qc");
   EXPECT_EQ(g_diag.firstErrorLine, 3);
@@ -209,7 +206,7 @@ TEST_F(DiagnosticsReport, FatalErrors) {
   g_session.sourceListCount = 2;
   g_lexer.fileName = "c.qc";
   g_lexer.line = 77;
-  EXPECT_THROW(FatalError(0, "Errors have occured\n"), FatalCompileError);
+  EXPECT_THROW(FatalError(kWarnGeneral, "Errors have occured\n"), FatalCompileError);
   EXPECT_EQ(TakePrinted(), "\n************ ERROR ************\nErrors have occured\n\n");
   EXPECT_STREQ(g_diag.firstErrorFile, "c.qc");
   EXPECT_EQ(g_diag.firstErrorLine, 77);
@@ -218,7 +215,8 @@ TEST_F(DiagnosticsReport, FatalErrors) {
 }
 
 // A parse error carrying a definition is followed by where it was defined,
-// only while id 1 is on; the plain parse error never is.
+// only while id 1 is on; the plain parse error never is. A warning's notes
+// follow the warning's own id.
 TEST_F(DiagnosticsReport, DefinitionSiteNotes) {
   static char strings[] = "\0\0defs.qc";
   g_program.strings = strings;
@@ -235,14 +233,14 @@ TEST_F(DiagnosticsReport, DefinitionSiteNotes) {
   QccDef noLine = health;
   noLine.line = 0;
 
-  EXPECT_THROW(ParseErrorDef(80, &health, "bad use of %s", "health"), ParseErrorSignal);
+  EXPECT_THROW(ParseErrorDef(kErrorExpected, &health, "bad use of %s", "health"), ParseErrorSignal);
   SetFlag(FlagMsvcstyle, true);
-  EXPECT_THROW(ParseErrorDef(80, &health, "again"), ParseErrorSignal);
+  EXPECT_THROW(ParseErrorDef(kErrorExpected, &health, "again"), ParseErrorSignal);
   SetFlag(FlagMsvcstyle, false);
-  EXPECT_THROW(ParseErrorDef(80, &noLine, "no line"), ParseErrorSignal);
-  EXPECT_THROW(ParseError(80, "plain"), ParseErrorSignal);
-  g_diag.warningState[1] = 0;
-  EXPECT_THROW(ParseErrorDef(80, &health, "id 1 off"), ParseErrorSignal);
+  EXPECT_THROW(ParseErrorDef(kErrorExpected, &noLine, "no line"), ParseErrorSignal);
+  EXPECT_THROW(ParseError(kErrorExpected, "plain"), ParseErrorSignal);
+  g_diag.warningState[kWarnDefinitionNote] = 0;
+  EXPECT_THROW(ParseErrorDef(kErrorExpected, &health, "id 1 off"), ParseErrorSignal);
   EXPECT_EQ(TakePrinted(),
             "a.qc:3: error: bad use of health\n"
             "defs.qc:12:    float health  is defined here\n"
@@ -252,11 +250,25 @@ TEST_F(DiagnosticsReport, DefinitionSiteNotes) {
             "a.qc:3: error: plain\n"
             "a.qc:3: error: id 1 off\n");
 
-  // The note on its own follows its id's state.
-  g_diag.warningState[1] = 1;
-  ReportDefinedHere(1, &health);
-  ReportDefinedHere(3, &health);
-  EXPECT_EQ(TakePrinted(), "defs.qc:12:    float health  is defined here\n");
+  // A warning and its notes share one id: both show, or neither; a null
+  // definition or one without a line adds no note.
+  EXPECT_TRUE(ReportWithDefinitionNoteAt(kWarnDuplicateDefinition, &health,
+                                         "a.qc", 4, "%s twice", "health"));
+  g_diag.warningState[kWarnDuplicateDefinition] = 2;
+  EXPECT_TRUE(ReportWithDefinitionNotes(kWarnDuplicateDefinition, nullptr,
+                                        &health, "again"));
+  EXPECT_TRUE(ReportWithDefinitionNoteAt(kErrorUndefinedFunction, &noLine,
+                                         nullptr, 0, "no body"));
+  EXPECT_FALSE(ReportWithDefinitionNoteAt(kWarnUnreferencedConstant, &health,
+                                          "a.qc", 5, "off"));
+  EXPECT_EQ(TakePrinted(),
+            "a.qc:4: warning Q207: health twice\n"
+            "defs.qc:12:    float health  is defined here\n"
+            "a.qc:3: werror Q207: again\n"
+            "defs.qc:12:    float health  is defined here\n"
+            ":: error: no body\n");
+  EXPECT_EQ(g_diag.warningCount, 1);
+  EXPECT_EQ(g_diag.errorCount, 2);
 }
 
 }  // namespace

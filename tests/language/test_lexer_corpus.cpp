@@ -11,7 +11,7 @@
 #include "compiler/language/text_loading.h"
 #include "tests/codegen/codegen_fixture.h"
 #include "tests/language/lexer_test_support.h"
-#include "tools/scanbench/frame_blanking.h"
+#include "tests/support/frame_blanking.h"
 
 namespace {
 

@@ -97,7 +97,7 @@ TEST_F(LexerTest, StringsBadUnicodeIsReportedAndScanningGoesOn) {
 TEST_F(LexerTest, StringsUtf8CheckWhenEnabled) {
   Scan("\"\xff\xfe\"");
   EXPECT_EQ(Printed(), "");  // warning 24 starts off
-  g_diag.warningState[24] = 1;
+  g_diag.warningState[kWarnBadUtf8] = 1;
   Scan("\"ok \xc3\xa9\"; \"\xff\xfe\"; \"\\b a\"");
   size_t first = Printed().find("String constant is not valid utf-8");
   ASSERT_NE(first, std::string::npos) << Printed();

@@ -130,7 +130,7 @@ TEST_F(LexerTest, TokensCharactersAndVectors) {
 }
 
 TEST_F(LexerTest, TokensTwoDimensionalVectorWarns) {
-  g_diag.warningState[47] = 1;
+  g_diag.warningState[kWarnTwoComponentVector] = 1;
   EXPECT_EQ(Scan("'1 2'"), (Tokens{"v 1 2 0"}));
   EXPECT_NE(Printed().find(": 2d vector"), std::string::npos)
       << Printed();

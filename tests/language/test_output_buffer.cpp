@@ -6,19 +6,17 @@
 #include <cstring>
 #include <string>
 
-#include "compiler/driver/memory_host.h"
 #include "compiler/driver/session.h"
 #include "compiler/language/output_buffer.h"
+#include "tests/support/memory_run.h"
 
 namespace {
 
 class OutputBufferTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(ReserveHunk());
-    ResetMemoryHost();
     savedHost = g_session.host;
-    g_session.host = MemoryHost();
+    ASSERT_TRUE(StartMemoryRun());
     SelectLittleEndian();
   }
   void TearDown() override {

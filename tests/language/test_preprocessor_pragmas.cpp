@@ -15,13 +15,13 @@ TEST_F(PreprocessorTest, PragmasWarningStates) {
   Run("#pragma warning disable Q205\n#pragma warning error J302\n"
       "#pragma warning enable Q203\n#pragma WARNING toggle J208\n");
   EXPECT_EQ(Printed(), "");
-  EXPECT_EQ(g_diag.warningState[14], 0);
-  EXPECT_EQ(g_diag.warningState[8], 2);
-  EXPECT_EQ(g_diag.warningState[11], 1);
-  EXPECT_EQ(g_diag.warningState[3], 0);  // off stays off when toggled
-  g_diag.warningState[3] = 2;
+  EXPECT_EQ(g_diag.warningState[kWarnNoEffect], 0);
+  EXPECT_EQ(g_diag.warningState[kWarnUninitialised], 2);
+  EXPECT_EQ(g_diag.warningState[kWarnMissingReturnValue], 1);
+  EXPECT_EQ(g_diag.warningState[kWarnUnreferencedConstant], 0);  // off stays off when toggled
+  g_diag.warningState[kWarnUnreferencedConstant] = 2;
   Run("#pragma warning toggle J208\n");
-  EXPECT_EQ(g_diag.warningState[3], 1);
+  EXPECT_EQ(g_diag.warningState[kWarnUnreferencedConstant], 1);
   Run("#pragma warning sometimes Q205\n");
   EXPECT_TRUE(PrintedHas("warning state not recognised"));
   Run("#pragma warning on X999\n");

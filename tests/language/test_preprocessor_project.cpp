@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "compiler/driver/memory_host.h"
 #include "compiler/driver/options.h"
 #include "compiler/language/preprocessor.h"
+#include "tests/support/memory_host.h"
 
 namespace {
 

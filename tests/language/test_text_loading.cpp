@@ -7,23 +7,20 @@
 #include <string>
 #include <vector>
 
-#include "compiler/driver/memory_host.h"
 #include "compiler/driver/session.h"
 #include "compiler/language/diagnostics.h"
 #include "compiler/language/text_loading.h"
 #include "compiler/language/utf8.h"
+#include "tests/support/memory_run.h"
 
 namespace {
 
 class TextLoadingTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(ReserveHunk());
-    ResetMemoryHost();
     savedHost = g_session.host;
-    g_session.host = MemoryHost();
-    g_loadedFiles = nullptr;
-    g_diag.warningState[7] = 1;
+    ASSERT_TRUE(StartMemoryRun());
+    g_diag.warningState[kWarnMissingPunctuation] = 1;
   }
   void TearDown() override {
     g_session.host = savedHost;

@@ -7,25 +7,20 @@
 #include <string_view>
 
 #include "compiler/driver/driver.h"
-#include "compiler/driver/memory_host.h"
 #include "compiler/driver/option_tables.h"
 #include "compiler/driver/session.h"
 #include "compiler/language/diagnostics.h"
 #include "compiler/language/hash.h"
 #include "compiler/language/lexer.h"
 #include "compiler/language/types.h"
+#include "tests/support/memory_run.h"
 
 namespace {
 
 class TypesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(ReserveHunk());
-    ResetMemoryHost();
-    ResetRun(MemoryHost(), 0, nullptr);
-    ResetFlagDefaults();
-    ResetWarningDefaults(false);
-    SelectHashOps(false);
+    ASSERT_TRUE(StartMemoryRun());
     InitTypes(16384);
   }
   void TearDown() override {

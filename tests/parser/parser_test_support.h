@@ -11,9 +11,9 @@
 
 #include "compiler/codegen/opcodes.h"
 #include "compiler/driver/driver.h"
-#include "compiler/driver/memory_host.h"
 #include "compiler/driver/progs_reader.h"
 #include "compiler/driver/session.h"
+#include "tests/support/memory_run.h"
 
 class ParserCompile : public ::testing::Test {
  protected:
@@ -36,12 +36,9 @@ class ParserCompile : public ::testing::Test {
     std::vector<std::string> args{"-srcfile", "progs.src"};
     args.insert(args.end(), arguments.begin(), arguments.end());
     int result = RunMemoryCompile(args);
-    progs = ProgsFile{};
-    written = false;
-    if (const std::string *data = FindMemoryFile("progs.dat")) {
-      std::string error;
-      written = ReadProgs(reinterpret_cast<const uint8_t *>(data->data()),
-                          data->size(), &progs, &error);
+    std::string error;
+    written = ReadMemoryProgs("progs.dat", &progs, &error);
+    if (FindMemoryFile("progs.dat")) {
       EXPECT_TRUE(written) << error;
     }
     return result != 0;

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "compiler/driver/memory_host.h"
 #include "compiler/driver/progs_reader.h"
 #include "compiler/language/text_loading.h"
+#include "tests/support/memory_host.h"
 #include "tools/qcvm/progs.h"
 #include "tools/qcvm/vm.h"
 

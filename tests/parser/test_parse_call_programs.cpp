@@ -6,8 +6,8 @@
 #include <string>
 
 #include "compiler/codegen/precache_names.h"
-#include "compiler/driver/memory_host.h"
 #include "tests/parser/test_statements_fixture.h"
+#include "tests/support/memory_host.h"
 
 namespace {
 

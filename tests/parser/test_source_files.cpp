@@ -14,10 +14,8 @@ class SourceFilesTest : public ParserCompile {
   bool Run(const std::vector<std::string> &arguments) {
     g_memoryHost.printed.clear();
     bool ok = RunMemoryCompile(arguments) != 0;
-    progs = ProgsFile{};
-    const std::string *data = FindMemoryFile("progs.dat");
-    written = data && ReadProgs(reinterpret_cast<const uint8_t *>(data->data()),
-                                data->size(), &progs, nullptr);
+    std::string error;
+    written = ReadMemoryProgs("progs.dat", &progs, &error);
     return ok;
   }
 };

@@ -18,12 +18,12 @@
 #include "compiler/codegen/values.h"
 #include "compiler/driver/driver.h"
 #include "compiler/driver/driver_steps.h"
-#include "compiler/driver/memory_host.h"
 #include "compiler/driver/session.h"
 #include "compiler/language/diagnostics.h"
 #include "compiler/language/hash.h"
 #include "compiler/language/lexer.h"
 #include "compiler/parser/parser.h"
+#include "tests/support/memory_host.h"
 
 class StatementTest : public ::testing::Test {
  protected:

@@ -1,6 +1,8 @@
 // Operands of expressions: unary operators, casts, vector constructors,
 // indexing with its bound checks, .length, struct members, entity fields,
 // names (unknown names, nil, this) and integer constant expressions.
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "tests/parser/test_expressions_fixture.h"
@@ -25,8 +27,9 @@ class TermsTest : public ExpressionTest {
     Global(type_string, "s");
     Global(type_entity, "e");
     Global(type_float, "arr", 5);
-    Global(FieldOf(type_float), "health");
-    Global(FieldOf(type_vector), "origin");
+    // Field names are constants, as their declarations make them.
+    Global(FieldOf(type_float), "health")->constant = 1;
+    Global(FieldOf(type_vector), "origin")->constant = 1;
     QccType *point = NewType("point", kTypeStruct, true);
     point->paramCount = 2;
     point->params = static_cast<QccParam *>(HunkAlloc(2 * sizeof(QccParam)));
@@ -183,18 +186,56 @@ TEST_F(TermsTest, EntityFields) {
   EXPECT_TRUE(PrintedHas("a is not a field"));
 }
 
-TEST_F(TermsTest, ComponentsOfParenthesisedFieldsAreWrittenInTheEntity) {
-  Global(FieldOf(type_vector), "angles")->constant = 2;
-  Global(FieldOf(type_vector), "heading");  // a variable holding a field
-  Check({
-      {"e.(angles).z = 5", "FLDADDRESS e, angles+2, t1; STOREP_F 5f, t1, -"},
-      {"e.(angles)[1] = 5", "FLDADDRESS e, angles+1, t1; STOREP_F 5f, t1, -"},
-      {"f = e.(angles)[1]",
-       "LOADF_V e, angles, t1; STORE_F t1+1, f, -"},
-      {"e.(heading).z = 5", "error"},
-  });
-  EXPECT_TRUE(PrintedHas("a component of a computed field can be written only "
-                         "through a field name"));
+// A component of a vector field written on an entity goes into the
+// entity's component field: a field name's own words, chosen by tests for a
+// variable index where the target cannot index them; for a field held in a
+// variable, the held number plus the index, on the targets that can add.
+TEST_F(TermsTest, ComponentsOfVectorFieldsAreWrittenInTheEntity) {
+  struct TargetCases {
+    TargetFormat target;
+    const char *printed;  // lines the errors print
+    std::vector<TermCase> cases;
+  };
+  const TargetCases kTargets[] = {
+      {TargetId,
+       "a component of a field held in a variable can be written only on targets with "
+       "integer instructions (such as jex); write the whole vector instead\n"
+       "a component of a field held in a variable can be taken only on targets with "
+       "integer instructions (such as jex)",
+       {{"e.(angles).z = 5", "FLDADDRESS e, angles+2, t1; STOREP_F 5f, t1, -"},
+        {"e.(angles)[1] = 5", "FLDADDRESS e, angles+1, t1; STOREP_F 5f, t1, -"},
+        {"f = e.(angles)[1]", "LOADF_V e, angles, t1; STORE_F t1+1, f, -"},
+        {"e.(angles)[x] = 5",
+         "STORE_F angles+2, t1, -; LT_F x, 1.5f, t2; IFNOT t2, offset_2, -; "
+         "STORE_F angles+1, t1, -; LT_F x, 0.5f, t3; IFNOT t3, offset_2, -; "
+         "STORE_F angles+0, t1, -; FLDADDRESS e, t1, t4; STOREP_F 5f, t4, -"},
+        {"f = e.heading.y", "LOADF_V e, heading, t1; STORE_F t1+1, f, -"},
+        {"e.(heading).z = 5", "error"},
+        {"e.heading.z = 5", "error"},
+        {"health = heading.y", "error"}}},
+      {TargetDp,
+       "",
+       {{"e.heading.z = 5", "ADD_I heading, 2i, t1; FLDADDRESS e, t1, t2; STOREP_F 5f, t2, -"},
+        {"e.heading[x] += 5",
+         "C_FTOI x, -, t1; ADD_I heading, t1, t2; LOADF_F e, t2, t3; ADD_F t3, 5f, t4; "
+         "FLDADDRESS e, t2, t5; STOREP_F t4, t5, -"},
+        {"f = e.heading.y", "LOADF_V e, heading, t1; STORE_F t1+1, f, -"},
+        {"health = heading.y", "ADD_I heading, 1i, t1; STORE_FLD t1, health, -"}}},
+      {TargetJex,
+       "",
+       {{"e.(angles)[x] = 5",
+         "C_FTOI x, -, t1; BOUNDCHECK t1, offset_3, -; LOADA_FLD angles, t1, t2; "
+         "FLDADDRESS e, t2, t3; STOREP_F 5f, t3, -"}}},
+  };
+  for (const TargetCases &t : kTargets) {
+    Restart(t.target);
+    Global(FieldOf(type_vector), "angles")->constant = 1;
+    Global(FieldOf(type_vector), "heading");  // a variable holding a field
+    Check(t.cases);
+    std::istringstream lines(t.printed);
+    for (std::string line; std::getline(lines, line);)
+      EXPECT_TRUE(PrintedHas(line.c_str())) << line;
+  }
 }
 
 TEST_F(TermsTest, UnknownNameBecomesAVariantAndCountsAnError) {
@@ -292,7 +333,7 @@ TEST_F(ClassTermsTest, MembersAreFieldsOfThis) {
 }
 
 TEST_F(ClassTermsTest, SelfBecomesThisAndUnknownNamesNameTheClass) {
-  g_diag.warningState[60] = 1;
+  g_diag.warningState[kWarnSelfInMethod] = 1;
   EXPECT_EQ(Statement("e = self"), "STORE_ENT this, e, -");
   EXPECT_TRUE(PrintedHas("'self' used inside OO function, use 'this'."));
   Statement("x = nothing");

@@ -22,9 +22,9 @@
 #include <utility>
 #include <vector>
 
-#include "compiler/driver/memory_host.h"
-#include "tests/support/scratch_directory.h"
 #include "compiler/language/diagnostics.h"
+#include "tests/support/memory_host.h"
+#include "tests/support/scratch_directory.h"
 #include "tests/support/shell_commands.h"
 
 namespace {

@@ -1,8 +1,9 @@
 // Whole programs compiled and run: every tests/run/NAME.qc is compiled by
 // the built jexqcc (-stdout) for each target named on its "// targets:"
 // line (the default list otherwise) with the arguments of its
-// "// options:" line, run in the built qcvm, and what it prints must equal
-// NAME.out beside it. A wrong jump or operand order shows as a wrong result.
+// "// options:" line (jexdbg, which has no -T name, through the target
+// pragma), run in the built qcvm, and what it prints must equal NAME.out
+// beside it. A wrong jump or operand order shows as a wrong result.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -60,6 +61,15 @@ std::vector<std::string> ProgramNames() {
   return names;
 }
 
+// The -T option that selects a target and the project list. jexdbg has no
+// -T name: a file compiled first selects it with the target pragma.
+std::string TargetOption(const std::string &target) {
+  return target == "jexdbg" ? "" : "-T" + target + " ";
+}
+std::string ProjectList(const std::string &target) {
+  return target == "jexdbg" ? "progs.dat\ntarget.qc\nprog.qc\n" : "progs.dat\nprog.qc\n";
+}
+
 // One program on one target.
 struct RunCase {
   std::string program;
@@ -102,11 +112,18 @@ TEST_P(RunPrograms, PrintsItsExpectedOutput) {
   std::string expected = ReadWholeFile(base + ".out");
   std::string options = HeaderValue(source, "options", "");
   std::ofstream(dir_ + "/prog.qc", std::ios::binary) << source;
-  std::ofstream(dir_ + "/progs.src", std::ios::binary) << "progs.dat\nprog.qc\n";
+  std::ofstream(dir_ + "/target.qc", std::ios::binary) << "#pragma target jexdebug\n";
+  std::ofstream(dir_ + "/progs.src", std::ios::binary) << ProjectList(c.target);
   std::string output;
-  int status = RunShellCommand(
-      "cd '" + dir_ + "' && '" JEXQCC_BINARY_DIR "/jexqcc' -stdout -T" + c.target + " " + options, &output);
+  int status = RunShellCommand("cd '" + dir_ + "' && '" JEXQCC_BINARY_DIR "/jexqcc' -stdout " +
+                                   TargetOption(c.target) + options,
+                               &output);
   ASSERT_EQ(status, 0) << output;
+  // An unknown target name would quietly compile for id.
+  ASSERT_EQ(output.find("Unrecognised target parameter"), std::string::npos) << output;
+  if (c.target == "jexdbg") {
+    ASSERT_NE(output.find("(jexdbg format)"), std::string::npos) << output;
+  }
   output.clear();
   status = RunShellCommand(
       "'" JEXQCC_BINARY_DIR "/qcvm' " + NumberingOption(c.target) + "'" + dir_ + "/progs.dat'", &output);

@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "compiler/driver/memory_host.h"
 #include "compiler/driver/option_tables.h"
 #include "compiler/driver/session.h"
 #include "compiler/language/diagnostics.h"
 #include "compiler/language/lexer.h"
 #include "compiler/language/text_loading.h"
-#include "tools/scanbench/frame_blanking.h"
+#include "tests/support/frame_blanking.h"
+#include "tests/support/memory_host.h"
 
 namespace {
 

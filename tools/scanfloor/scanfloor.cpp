@@ -12,7 +12,7 @@
 #include "compiler/language/diagnostics.h"
 #include "compiler/language/lexer.h"
 #include "compiler/language/text_loading.h"
-#include "tools/scanbench/frame_blanking.h"
+#include "tests/support/frame_blanking.h"
 
 // Scans one loaded text to its end; returns the number of tokens.
 static long ScanText(char *text, const char *name) {

@@ -1,5 +1,6 @@
-// The in-memory compiler host used by the tests.
-#include "compiler/driver/memory_host.h"
+// The in-memory compiler host used by the tests, the fuzz targets and the
+// scanner bench.
+#include "tests/support/memory_host.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -75,7 +76,7 @@ static void MemoryPrint(const char *format, va_list args) {
 [[noreturn]] static void MemoryFatalError(const char *format, va_list args) {
   char text[2048];
   vsnprintf(text, sizeof text, format, args);
-  FatalError(0, "%s", text);
+  FatalError(kWarnGeneral, "%s", text);
 }
 
 // Records a data file the source named but the host lacks; the compile
@@ -84,7 +85,7 @@ static void MemoryMissingFile(const char *format, const char *fileName) {
   g_memoryHost.missingFiles.push_back(fileName ? fileName : "");
   char text[2048];
   snprintf(text, sizeof text, format, fileName ? fileName : "");
-  FatalError(0, "%s", text);
+  FatalError(kWarnGeneral, "%s", text);
 }
 
 // Modification time of a file, -1 when absent.

@@ -29,15 +29,31 @@ seed() {  # selector-in-octal name files...
   shift 2
   { printf "\\$selector"; cat "$@"; } >"$OUT/compile/$name"
 }
+# A run program that includes the shared checks gets them written in
+# place of its #include line, since a seed is one text.
+mkdir -p "$OUT/flat"
+flatten() {  # source -> path of a text without includes of tests/run/include
+  case "$1" in
+    "$ROOT"/tests/run/*.qc)
+      flat="$OUT/flat/$(basename "$1")"
+      awk -v dir="$ROOT/tests/run/include" '
+        /^#include "[a-z_]+\.qc"$/ { name = substr($2, 2, length($2) - 2)
+          while ((getline line < (dir "/" name)) > 0) print line; next }
+        { print }' "$1" >"$flat"
+      echo "$flat" ;;
+    *) echo "$1" ;;
+  esac
+}
 index=0
-for source in $SOURCES; do
+for original in $SOURCES; do
   index=$((index + 1))
-  dir=$(dirname "$source")
+  dir=$(dirname "$original")
+  source=$(flatten "$original")
   base=$(basename "$dir")-$(basename "$source" .qc)
   seed 000 "$base-alone" "$source"
   seed 001 "$base-prelude" "$source"
   seed "$(printf '%o' $(((index * 36 + 4) % 256)))" "$base-options" "$source"
-  if [ -f "$dir/defs.qc" ] && [ "$source" != "$dir/defs.qc" ]; then
+  if [ -f "$dir/defs.qc" ] && [ "$original" != "$dir/defs.qc" ]; then
     seed "$(printf '%o' $(((index * 32) % 256)))" "$base-with-defs" "$dir/defs.qc" "$source"
   fi
   # The preprocessor target: the source alone, and with other flags.
@@ -92,6 +108,7 @@ for source in "$ROOT"/tests/run/*.qc "$ROOT"/examples/*/world.qc; do
       cp "$(dirname "$source")"/*.qc "$(dirname "$source")"/progs.src "$scratch"
     else
       cp "$source" "$scratch/prog.qc"
+      cp "$ROOT"/tests/run/include/*.qc "$scratch"
       printf 'progs.dat\nprog.qc\n' >"$scratch/progs.src"
     fi
     if (cd "$scratch" && "$BUILD/jexqcc" -stdout "-T$target" >/dev/null 2>&1); then
@@ -103,7 +120,7 @@ for source in "$ROOT"/tests/run/*.qc "$ROOT"/examples/*/world.qc; do
     fi
   done
 done
-rm -rf "$OUT/scratch"
+rm -rf "$OUT/scratch" "$OUT/flat"
 "$BUILD/make_qcvm_seeds" "$OUT/qcvm"
 cp "$OUT"/qcvm/seed*.dat "$OUT/progs_reader/"
 

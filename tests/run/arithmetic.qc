@@ -1,15 +1,7 @@
 // Arithmetic and precedence: the operators of each level, grouping,
 // operand order of the non-commutative operators, comparisons, logic,
 // the conditional operator and compound assignments.
-void(string s) print = #339;
-string(float f) ftos = #26;
-
-void(string label, float v) show = {
-  print(label);
-  print(" ");
-  print(ftos(v));
-  print("\n");
-};
+#include "expect.qc"
 
 float(float v) twice = { return v * 2; };
 
@@ -18,37 +10,38 @@ void() main = {
   a = 7;
   b = 2;
   c = 10;
-  show("sub", a - b);
-  show("div", c / b);
-  show("order", b - a);
-  show("mul add", a + b * c);
-  show("parens", (a + b) * c);
-  show("left assoc", c - a - b);
-  show("div chain", 100 / c / b);
-  show("negative", a -1);
-  show("minus minus", a - -1);
-  show("bitand", a & 3);
-  show("bitor", a | 8);
-  show("bits before compare", (a & 1) == 1);
-  show("shift binds like mul", b + 1 << 2);
-  show("compare", a > b);
-  show("compare false", a < b);
-  show("le", b <= 2);
-  show("and", a && 0);
-  show("or", b || 0);
-  show("not", !a);
-  show("ternary", a > b ? a : b);
-  show("ternary false", a < b ? a : b);
-  show("call", twice(a) + twice(b));
+  expect("sub", a - b, 5);
+  expect("div", c / b, 5);
+  expect("order", b - a, -5);
+  expect("mul add", a + b * c, 27);
+  expect("parens", (a + b) * c, 90);
+  expect("left assoc", c - a - b, 1);
+  expect("div chain", 100 / c / b, 5);
+  expect("negative", a -1, 6);
+  expect("minus minus", a - -1, 8);
+  expect("bitand", a & 3, 3);
+  expect("bitor", a | 8, 15);
+  expect("bits before compare", (a & 1) == 1, 1);
+  expect("shift binds like mul", b + 1 << 2, 6);
+  expect("compare", a > b, 1);
+  expect("compare false", a < b, 0);
+  expect("le", b <= 2, 1);
+  expect("and", a && 0, 0);
+  expect("or", b || 0, 1);
+  expect("not", !a, 0);
+  expect("ternary", a > b ? a : b, 7);
+  expect("ternary false", a < b ? a : b, 2);
+  expect("call", twice(a) + twice(b), 18);
   a += 3;
-  show("+=", a);
+  expect("+=", a, 10);
   a -= 4;
-  show("-=", a);
+  expect("-=", a, 6);
   a *= 2;
-  show("*=", a);
+  expect("*=", a, 12);
   a /= 3;
-  show("/=", a);
+  expect("/=", a, 4);
   c = a = b = 5;
-  show("chain", a + b + c);
-  show("mixed", 2 + 3 * 4 - 10 / 5);
+  expect("chain", a + b + c, 15);
+  expect("mixed", 2 + 3 * 4 - 10 / 5, 12);
+  print("done\n");
 };

@@ -2,9 +2,7 @@
 // large float arrays, vector arrays whole and by word, string arrays and
 // local arrays of two functions.
 // targets: standard hexen2 dp jex jexdbg jexh2 kk7 qtest
-void(string s) print = #339;
-string(float f) ftos = #26;
-string(vector v) vtos = #27;
+#include "expect.qc"
 void(string e) error = #10;
 float(float v) floor = #37;
 
@@ -12,13 +10,6 @@ float small[5];
 float big[40];
 vector vecs[4];
 string names[3];
-
-void(string label, float v) show = {
-  print(label);
-  print(" ");
-  print(ftos(v));
-  print("\n");
-};
 
 float(float n) localsum = {
   local float tmp[6];
@@ -39,18 +30,18 @@ void() main = {
   total = 0;
   for (i = 4; i >= 0; i = i - 1)
     total = total * 3 + small[i];
-  show("small", total);
+  expect("small", total, 4381);
 
   for (i = 0; i < 40; i = i + 1)
     big[i] = i * i;
   total = 0;
   for (i = 0; i < 40; i = i + 3)
     total = total + big[i];
-  show("big", total);
+  expect("big", total, 7371);
   i = 39;
-  show("big last", big[i]);
+  expect("big last", big[i], 1521);
   i = 13.7;
-  show("big fraction", big[i]);
+  expect("big fraction", big[i], 169);
 
   for (i = 0; i < 4; i = i + 1)
     vecs[i] = '1 2 3' * (i + 1);
@@ -60,33 +51,33 @@ void() main = {
     v = vecs[i];
     total = total + v_z * (i + 1);
   }
-  show("vecs", total);
+  expect("vecs", total, 90);
   i = 2;
-  print(vtos(vecs[i]));
-  print("\n");
+  expectv("vecs[2]", vecs[i], '3 6 9');
 
   names[0] = "zero";
   names[1] = "one";
   names[2] = "two";
-  for (i = 2; i >= 0; i = i - 1) {
-    print(names[i]);
-    print(" ");
-  }
-  print("\n");
-  show("local", localsum(3));
-  show("local again", localsum(1));
+  i = 2;
+  expects("names[2]", names[i], "two");
+  i = 1;
+  expects("names[1]", names[i], "one");
+  i = 0;
+  expects("names[0]", names[i], "zero");
+  expect("local", localsum(3), 774);
+  expect("local again", localsum(1), 258);
 
   // One word of a vector element, read and written by a variable index.
   i = 1;
-  show("word y", vecs[i][1]);
+  expect("word y", vecs[i][1], 4);
   vecs[i][2] = 60;
   i = 3;
   vecs[i][0] = 70;
-  print(vtos(vecs[1]));
-  print(vtos(vecs[3]));
-  print("\n");
+  expectv("vecs[1]", vecs[1], '2 4 60');
+  expectv("vecs[3]", vecs[3], '70 8 12');
   total = 0;
   for (i = 0; i < 12; i = i + 1)
     total = total * 2 + vecs[floor(i / 3)][i - floor(i / 3) * 3];
-  show("words", total);
+  expect("words", total, 11068);
+  print("done\n");
 };

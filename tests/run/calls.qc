@@ -2,15 +2,7 @@
 // named argument count and va_arg, inout parameters, functions marked inline, and
 // results of calls passed on as arguments.
 // options: -Kinout
-void(string s) print = #339;
-string(float f) ftos = #26;
-
-void(string label, float v) show = {
-  print(label);
-  print(" ");
-  print(ftos(v));
-  print("\n");
-};
+#include "expect.qc"
 
 float(float n) fact = {
   if (n <= 1)
@@ -57,19 +49,20 @@ float(float a) twice = { return a * 2; };
 void() main = {
   local float v;
   local vector r;
-  show("fact", fact(6));
-  show("ten", weighted(1, 2, 3, 4, 5, 6, 7, 8, 9, 10));
+  expect("fact", fact(6), 720);
+  expect("ten", weighted(1, 2, 3, 4, 5, 6, 7, 8, 9, 10), 385);
   r = lastvec(2, '1 2 3', 0, 0, 0, 0, 0, 0, '10 20 30');
-  show("vec x", r_x);
-  show("vec z", r_z);
-  show("counted", counted(7, 1, 2, 3));
-  show("counted none", counted(5));
-  show("va_arg", pick(9, 4, 6, 8));
-  show("va_arg loop", sum(4, 1, 2, 3, 4));
+  expect("vec x", r_x, 21);
+  expect("vec z", r_z, 63);
+  expect("counted", counted(7, 1, 2, 3), 307);
+  expect("counted none", counted(5), 5);
+  expect("va_arg", pick(9, 4, 6, 8), 64);
+  expect("va_arg loop", sum(4, 1, 2, 3, 4), 10);
   v = 3;
   bump(v, 4);
-  show("inout", v);
-  show("inline", sq(v) + 1);
-  show("nested", minus(twice(5), twice(2)));
-  show("sum of calls", twice(1) + twice(10) * twice(100));
+  expect("inout", v, 7);
+  expect("inline", sq(v) + 1, 50);
+  expect("nested", minus(twice(5), twice(2)), 6);
+  expect("sum of calls", twice(1) + twice(10) * twice(100), 4002);
+  print("done\n");
 };

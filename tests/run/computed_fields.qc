@@ -3,20 +3,12 @@
 // assignments and both increments) they change the entity's own field;
 // read, they give its value. A component of e.f, where f holds a field,
 // reads the field f names.
-void(string s) print = #339;
-string(float f) ftos = #26;
+#include "expect.qc"
 entity() spawn = #14;
 
 entity self;
 .vector origin;
 .vector angles;
-
-void(string label, float v) show = {
-  print(label);
-  print(" ");
-  print(ftos(v));
-  print("\n");
-};
 
 void() main = {
   self = spawn();
@@ -29,13 +21,14 @@ void() main = {
   float i = 1;
   self.(origin)[i] -= 2;
   self.(origin)[i]++;
-  show("x", self.origin_x);
-  show("y", self.origin_y);
-  show("z", self.origin_z);
-  show("read z", self.(origin).z);
-  show("read y", self.(origin)[1]);
+  expect("x", self.origin_x, 4);
+  expect("y", self.origin_y, 5);
+  expect("z", self.origin_z, 15);
+  expect("read z", self.(origin).z, 15);
+  expect("read y", self.(origin)[1], 5);
   self.angles = '7 8 9';
   .vector heading = angles;
-  show("heading y", self.heading.y);
-  show("heading z", self.heading[2]);
+  expect("heading y", self.heading.y, 8);
+  expect("heading z", self.heading[2], 9);
+  print("done\n");
 };

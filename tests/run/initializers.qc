@@ -1,9 +1,7 @@
 // Brace lists of structs and unions (globals, constants, statics, locals,
 // nested, in arrays), translatable strings, local integers initialised at
 // run time, and randomv within its bounds on every target.
-void(string s) print = #339;
-string(float f) ftos = #26;
-string(vector v) vtos = #27;
+#include "expect.qc"
 float() random = #7;
 
 struct pt { float a; vector b; float c; int n; };
@@ -21,39 +19,35 @@ vu uv = { 43 };
 string greeting = _("Hello");
 const string farewell = _("Goodbye");
 
-void(string label, float v) show = {
-  print(label);
-  print(" ");
-  print(ftos(v));
-  print("\n");
-};
-
-void(string label, vector v) showv = {
-  print(label);
-  print(" ");
-  print(vtos(v));
-  print("\n");
-};
-
-void(string label, int v) showi = {
-  print(label);
-  if (v == 0i) print(" zero\n");
-  else if (v == 3i) print(" three\n");
-  else if (v == 6i) print(" six\n");
-  else if (v == 16i) print(" sixteen\n");
-  else if (v == 37i) print(" thirty-seven\n");
-  else if (v == 46i) print(" forty-six\n");
-  else print(" other\n");
+// Checks an int against the number it should hold.
+void(string label, int got, float want) expecti = {
+  if ((float)got != want) expect_fail(label, ftos((float)got), ftos(want));
 };
 
 void() globals = {
-  show("gq.a", gq.a); showv("gq.b", gq.b); show("gq.c", gq.c); showi("gq.n", gq.n);
-  show("cq.a", cq.a); showv("cq.b", cq.b); show("cq.c", cq.c); showi("cq.n", cq.n);
-  show("arr0.a", arr[0].a); showv("arr0.b", arr[0].b); showi("arr0.n", arr[0].n);
-  show("arr1.a", arr[1].a); showv("arr1.b", arr[1].b); show("arr1.c", arr[1].c);
-  show("o.head", o.head); show("o.p.a", o.p.a); showv("o.p.b", o.p.b);
-  show("o.p.c", o.p.c); showi("o.p.n", o.p.n); show("o.tail", o.tail);
-  show("u.f", u.f); show("ue.f", ue.f); showv("uv.v", uv.v);
+  expect("gq.a", gq.a, 1);
+  expectv("gq.b", gq.b, '2 3 4');
+  expect("gq.c", gq.c, 5);
+  expecti("gq.n", gq.n, 6);
+  expect("cq.a", cq.a, 7);
+  expectv("cq.b", cq.b, '8 9 10');
+  expect("cq.c", cq.c, 0);
+  expecti("cq.n", cq.n, 0);
+  expect("arr0.a", arr[0].a, 11);
+  expectv("arr0.b", arr[0].b, '12 13 14');
+  expecti("arr0.n", arr[0].n, 16);
+  expect("arr1.a", arr[1].a, 21);
+  expectv("arr1.b", arr[1].b, '22 23 24');
+  expect("arr1.c", arr[1].c, 0);
+  expect("o.head", o.head, 31);
+  expect("o.p.a", o.p.a, 32);
+  expectv("o.p.b", o.p.b, '33 34 35');
+  expect("o.p.c", o.p.c, 36);
+  expecti("o.p.n", o.p.n, 37);
+  expect("o.tail", o.tail, 38);
+  expect("u.f", u.f, 41);
+  expect("ue.f", ue.f, 0);
+  expectv("uv.v", uv.v, '43 0 0');
 };
 
 void() locals = {
@@ -63,10 +57,19 @@ void() locals = {
   local vu luv = { 56 };
   local int li = 3i;
   local string ls = _("Local");
-  show("lp.a", lp.a); showv("lp.b", lp.b); show("lp.c", lp.c); showi("lp.n", lp.n);
-  show("sp.a", sp.a); showv("sp.b", sp.b); show("sp.c", sp.c);
-  show("lu.f", lu.f); showv("luv.v", luv.v); showi("li", li);
-  print(greeting); print(" "); print(farewell); print(" "); print(ls); print("\n");
+  expect("lp.a", lp.a, 42);
+  expectv("lp.b", lp.b, '43 44 45');
+  expect("lp.c", lp.c, 46);
+  expecti("lp.n", lp.n, 46);
+  expect("sp.a", sp.a, 51);
+  expectv("sp.b", sp.b, '52 53 54');
+  expect("sp.c", sp.c, 0);
+  expect("lu.f", lu.f, 55);
+  expectv("luv.v", luv.v, '56 0 0');
+  expecti("li", li, 3);
+  expects("greeting", greeting, "Hello");
+  expects("farewell", farewell, "Goodbye");
+  expects("ls", ls, "Local");
 };
 
 void() randoms = {
@@ -81,12 +84,13 @@ void() randoms = {
     v = randomv();
     if (v_x < 0 || v_x > 1 || v_y < 0 || v_y > 1 || v_z < 0 || v_z > 1) bad++;
   }
-  show("out of bounds", bad);
-  show("components differ", seen);
+  expect("out of bounds", bad, 0);
+  expect("components differ", seen, 1);
 };
 
 void() main = {
   globals();
   locals();
   randoms();
+  print("done\n");
 };

@@ -1,15 +1,7 @@
 // Loops: while, do while, do until, for with a declared counter, until,
 // loop, and where continue and break land.
 // options: -Kuntil -Kloop
-void(string s) print = #339;
-string(float f) ftos = #26;
-
-void(string label, float v) show = {
-  print(label);
-  print(" ");
-  print(ftos(v));
-  print("\n");
-};
+#include "expect.qc"
 
 void() main = {
   local float i, total;
@@ -22,7 +14,7 @@ void() main = {
     if (i == 2 || i == 4 || i == 6 || i == 8 || i == 10) continue;
     total = total + i;
   }
-  show("while", total);
+  expect("while", total, 25);
 
   // do while: continue tests the condition, so the loop ends.
   i = 0;
@@ -32,8 +24,8 @@ void() main = {
     if (i > 3) continue;
     total = total + i;
   } while (i < 6);
-  show("do-while", total);
-  show("do-while i", i);
+  expect("do-while", total, 6);
+  expect("do-while i", i, 6);
 
   // do until with continue.
   i = 0;
@@ -41,12 +33,12 @@ void() main = {
     i = i + 2;
     continue;
   } until (i >= 7);
-  show("do-until", i);
+  expect("do-until", i, 8);
 
   // A do loop whose body runs once.
   i = 5;
   do i = i * 2; while (0);
-  show("do-once", i);
+  expect("do-once", i, 10);
 
   // for with a declared counter; continue lands on the update.
   total = 0;
@@ -54,7 +46,7 @@ void() main = {
     if (k == 2) continue;
     total = total * 10 + k;
   }
-  show("for", total);
+  expect("for", total, 134);
 
   // Nested for loops with break out of the inner one.
   total = 0;
@@ -64,20 +56,20 @@ void() main = {
       total = total + j;
     }
   }
-  show("nested", total);
+  expect("nested", total, 10);
 
   // until and loop.
   i = 1;
   until (i > 100) i = i * 3;
-  show("until", i);
+  expect("until", i, 243);
   i = 0;
   loop {
     i = i + 1;
     if (i == 4) break;
   }
-  show("loop", i);
+  expect("loop", i, 4);
 
   // while (0) never runs its body.
-  while (0) show("never", 0);
-  show("end", 0);
+  while (0) print("FAIL never: the body of while (0) ran\n");
+  print("done\n");
 };

@@ -2,20 +2,11 @@
 // their values across the recursive calls (vector and string locals too),
 // mutual recursion, and globals named like the engine's parm1 and parm2
 // (as in Quake's definitions) that calls with arguments leave alone.
-void(string s) print = #339;
-string(float f) ftos = #26;
-string(vector v) vtos = #27;
+#include "expect.qc"
 string(string a, string b) strcat = #115;
 float(float v) floor = #37;
 
 float parm1, parm2;
-
-void(string label, float v) show = {
-  print(label);
-  print(" ");
-  print(ftos(v));
-  print("\n");
-};
 
 // Fibonacci with both partial results in locals across the second call.
 float(float n) fib = {
@@ -52,12 +43,11 @@ float(float n) isodd = { if (!n) return 0; return iseven(n - 1); };
 void() main = {
   parm1 = 111;
   parm2 = 222;
-  show("fib", fib(12));
-  print(vtos(spread(4)));
-  print("\n");
-  print(digits(40213));
-  print("\n");
-  show("even", iseven(10) * 10 + isodd(7));
-  show("parm1", parm1);
-  show("parm2", parm2);
+  expect("fib", fib(12), 144);
+  expectv("spread", spread(4), '10 30 4');
+  expects("digits", digits(40213), "4-0-2-1-3");
+  expect("even", iseven(10) * 10 + isodd(7), 11);
+  expect("parm1", parm1, 111);
+  expect("parm2", parm2, 222);
+  print("done\n");
 };

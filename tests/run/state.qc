@@ -1,8 +1,7 @@
 // State functions: [frame, think] stores the frame, the think function and
 // nextthink = time + 0.1 into self before the body runs; frame names from
 // $frame, a chain of states run by hand, and a think of 0.
-void(string s) print = #339;
-string(float f) ftos = #26;
+#include "expect.qc"
 entity() spawn = #14;
 
 entity self;
@@ -15,13 +14,6 @@ float time;
 $frame stand1 stand2 stand3
 
 void() walk2;
-
-void(string label, float v) show = {
-  print(label);
-  print(" ");
-  print(ftos(v));
-  print("\n");
-};
 
 void() walk1 = [$stand2, walk2] { self.count = self.count + 1; };
 void() walk2 = [$stand3, walk1] { self.count = self.count + 10; };
@@ -37,20 +29,21 @@ void() main = {
   self = spawn();
   time = 2;
   walk1();
-  show("frame", self.frame);
+  expect("frame", self.frame, 1);
   if (self.nextthink == time + 0.1) print("nextthink yes\n");
-  show("count", self.count);
+  expect("count", self.count, 1);
   if (self.think == walk2) print("think walk2\n");
   runthink();
-  show("frame", self.frame);
+  expect("frame", self.frame, 2);
   if (self.nextthink == time + 0.1) print("nextthink yes\n");
-  show("count", self.count);
+  expect("count", self.count, 11);
   if (self.think == walk1) print("think walk1\n");
   runthink();
-  show("frame", self.frame);
-  show("count", self.count);
+  expect("frame", self.frame, 1);
+  expect("count", self.count, 12);
   halt();
-  show("frame", self.frame);
-  show("count", self.count);
+  expect("frame", self.frame, 7);
+  expect("count", self.count, 700);
   if (!self.think) print("think none\n");
+  print("done\n");
 };

@@ -1,18 +1,10 @@
 // Array members of structs, read and written by constant and variable
 // indexes, in a global and a local struct.
-void(string s) print = #339;
-string(float f) ftos = #26;
+#include "expect.qc"
 
 struct holder { float head; float tail[3]; vector far[2]; };
 
 holder g;
-
-void(string label, float v) show = {
-  print(label);
-  print(" ");
-  print(ftos(v));
-  print("\n");
-};
 
 void() main = {
   local holder h;
@@ -21,18 +13,19 @@ void() main = {
   g.tail[0] = 1;
   g.tail[1] = 2;
   g.tail[2] = 3;
-  show("constant", g.tail[1]);
+  expect("constant", g.tail[1], 2);
   for (i = 0; i < 3; i++)
-    show("variable", g.tail[i]);
+    expect("variable", g.tail[i], i + 1);
   i = 2;
   g.tail[i] = 8;
-  show("written", g.tail[2] * 10 + g.head);
+  expect("written", g.tail[2] * 10 + g.head, 87);
   g.far[1] = '4 5 6';
   i = 1;
-  show("vector", g.far[i].y);
+  expect("vector", g.far[i].y, 5);
   h.head = 4;
   h.tail[2] = 6;
   i = 1;
   h.tail[i] = 5;
-  show("local", h.tail[1] * 10 + h.tail[2] + h.head * 100);
+  expect("local", h.tail[1] * 10 + h.tail[2] + h.head * 100, 456);
+  print("done\n");
 };

@@ -1,14 +1,6 @@
 // switch: float and string values, case ranges, default, falling through,
 // break inside a loop inside a switch, and nested switches.
-void(string s) print = #339;
-string(float f) ftos = #26;
-
-void(string label, float v) show = {
-  print(label);
-  print(" ");
-  print(ftos(v));
-  print("\n");
-};
+#include "expect.qc"
 
 float(float v) classify = {
   switch (v) {
@@ -48,10 +40,10 @@ void() main = {
     print(" ");
   }
   print("\n");
-  show("one", named("one"));
-  show("two", named("two"));
-  show("three", named("three"));
-  show("four", named("four"));
+  expect("one", named("one"), 1);
+  expect("two", named("two"), 5);
+  expect("three", named("three"), 3);
+  expect("four", named("four"), 0);
 
   // break in a loop leaves the loop, break in the switch leaves the switch.
   total = 0;
@@ -66,7 +58,7 @@ void() main = {
     default:
       total = -1;
   }
-  show("loop in switch", total);
+  expect("loop in switch", total, 13);
 
   // A switch in a loop: continue goes to the loop.
   total = 0;
@@ -84,5 +76,6 @@ void() main = {
     }
     total = total + 100;
   }
-  show("switch in loop", total);
+  expect("switch in loop", total, 553);
+  print("done\n");
 };

@@ -2,8 +2,7 @@
 // the target has one, equality tests elsewhere), a default placed before
 // other cases and falling through, a body that ends with a return, and an
 // empty body.
-void(string s) print = #339;
-string(float f) ftos = #26;
+#include "expect.qc"
 entity() spawn = #14;
 
 entity world;
@@ -52,25 +51,20 @@ void() main = {
   local float n;
   a = spawn();
   b = spawn();
-  print(ftos(vkind('0 0 0')));
-  print(ftos(vkind('1 2 3')));
-  print(ftos(vkind('3 2 1')));
-  print(ftos(vkind('1 2 4')));
-  print("\n");
-  print(ftos(ekind(world, a, b)));
-  print(ftos(ekind(a, a, b)));
-  print(ftos(ekind(b, a, b)));
-  print(ftos(ekind(spawn(), a, b)));
-  print("\n");
-  print(ftos(fkind(walk)));
-  print(" ");
-  print(ftos(fkind(run)));
-  print(" ");
-  print(ftos(fkind(idle)));
-  print("\n");
+  expect("vkind('0 0 0')", vkind('0 0 0'), 0);
+  expect("vkind('1 2 3')", vkind('1 2 3'), 1);
+  expect("vkind('3 2 1')", vkind('3 2 1'), 2);
+  expect("vkind('1 2 4')", vkind('1 2 4'), 9);
+  expect("ekind(world)", ekind(world, a, b), 1);
+  expect("ekind(a)", ekind(a, a, b), 2);
+  expect("ekind(b)", ekind(b, a, b), 3);
+  expect("ekind(spawn())", ekind(spawn(), a, b), 0);
+  expect("fkind(walk)", fkind(walk), 1);
+  expect("fkind(run)", fkind(run), 2);
+  expect("fkind(idle)", fkind(idle), 101);
   n = 5;
   switch (n) { }
   switch (n) { case 5: n = 6; }
-  print(ftos(n));
-  print("\n");
+  expect("n", n, 6);
+  print("done\n");
 };

@@ -90,6 +90,20 @@ std::vector<RunCase> RunCases() {
   return cases;
 }
 
+// Copies the files programs include (tests/run/include: the expect
+// checks) beside the program.
+void CopyIncludes(const std::string &dir) {
+  DIR *include = opendir(JEXQCC_SOURCE_DIR "/tests/run/include");
+  if (!include) return;
+  while (dirent *entry = readdir(include)) {
+    std::string name = entry->d_name;
+    if (name[0] == '.') continue;
+    std::ofstream(dir + "/" + name, std::ios::binary)
+        << ReadWholeFile(JEXQCC_SOURCE_DIR "/tests/run/include/" + name);
+  }
+  closedir(include);
+}
+
 class RunPrograms : public ::testing::TestWithParam<RunCase> {
  protected:
   void SetUp() override {
@@ -112,6 +126,7 @@ TEST_P(RunPrograms, PrintsItsExpectedOutput) {
   std::string expected = ReadWholeFile(base + ".out");
   std::string options = HeaderValue(source, "options", "");
   std::ofstream(dir_ + "/prog.qc", std::ios::binary) << source;
+  CopyIncludes(dir_);
   std::ofstream(dir_ + "/target.qc", std::ios::binary) << "#pragma target jexdebug\n";
   std::ofstream(dir_ + "/progs.src", std::ios::binary) << ProjectList(c.target);
   std::string output;

@@ -2,9 +2,7 @@
 // the dot product, scaling from either side, components read and written,
 // string comparison and passing, and fields of several entities written
 // and read back through entity variables, a field variable and a chain.
-void(string s) print = #339;
-string(float f) ftos = #26;
-string(vector v) vtos = #27;
+#include "expect.qc"
 entity() spawn = #14;
 
 .float health;
@@ -14,20 +12,6 @@ entity() spawn = #14;
 .float armor;
 
 entity world;
-
-void(string label, float v) show = {
-  print(label);
-  print(" ");
-  print(ftos(v));
-  print("\n");
-};
-
-void(string label, vector v) showv = {
-  print(label);
-  print(" ");
-  print(vtos(v));
-  print("\n");
-};
 
 vector(vector a, vector b) minus = { return a - b; };
 
@@ -45,22 +29,23 @@ void() main = {
 
   a = '1 2 3';
   b = '10 20 30';
-  showv("add", a + b);
-  showv("sub", minus(a, b));
-  showv("rsub", minus(b, a));
-  show("dot", a * b);
-  showv("scale", a * 2);
-  showv("lscale", 3 * b);
+  expectv("add", a + b, '11 22 33');
+  expectv("sub", minus(a, b), '-9 -18 -27');
+  expectv("rsub", minus(b, a), '9 18 27');
+  expect("dot", a * b, 140);
+  expectv("scale", a * 2, '2 4 6');
+  expectv("lscale", 3 * b, '30 60 90');
   a_y = 7;
-  show("comp", a_x + a_y * 10 + a_z * 100);
+  expect("comp", a_x + a_y * 10 + a_z * 100, 371);
   a_z = a_x - a_y;
-  showv("set", a);
+  expectv("set", a, '1 7 -6');
   if (a == '1 7 -6') print("veq yes\n");
   if (a != b) print("vne yes\n");
 
   s = pick(2);
   t = pick(3);
-  print(s); print(" "); print(t); print("\n");
+  expects("pick 2", s, "two");
+  expects("pick 3", t, "many");
   if (s == "two") print("seq yes\n");
   if (s != t) print("sne yes\n");
   if (pick(1) == "two") print("seq wrong\n");
@@ -75,18 +60,20 @@ void() main = {
   e2.netname = "second";
   e1.enemy = e2;
   e2.enemy = e1;
-  show("health", e1.health - e2.health);
-  showv("origin", e2.origin);
-  show("origin_y", e2.origin_y);
-  print(e1.enemy.netname); print(" "); print(e1.enemy.enemy.netname); print("\n");
+  expect("health", e1.health - e2.health, -20);
+  expectv("origin", e2.origin, '8 10 12');
+  expect("origin_y", e2.origin_y, 10);
+  expects("enemy's name", e1.enemy.netname, "second");
+  expects("enemy's enemy's name", e1.enemy.enemy.netname, "first");
   e1.enemy.enemy.health = e1.enemy.health + 1;
-  show("chain", e1.health);
+  expect("chain", e1.health, 71);
   which = armor;
   e2.which = 9;
-  show("fieldvar", e2.armor + e1.armor);
+  expect("fieldvar", e2.armor + e1.armor, 9);
   which = health;
-  show("fieldvar2", e2.which);
+  expect("fieldvar2", e2.which, 70);
   if (e1.enemy == e2 && e2.enemy != e2) print("eeq yes\n");
   if (!e1.enemy.armor) print("not armor wrong\n");
   if (!world.health) print("world yes\n");
+  print("done\n");
 };

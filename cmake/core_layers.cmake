@@ -30,9 +30,9 @@ function(jexqcc_add_layer name view)
   set_target_properties(jexqcc_${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
 endfunction()
 
-# The language layer still reaches the code generator and the parser for
-# classes, accessors and definition notes; it must not reach the driver.
-jexqcc_make_layer_view(language language codegen parser)
+# The language layer reaches the parser and the code generator only at run
+# time, through its table of their operations (compile_ops.h).
+jexqcc_make_layer_view(language language)
 jexqcc_make_layer_view(codegen language codegen)
 jexqcc_make_layer_view(parser language codegen parser)
 

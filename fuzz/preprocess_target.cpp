@@ -17,6 +17,7 @@
 #include "compiler/language/lexer.h"
 #include "compiler/language/preprocessor.h"
 #include "compiler/language/text_loading.h"
+#include "compiler/parser/parser.h"
 #include "fuzz/fuzz_targets.h"
 #include "tests/support/memory_host.h"
 
@@ -57,13 +58,15 @@ void StartScanRun(uint8_t selector) {
   g_session.prototyping = false;
   g_session.secondPass = false;
   g_targetOption = kTargets[selector >> 5];
-  g_diag.currentFunction = nullptr;
+  g_diag.currentFunction = ReportFunction{};
   g_loadedFiles = nullptr;  // the list lived in the previous hunk
   g_lexer.braceDepth = 0;
   g_lexer.fileName = nullptr;
   g_lexer.filePath = nullptr;
   AllocateRunTables();
   ResetOutputTables();
+  // An included file is compiled as in a whole run.
+  ResetParserRun();
 }
 
 }  // namespace

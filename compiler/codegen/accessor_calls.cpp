@@ -6,7 +6,7 @@
 #include "compiler/codegen/defs.h"
 #include "compiler/codegen/opcodes.h"
 #include "compiler/codegen/values.h"
-#include "compiler/language/classes.h"
+#include "compiler/language/accessor_types.h"
 #include "compiler/language/diagnostics.h"
 #include "compiler/language/types.h"
 
@@ -44,7 +44,8 @@ QccValue IndexArgument(const QccRef &ref) {
 }
 
 // Calls a property function with its arguments; returns the result holder.
-QccValue CallProperty(const QccValue &function, QccValue *arguments, int count) {
+QccValue CallProperty(QccDef *functionDef, QccValue *arguments, int count) {
+  QccValue function{functionDef, 0, functionDef->type};
   QccType *types[kMaxAccessorArguments] = {};
   for (int i = 0; i < count; ++i) {
     QccType *t = i < int(function.type->paramCount) ? function.type->params[i].type
@@ -65,7 +66,7 @@ QccValue CallProperty(const QccValue &function, QccValue *arguments, int count) 
 // The value of an accessor property: the result of its get function.
 QccValue ReadAccessorRef(const QccRef &ref) {
   const AccessorProperty *property = ref.accessor;
-  if (!property || !property->getFunction.type)
+  if (!property || !property->getFunction)
     ParseError(kErrorUndefinedFunction, "Accessor %s has no get function",
                PropertyName(property));
   QccValue arguments[kMaxAccessorArguments];
@@ -80,7 +81,7 @@ QccValue ReadAccessorRef(const QccRef &ref) {
 // Stores a value through an accessor property's set function.
 void StoreAccessorRef(const QccRef &ref, const QccValue &value) {
   const AccessorProperty *property = ref.accessor;
-  if (!property || !property->setFunction.type)
+  if (!property || !property->setFunction)
     ParseError(kErrorUndefinedFunction, "Accessor has no set function");
   QccValue arguments[kMaxAccessorArguments];
   int count = 0;

@@ -9,6 +9,7 @@
 #include "compiler/codegen/asm_listing.h"
 #include "compiler/codegen/calls.h"
 #include "compiler/codegen/conversions.h"
+#include "compiler/codegen/definition_notes.h"
 #include "compiler/codegen/defs.h"
 #include "compiler/codegen/emit.h"
 #include "compiler/codegen/flow_checks.h"
@@ -27,7 +28,7 @@ enum : int32_t { kVectorGroupThreshold = 15, kFastPathThreshold = 6 };
 // The compile state a generated body replaces while it is made.
 struct SavedState {
   QccFunction *function;
-  const QccDef *diagFunction;
+  ReportFunction diagFunction;
   int line, previousLine;
   QccDef *chain, *tail;
 };
@@ -112,7 +113,7 @@ QccFunction *BeginBody(QccDef *accessor, QccDef *array, SavedState *saved) {
   // with the array they read.
   if (array->scope) f->localsApart = true;
   g_defs.currentFunction = f;
-  g_diag.currentFunction = accessor;
+  SetReportFunction(accessor);
   g_lexer.line = g_lexer.previousTokenLine = array->line;
   g_program.defHead->nextLocal = nullptr;
   g_program.localTail = g_program.defHead;

@@ -1,6 +1,6 @@
 // Definition-site notes ("... is defined here"), printed only after the
-// report they belong to and under its id, and the parse errors that end
-// with one.
+// report they belong to and under its id, the parse errors that end with
+// one, and the function the reports name.
 #include "compiler/codegen/definition_notes.h"
 
 #include <cstdarg>
@@ -22,6 +22,13 @@ static const char *DefinitionFile(const QccDef *definition) {
       definition->file >= g_program.stringsSize)
     return "";
   return g_program.strings + definition->file;
+}
+
+// Sets the reporter's current function from its definition.
+void SetReportFunction(const QccDef *function) {
+  g_diag.currentFunction =
+      function ? ReportFunction{function, function->name, function->line}
+               : ReportFunction{};
 }
 
 // Prints where `definition` was made, unless the id is off or the

@@ -1,12 +1,15 @@
 // Definition-site notes ("... is defined here"): only ever printed after
 // the report they belong to, under that report's id, and after the parse
-// errors that end with one.
+// errors that end with one; and the function the reports belong to.
 #pragma once
 
 #include "compiler/language/diagnostics.h"
 
 struct QccDef;
 
+// Makes `function` (null: global scope) the function that reports and their
+// context lines name.
+void SetReportFunction(const QccDef *function);
 // A warning at the current position followed, when it was shown, by the
 // note of `definition` under the same id, so the two always agree; true
 // when the warning was reported or counted.

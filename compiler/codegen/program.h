@@ -30,3 +30,9 @@ struct ProgramTables {
 };
 
 extern ProgramTables g_program;
+
+// The last definition made (the reserved head before any): a mark to hide
+// the locals made after it, or to tell whether any was made since.
+QccDef *LastDefinition();
+// The statements generated so far, the reserved first one included.
+int32_t StatementCount();

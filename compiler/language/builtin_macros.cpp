@@ -5,7 +5,6 @@
 #include <cstring>
 #include <ctime>
 
-#include "compiler/codegen/defs.h"
 #include "compiler/language/bounded_string.h"
 #include "compiler/language/diagnostics.h"
 #include "compiler/language/lexer.h"
@@ -54,9 +53,9 @@ const char *BuiltinMacroText(const char *name) {
     return s_builtinText;
   }
   if (!strcmp(rest, "FUNC__")) {
-    const QccDef *function = g_diag.currentFunction;
+    const ReportFunction &function = g_diag.currentFunction;
     FormatInto(s_builtinText, sizeof s_builtinText, "\"%s\"",
-               function && function->name ? function->name : "<NO FUNCTION>");
+               function.def && function.name ? function.name : "<NO FUNCTION>");
     return s_builtinText;
   }
   if (!strcmp(rest, "NULL__")) return "0i";

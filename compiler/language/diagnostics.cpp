@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "compiler/codegen/defs.h"
 #include "compiler/driver/option_tables.h"
 #include "compiler/driver/session.h"
 #include "compiler/language/lexer.h"
@@ -44,7 +43,7 @@ void ResetWarningDefaults(bool hexen2Target) {
 void ResetDiagnostics() {
   g_diag.errorCount = 0;
   g_diag.warningCount = 0;
-  g_diag.currentFunction = nullptr;
+  g_diag.currentFunction = ReportFunction{};
   g_diag.lastContext = nullptr;
   g_diag.firstErrorFile[0] = 0;
   g_diag.firstErrorLine = 0;
@@ -88,10 +87,11 @@ static const char *SafeName(const char *file) { return file ? file : ""; }
 
 // Prints the context line when the current function changed since the last.
 void PrintContextLine() {
-  const QccDef *function = g_diag.currentFunction;
+  const ReportFunction &current = g_diag.currentFunction;
+  const QccDef *function = current.def;
   if (function && function != g_diag.lastContext)
-    HostPrint("in function %s (line %i),\n", SafeName(function->name),
-              int(function->line));
+    HostPrint("in function %s (line %i),\n", SafeName(current.name),
+              int(current.line));
   else if (!function && g_diag.lastContext)
     HostPrint("at global scope,\n");
   g_diag.lastContext = function;

@@ -11,6 +11,15 @@
 struct QccDef;
 struct QccRef;
 
+// The function messages belong to: its definition (only compared, to tell
+// one function from another), and its name and line for the context line.
+// The code generator sets it (SetReportFunction).
+struct ReportFunction {
+  const QccDef *def;  // null at global scope
+  const char *name;
+  int32_t line;
+};
+
 struct DiagnosticState {
   uint8_t warningState[kDiagnosticCount];  // 0 off, 1 on, 2 error
   int32_t errorCount;
@@ -18,7 +27,7 @@ struct DiagnosticState {
   bool msvcstyle;  // copy of the msvcstyle flag for readers outside the
                    // reporter; the reporter tests the flag itself, so a
                    // pragma takes effect at once
-  const QccDef *currentFunction;  // function being compiled, or null
+  ReportFunction currentFunction;  // function being compiled
   const QccDef *lastContext;      // function named by the last context line
   char firstErrorFile[1024];
   int firstErrorLine;

@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "compiler/codegen/program.h"
 #include "compiler/driver/session.h"
 #include "compiler/language/bounded_string.h"
+#include "compiler/language/compile_ops.h"
 #include "compiler/language/diagnostics.h"
 #include "compiler/language/lexer.h"
 #include "compiler/language/preprocessor.h"
@@ -198,7 +198,9 @@ void SetCopyrightText(const char *text) {
 void MarkDefinitionsAtStart() {
   if (g_preprocessor.startMarked) return;
   g_preprocessor.startMarked = true;
-  g_preprocessor.defsAtStart = g_program.defTail;
+  // A run without the code generator has no definitions to mark.
+  g_preprocessor.defsAtStart =
+      g_compileOps.lastDefinition ? g_compileOps.lastDefinition() : nullptr;
 }
 
 // Handles a directive line at scanPos; false when it does not start with

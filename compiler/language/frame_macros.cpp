@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "compiler/codegen/program.h"
 #include "compiler/language/bounded_string.h"
 #include "compiler/language/diagnostics.h"
 #include "compiler/language/lexer.h"

@@ -6,6 +6,7 @@
 
 #include "compiler/driver/session.h"
 #include "compiler/language/bounded_string.h"
+#include "compiler/language/compile_ops.h"
 #include "compiler/language/diagnostics.h"
 #include "compiler/language/lexer.h"
 #include "compiler/language/preprocessor.h"
@@ -167,7 +168,7 @@ void IncludeFile(const char *resolved) {
                "(does a file include itself?)",
                int(kMaxIncludeDepth), resolved);
   IncludeLevel level;
-  CompileIncludedFile(resolved);
+  RequireCompileOp(g_compileOps.compileIncludedFile, "#include")(resolved);
 }
 
 // "#include "name"" or "#include <name>".

@@ -127,8 +127,6 @@ void LexPushText(const char *text, bool copyIt, MacroDef *macro);
 void LexPopText();
 // Counts a line start, skips its leading blanks and runs directives.
 void LexBeginLine(bool noDirectives);
-// Compiles another source file in the middle of the current one.
-void CompileIncludedFile(const char *path);
 
 // Blanks and comments before a token (line feeds run the directive
 // processor); used by LexNext and between concatenated string literals.

@@ -9,6 +9,7 @@
 
 #include "compiler/driver/option_tables.h"
 #include "compiler/driver/session.h"
+#include "compiler/language/compile_ops.h"
 #include "compiler/language/diagnostics.h"
 #include "compiler/language/lexer.h"
 #include "compiler/language/types.h"
@@ -133,10 +134,10 @@ bool CheckVoidList(const ParamCollector &c, const QccParam &param) {
 // out anyway).
 void ParseParamDefault(QccParam *param, bool *defaultSeen) {
   if (LexCheckPunct("=")) {
-    if (!g_parseParamDefaultHook)
+    if (!g_compileOps.parseParamDefault)
       ParseError(kWarnGeneral,
                  "default parameter values are not supported here");
-    g_parseParamDefaultHook(param);
+    g_compileOps.parseParamDefault(param);
     *defaultSeen = true;
     return;
   }

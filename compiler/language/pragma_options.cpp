@@ -2,9 +2,9 @@
 // keyword / flag and warning.
 #include <cstring>
 
-#include "compiler/codegen/program.h"
 #include "compiler/driver/option_tables.h"
 #include "compiler/language/bounded_string.h"
+#include "compiler/language/compile_ops.h"
 #include "compiler/language/diagnostics.h"
 #include "compiler/language/preprocessor.h"
 #include "compiler/language/simple_token.h"
@@ -72,7 +72,7 @@ const char *ReadStateWord(const char *text, char *state, size_t size) {
 
 // "optimise level | addon | mutator | [no-]name".
 void OptimisePragma(const PragmaLine &line) {
-  if (g_diag.currentFunction) {
+  if (g_diag.currentFunction.def) {
     ReportWarning(kWarnBadPragma,
                   "pragma %s: unable to change optimisation options "
                   "mid-function",
@@ -123,7 +123,7 @@ void TargetPragma(const PragmaLine &line) {
                   name);
     return;
   }
-  if (g_program.numStatements > 2) {
+  if (RequireCompileOp(g_compileOps.statementCount, "#pragma target")() > 2) {
     bool wasHexen2 = IsHexen2Kind(g_targetOption);
     if (wasHexen2 && !IsHexen2Kind(target)) {
       ReportWarning(kWarnBadTarget,

@@ -5,10 +5,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "compiler/codegen/program.h"
 #include "compiler/driver/option_tables.h"
 #include "compiler/driver/session.h"
 #include "compiler/language/bounded_string.h"
+#include "compiler/language/compile_ops.h"
 #include "compiler/language/diagnostics.h"
 #include "compiler/language/lexer.h"
 #include "compiler/language/preprocessor.h"
@@ -66,7 +66,8 @@ void DefaultstaticPragma(const PragmaLine &line) {
 void AutoprotoPragma(const PragmaLine &line) {
   if (g_session.secondPass) return;
   if (g_preprocessor.startMarked &&
-      g_program.defTail != g_preprocessor.defsAtStart) {
+      RequireCompileOp(g_compileOps.lastDefinition, "#pragma autoproto")() !=
+          g_preprocessor.defsAtStart) {
     ReportWarning(kWarnBadPragma,
                   "#pragma autoproto must appear before any definitions");
     return;

@@ -54,7 +54,7 @@ struct PreprocessorState {
   int32_t includeDepth;        // nested #include levels now open
   bool startMarked;            // defsAtStart holds the mark of the list
   const QccDef *defsAtStart;   // last definition made before the list's
-                               // first source (g_program.defTail)
+                               // first source
 
   HashTable frameIndex;        // exact frame names -> FrameMacro
   int32_t frameMacroCount;

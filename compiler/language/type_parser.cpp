@@ -9,14 +9,11 @@
 
 #include "compiler/driver/option_tables.h"
 #include "compiler/driver/session.h"
-#include "compiler/language/classes.h"
+#include "compiler/language/compile_ops.h"
 #include "compiler/language/diagnostics.h"
 #include "compiler/language/lexer.h"
 #include "compiler/language/preprocessor.h"
 #include "compiler/language/types.h"
-
-int32_t (*g_parseArraySizeHook)();
-void (*g_parseParamDefaultHook)(QccParam *param);
 
 namespace {
 
@@ -68,10 +65,10 @@ const char *ResolveAlias(char *buffer) {
   return buffer;
 }
 
-// Reads a member array size: the expression parser's when linked, else a
+// Reads a member array size: the expression parser's when set up, else a
 // numeric constant token.
 int32_t ParseArraySize() {
-  if (g_parseArraySizeHook) return g_parseArraySizeHook();
+  if (g_compileOps.parseArraySize) return g_compileOps.parseArraySize();
   if (g_lexer.tokenKind != TokenImmediate ||
       (g_lexer.immediateKind != ImmediateFloat &&
        g_lexer.immediateKind != ImmediateInteger))
@@ -261,9 +258,11 @@ QccType *ParseType(bool copyMode, bool tentative) {
   const char *name = ResolveAlias(aliasBuffer);
 
   if (LexCheckKeyword(KeywordOn(KeywordClass), "accessor"))
-    return ParseAccessorDefinition(copyMode);
+    return RequireCompileOp(g_compileOps.parseAccessorDefinition,
+                            "accessor definitions")(copyMode);
   if (LexCheckKeyword(KeywordOn(KeywordClass), "class"))
-    return ParseClassDefinition(copyMode);
+    return RequireCompileOp(g_compileOps.parseClassDefinition,
+                            "class definitions")(copyMode);
   if (LexCheckKeyword(KeywordOn(KeywordUnion), "union"))
     return ParseStructType(true);
   if (LexCheckKeyword(KeywordOn(KeywordStruct), "struct"))

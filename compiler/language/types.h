@@ -171,13 +171,3 @@ QccType *ParseParamList(bool copyMode, QccType *returnType);
 // Reacc parameter list; the "(" has been consumed.
 QccType *ParseReaccParamList(bool copyMode, QccType *returnType);
 
-// Reads the integer constant expression of a member array size (the
-// expression parser installs it); when empty, a numeric constant token is
-// accepted.
-extern int32_t (*g_parseArraySizeHook)();
-
-// Reads the default value of a parameter after its "=" into
-// param->defaultDef and defaultOffset (the expression parser installs it;
-// when empty, a default is an error).
-extern void (*g_parseParamDefaultHook)(QccParam *param);
-

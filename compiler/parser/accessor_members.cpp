@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "compiler/codegen/values.h"
-#include "compiler/language/classes.h"
+#include "compiler/language/accessor_types.h"
 #include "compiler/language/diagnostics.h"
 #include "compiler/language/lexer.h"
 #include "compiler/language/types.h"

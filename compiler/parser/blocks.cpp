@@ -107,9 +107,6 @@ void RemoveCode(const CodeMark &mark) {
   if (g_program.numStatements > position) g_program.numStatements = position;
 }
 
-// The newest definition of the run.
-QccDef *LastDefinition() { return g_program.defTail; }
-
 // Hides the current function's locals made after the mark.
 void HideLocalsAfter(QccDef *mark) {
   QccFunction *f = g_defs.currentFunction;

@@ -9,6 +9,7 @@
 
 #include "compiler/codegen/asm_listing.h"
 #include "compiler/codegen/calls.h"
+#include "compiler/codegen/definition_notes.h"
 #include "compiler/codegen/defs.h"
 #include "compiler/codegen/emit.h"
 #include "compiler/codegen/flow_checks.h"
@@ -262,7 +263,7 @@ bool IsBuiltinRecord(const QccFunction &f, int32_t number, const char *name) {
 // Restores the compile state of the function a body was started in.
 struct BodyScope {
   QccFunction *function = g_defs.currentFunction;
-  const QccDef *diagFunction = g_diag.currentFunction;
+  ReportFunction diagFunction = g_diag.currentFunction;
   ~BodyScope() {
     g_defs.currentFunction = function;
     g_diag.currentFunction = diagFunction;
@@ -342,7 +343,7 @@ QccFunction *ParseFunctionBody(QccDef *def, QccType *type) {
   QccDef *mark = g_program.defTail;
   QccFunction *f = NewFunctionForBody(def, type);
   g_defs.currentFunction = f;
-  g_diag.currentFunction = def;
+  SetReportFunction(def);
   g_program.defHead->nextLocal = nullptr;
   g_program.localTail = g_program.defHead;
   EmitPrologue(f, type);

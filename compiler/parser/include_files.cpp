@@ -4,6 +4,7 @@
 #include "compiler/language/lexer.h"
 #include "compiler/language/text_loading.h"
 #include "compiler/parser/parser.h"
+#include "compiler/parser/parser_internal.h"
 
 namespace {
 

@@ -158,6 +158,12 @@ struct CallTarget {
   bool named;         // a plain named definition (intrinsics may apply)
 };
 
+// ---- accessor_definitions.cpp ----
+
+// An accessor definition or use, after the keyword; returns the accessor
+// type (a fresh copy in copy mode).
+QccType *ParseAccessorDefinition(bool copyMode);
+
 // ---- accessor_members.cpp ----
 
 // True when the current token is a . on a value of an accessor type.
@@ -205,9 +211,6 @@ QccValue ParseParenthesisedCondition();
 // value and returns true.
 bool ConstantTruth(const QccValue &value, bool *isTrue);
 
-// The last definition made so far, to hide the locals made after it.
-QccDef *LastDefinition();
-
 // Removes the locals of the current function made after `mark` from the
 // name table and marks them hidden.
 void HideLocalsAfter(QccDef *mark);
@@ -223,6 +226,13 @@ bool CodeRemovable(const CodeMark &mark);
 
 // Removes the statements since `mark` with the jumps still pending in them.
 void RemoveCode(const CodeMark &mark);
+
+// ---- class_definitions.cpp ----
+
+// A class definition, forward declaration or use, after the keyword. Returns
+// the class type when no body follows, null after a whole definition (the
+// closing ";" has been consumed).
+QccType *ParseClassDefinition(bool copyMode);
 
 // ---- conditional_operator.cpp ----
 
@@ -376,6 +386,11 @@ QccFunction *SkipBuiltinAfterBody(QccDef *def);
 // ---- if_statement.cpp ----
 
 void ParseIf();
+
+// ---- include_files.cpp ----
+
+// Compiles another source file in the middle of the current one.
+void CompileIncludedFile(const char *path);
 
 // ---- initializers.cpp ----
 

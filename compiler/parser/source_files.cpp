@@ -3,10 +3,13 @@
 // the eleventh gives the file up).
 #include <cstring>
 
+#include "compiler/codegen/definition_notes.h"
 #include "compiler/codegen/defs.h"
+#include "compiler/codegen/program.h"
 #include "compiler/codegen/string_table.h"
 #include "compiler/driver/option_tables.h"
 #include "compiler/driver/session.h"
+#include "compiler/language/compile_ops.h"
 #include "compiler/language/diagnostics.h"
 #include "compiler/language/lexer.h"
 #include "compiler/language/preprocessor.h"
@@ -39,7 +42,7 @@ void ClearAfterError() {
   g_defs.currentClass = nullptr;
   g_expr.assumedType = nullptr;
   g_defs.currentFunction = nullptr;
-  g_diag.currentFunction = nullptr;
+  SetReportFunction(nullptr);
 }
 
 // Skips to the recovery point; errors met while skipping count too.
@@ -60,10 +63,12 @@ bool SkipAfterError() {
 // Forgets the state of the previous run: the reacc section, the
 // per-function lists and the pragma defaults of the modifiers.
 void ResetParserRun() {
-  // The type parser reads member array sizes and parameter defaults
-  // through the expression parser.
-  g_parseArraySizeHook = ParseMemberArraySize;
-  g_parseParamDefaultHook = ParseParamDefaultValue;
+  // The type parser and the preprocessor reach this layer and the code
+  // generator through the operations table.
+  g_compileOps = CompileOps{ParseMemberArraySize,    ParseParamDefaultValue,
+                            ParseClassDefinition,    ParseAccessorDefinition,
+                            CompileIncludedFile,     LastDefinition,
+                            StatementCount};
   g_pragmas.defaultStatic = false;
   g_pragmas.defaultNoref = false;
   g_parser.reaccSection = ReaccNone;
@@ -100,7 +105,7 @@ namespace {
 struct CallerScope {
   int braceDepth = g_lexer.braceDepth;
   QccFunction *function = g_defs.currentFunction;
-  const QccDef *diagFunction = g_diag.currentFunction;
+  ReportFunction diagFunction = g_diag.currentFunction;
   QccType *currentClass = g_defs.currentClass;
   ~CallerScope() {
     g_lexer.braceDepth = braceDepth;

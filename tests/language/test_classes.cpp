@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "compiler/codegen/defs.h"
-#include "compiler/language/classes.h"
+#include "compiler/language/accessor_types.h"
 #include "compiler/language/types.h"
 #include "tests/parser/parser_test_support.h"
 
@@ -289,11 +289,11 @@ TEST_F(ClassLayoutTest, AccessorPropertiesAndTheirFunctions) {
   EXPECT_EQ(acc->parent, type_float);
   AccessorProperty *byDefault = FindAccessorProperty(acc, "");
   ASSERT_NE(byDefault, nullptr);
-  ASSERT_NE(byDefault->getFunction.def, nullptr);
-  EXPECT_STREQ(byDefault->getFunction.def->name, "getter");
+  ASSERT_NE(byDefault->getFunction, nullptr);
+  EXPECT_STREQ(byDefault->getFunction->name, "getter");
   EXPECT_EQ(byDefault->indexType, nullptr);  // the first declaration decides
-  ASSERT_NE(byDefault->setFunction.def, nullptr);
-  QccDef *set = byDefault->setFunction.def;
+  ASSERT_NE(byDefault->setFunction, nullptr);
+  QccDef *set = byDefault->setFunction;
   EXPECT_STREQ(set->name, "acc::set_");
   EXPECT_TRUE(set->isInline);
   ASSERT_EQ(set->type->paramCount, 3u);
@@ -303,7 +303,7 @@ TEST_F(ClassLayoutTest, AccessorPropertiesAndTheirFunctions) {
   AccessorProperty *named = FindAccessorProperty(acc, "n");
   ASSERT_NE(named, nullptr);
   EXPECT_NE(named->getByReference, 0);
-  EXPECT_EQ(named->getFunction.def->type->params[0].type, PointerTo(acc));
+  EXPECT_EQ(named->getFunction->type->params[0].type, PointerTo(acc));
 }
 
 }  // namespace

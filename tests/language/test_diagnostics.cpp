@@ -131,16 +131,16 @@ TEST_F(DiagnosticsReport, ContextLines) {
   run.line = 30;
 
   ReportWarningAt(kWarnNoEffect, "a.qc", 1, "one");  // global scope from the start
-  g_diag.currentFunction = &think;
+  SetReportFunction(&think);
   ReportWarningAt(kWarnNoEffect, "a.qc", 11, "two");
   ReportNote(kWarnNoEffect, "a.qc", 12, "three");
-  g_diag.currentFunction = &run;
+  SetReportFunction(&run);
   ReportWarningAt(kWarnNoEffect, "a.qc", 31, "four");
-  g_diag.currentFunction = nullptr;
+  SetReportFunction(nullptr);
   ReportWarningAt(kWarnNoEffect, "a.qc", 40, "five");
   ReportWarningAt(kWarnNoEffect, "a.qc", 41, "six");
   ResetDiagnostics();  // a new run
-  g_diag.currentFunction = &run;
+  SetReportFunction(&run);
   ReportWarningAt(kWarnNoEffect, "a.qc", 32, "seven");
   EXPECT_EQ(TakePrinted(),
             "a.qc:1: warning Q205: one\n"

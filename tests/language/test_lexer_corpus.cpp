@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "compiler/language/text_loading.h"
+#include "compiler/parser/parser_internal.h"
 #include "tests/codegen/codegen_fixture.h"
 #include "tests/language/lexer_test_support.h"
 #include "tests/support/frame_blanking.h"

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "compiler/codegen/definition_notes.h"
 #include "compiler/codegen/defs.h"
 #include "compiler/driver/progs_writer.h"
 #include "tests/language/preprocessor_test_support.h"
@@ -78,9 +79,9 @@ TEST_F(PreprocessorTest, PragmasOptimisation) {
   g_optimisationsGiven = false;
   QccDef function{};
   function.name = "think";
-  g_diag.currentFunction = &function;
+  SetReportFunction(&function);
   Run("#pragma optimise 0\n");
-  g_diag.currentFunction = nullptr;
+  SetReportFunction(nullptr);
   EXPECT_TRUE(PrintedHas("pragma optimise: unable to change optimisation options mid-function"));
   EXPECT_TRUE(OptimisationOn(OptAssignments));
 }

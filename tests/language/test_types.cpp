@@ -9,6 +9,7 @@
 #include "compiler/driver/driver.h"
 #include "compiler/driver/option_tables.h"
 #include "compiler/driver/session.h"
+#include "compiler/language/compile_ops.h"
 #include "compiler/language/diagnostics.h"
 #include "compiler/language/hash.h"
 #include "compiler/language/lexer.h"
@@ -273,6 +274,35 @@ TEST_F(TypesTest, TooManyTypesIsFatal) {
       FatalCompileError);
   EXPECT_EQ(g_types.count, 32);
   EXPECT_NE(Printed().find("Too many types"), std::string::npos);
+}
+
+// Without the parser's operations (a run the parser did not set up), what
+// needs them ends the run with a message instead of calling through an
+// empty entry.
+TEST_F(TypesTest, WithoutTheParserClassesAccessorsAndIncludesEndTheRun) {
+  const struct {
+    const char *source;
+    const char *message;
+  } cases[] = {
+      {"class monster { float hp; };",
+       "class definitions: the parser is not set up for this run"},
+      {"accessor strbuf : float;",
+       "accessor definitions: the parser is not set up for this run"},
+      {"#include \"defs.qc\"\nfloat",
+       "#include: the parser is not set up for this run"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.source);
+    ResetMemoryHost();
+    g_compileOps = CompileOps{};
+    EXPECT_THROW(
+        {
+          Start(c.source);
+          ParseType(false, false);
+        },
+        FatalCompileError);
+    EXPECT_NE(Printed().find(c.message), std::string::npos) << Printed();
+  }
 }
 
 TEST_F(TypesTest, ParsesTypeExpressions) {

@@ -1,7 +1,10 @@
-// Field storage of class members: the slot each member takes among the
-// shared fields of its type kind, so that classes deriving from a common
-// parent share fields, the "::<kind><n>" fields themselves and the
-// "<class>::__m<member>" aliases through which members are reached.
+// The definitions of a class: the slot each member takes among the shared
+// fields of its type kind, so that classes deriving from a common parent
+// share fields, the "::<kind><n>" fields themselves, the
+// "<class>::__m<member>" aliases through which members are reached, the
+// globals of methods and static members, and the spawn function.
+#include "compiler/codegen/class_storage.h"
+
 #include <cstdio>
 #include <cstring>
 
@@ -9,7 +12,6 @@
 #include "compiler/codegen/program.h"
 #include "compiler/codegen/values.h"
 #include "compiler/driver/option_tables.h"
-#include "compiler/language/class_parts.h"
 #include "compiler/language/diagnostics.h"
 
 namespace {
@@ -172,4 +174,45 @@ QccDef *FindOrCreateClassGlobal(const QccType *cls, const char *member,
                                 flags);
   if (def) ReleaseRef(def);
   return def;
+}
+
+// Makes the method's global and leaves it holding function 0.
+void DefinePureMethod(const QccType *cls, const char *member, QccType *type) {
+  QccDef *def = FindOrCreateClassGlobal(cls, member, type, 0, 0);
+  def->value[def->offset] = 0;
+  def->initialised = 1;
+}
+
+// Warns when a non-virtual method hides a member of an ancestor, or a field
+// of the plain entity type.
+void WarnHiddenVirtual(const QccType *cls, const char *member) {
+  int depth = 0;
+  for (const QccType *a = cls->parent; a && depth < kMaxClassDepth;
+       a = a->parent, ++depth)
+    for (uint32_t i = 0; i < a->paramCount; ++i)
+      if (std::strcmp(a->params[i].name, member) == 0) {
+        ReportWarning(kWarnDuplicateDefinition,
+                      "%s::%s is virtual inside parent class '%s'. Did you "
+                      "forget the 'virtual' keyword?",
+                      cls->name, member, a->name);
+        return;
+      }
+  QccDef *global = LookupDef(member, nullptr, -1, kDefSilent);
+  if (!global) return;
+  if (global->type && global->type->kind == kTypeField)
+    ReportWarning(kWarnDuplicateDefinition,
+                  "%s::%s is virtual inside parent class 'entity'. Did you "
+                  "forget the 'virtual' keyword?",
+                  cls->name, member);
+  ReleaseRef(global);
+}
+
+// Declares "spawnfunc_<class>", referenced so that it is kept.
+void DeclareSpawnFunction(const QccType *cls) {
+  char name[kNameSize];
+  std::snprintf(name, sizeof name, "spawnfunc_%s", cls->name);
+  QccDef *def = FindOrCreateDef(type_function, name, nullptr, kDefCreate, 0,
+                                kDefConstant);
+  def->referenced = true;
+  ReleaseRef(def);
 }

@@ -1,10 +1,15 @@
-// What the class parser shares between the parsing of a class body and the
-// storage given to its members.
+// The definitions a class is made of: the slots and shared fields of its
+// members, the "<class>::__m<member>" aliases, the "<class>::<member>"
+// globals of its methods and static members, and its spawn function. The
+// class parser hands each member over as it reads the class body.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "compiler/language/types.h"
+
+struct QccDef;
 
 // The member list of the class body being parsed.
 struct ClassBody {
@@ -24,3 +29,10 @@ void MakeMemberStorage(ClassBody &body, size_t index, bool pure);
 QccDef *FindOrCreateClassGlobal(const QccType *cls, const char *member,
                                 QccType *type, int32_t arraySize,
                                 uint32_t flags);
+// The global of a pure method, "<class>::<member>", holding no function.
+void DefinePureMethod(const QccType *cls, const char *member, QccType *type);
+// Warns when the non-virtual method `member` hides a member of an ancestor,
+// or a field of the plain entity type.
+void WarnHiddenVirtual(const QccType *cls, const char *member);
+// Declares the class's spawn function "spawnfunc_<class>".
+void DeclareSpawnFunction(const QccType *cls);

@@ -2,22 +2,18 @@
 // identical redeclarations, member qualifiers and section labels, virtual,
 // non-virtual, static and pure methods, method bodies compiled with the
 // class as the current class, and the class's spawn function.
-#include <cstdio>
 #include <cstring>
 
+#include "compiler/codegen/class_storage.h"
 #include "compiler/codegen/defs.h"
-#include "compiler/codegen/values.h"
-#include "compiler/driver/option_tables.h"
 #include "compiler/driver/session.h"
-#include "compiler/language/class_parts.h"
-#include "compiler/language/classes.h"
 #include "compiler/language/diagnostics.h"
 #include "compiler/language/lexer.h"
 #include "compiler/parser/parser_internal.h"
 
 namespace {
 
-enum : int { kNameSize = 600, kTypeNameSize = 256, kMaxClassDepth = 1024 };
+enum : int { kMaxClassDepth = 1024 };
 
 // Which methods are virtual when no qualifier says.
 enum SectionDefault { SectionNone, SectionVirtual, SectionNonvirtual };
@@ -118,30 +114,6 @@ void CompileMethodValue(QccType *cls, const char *member, QccType *type,
   ParseDefinitionInitializer(def);
 }
 
-// Warns when a non-virtual method hides a member of an ancestor, or a field
-// of the plain entity type.
-void WarnHiddenVirtual(const QccType *cls, const char *member) {
-  int depth = 0;
-  for (const QccType *a = cls->parent; a && depth < kMaxClassDepth;
-       a = a->parent, ++depth)
-    for (uint32_t i = 0; i < a->paramCount; ++i)
-      if (std::strcmp(a->params[i].name, member) == 0) {
-        ReportWarning(kWarnDuplicateDefinition,
-                      "%s::%s is virtual inside parent class '%s'. Did you "
-                      "forget the 'virtual' keyword?",
-                      cls->name, member, a->name);
-        return;
-      }
-  QccDef *global = LookupDef(member, nullptr, -1, kDefSilent);
-  if (!global) return;
-  if (global->type && global->type->kind == kTypeField)
-    ReportWarning(kWarnDuplicateDefinition,
-                  "%s::%s is virtual inside parent class 'entity'. Did you "
-                  "forget the 'virtual' keyword?",
-                  cls->name, member);
-  ReleaseRef(global);
-}
-
 // The value of a method, after "=" or at "{".
 void ParseMethodValue(QccType *cls, const char *member, QccType *type,
                       const MemberMarks &marks, bool isVirtual, bool *pure) {
@@ -150,11 +122,7 @@ void ParseMethodValue(QccType *cls, const char *member, QccType *type,
   if (AtPureValue()) {
     LexNext();
     *pure = true;
-    if (!marks.ignored) {
-      QccDef *def = FindOrCreateClassGlobal(cls, member, type, 0, 0);
-      def->value[def->offset] = 0;
-      def->initialised = 1;
-    }
+    if (!marks.ignored) DefinePureMethod(cls, member, type);
   } else {
     CompileMethodValue(cls, member, type, marks);
   }
@@ -242,16 +210,6 @@ void StoreMembers(const ClassBody &body, bool hadMembers) {
   }
   cls->paramCount = uint32_t(body.members.size());
   NoteTypeChanged(cls);
-}
-
-// Declares the class's spawn function "spawnfunc_<class>".
-void DeclareSpawnFunction(const QccType *cls) {
-  char name[kNameSize];
-  std::snprintf(name, sizeof name, "spawnfunc_%s", cls->name);
-  QccDef *def = FindOrCreateDef(type_function, name, nullptr, kDefCreate, 0,
-                                kDefConstant);
-  def->referenced = true;
-  ReleaseRef(def);
 }
 
 // The parent named after ":", which must be a class or the entity type.

@@ -6,10 +6,8 @@
 #include <cstring>
 
 #include "compiler/codegen/defs.h"
-#include "compiler/codegen/program.h"
-#include "compiler/codegen/values.h"
 #include "compiler/driver/session.h"
-#include "compiler/language/classes.h"
+#include "compiler/language/accessor_types.h"
 #include "compiler/language/diagnostics.h"
 #include "compiler/language/lexer.h"
 #include "compiler/language/types.h"
@@ -33,20 +31,6 @@ struct PropertyText {
 // True when the current token is the single punctuation `text`.
 bool AtPunct(const char *text) {
   return g_lexer.tokenKind == TokenPunct && std::strcmp(g_lexer.tokenText, text) == 0;
-}
-
-// The first named accessor type called `name`, or null.
-QccType *FindNamedAccessor(const char *name) {
-  QccType *named = FindNamedType(name);
-  if (!named || named->kind == kTypeAccessor) return named;
-  // Another kind of type took the name first: look further down the table.
-  for (int32_t i = 0; i < g_types.count; ++i) {
-    QccType *t = &g_types.types[i];
-    if ((t->flags & kTypeNamed) && t->kind == kTypeAccessor && t->name &&
-        std::strcmp(t->name, name) == 0)
-      return t;
-  }
-  return nullptr;
 }
 
 // The base type after ":", or null when none is given.
@@ -187,13 +171,13 @@ bool ParseProperty(QccType *accessor) {
   QccType *type = PropertyFunctionType(accessor, p);
   QccDef *def = ParsePropertyFunction(accessor, p, type);
   AccessorProperty *property = PropertyFor(accessor, p);
-  QccValue &slot = p.isSet ? property->setFunction : property->getFunction;
+  QccDef *&slot = p.isSet ? property->setFunction : property->getFunction;
   // The pass after prototyping meets each property a second time.
-  bool again = g_session.secondPass && slot.def == def;
-  if (slot.type && !again)
+  bool again = g_session.secondPass && slot == def;
+  if (slot && !again)
     FatalError(kErrorAlreadyDeclared, "%s::%s_%s already declared",
                accessor->name, p.isSet ? "set" : "get", p.name);
-  slot = QccValue{def, 0, def->type};
+  slot = def;
   (p.isSet ? property->setByReference : property->getByReference) =
       p.byReference ? 1 : 0;
   ReleaseRef(def);
@@ -231,16 +215,4 @@ QccType *ParseAccessorDefinition(bool copyMode) {
   }
   if (LexCheckPunct("{")) ParseProperties(accessor);
   return copyMode ? CopyType(accessor) : accessor;
-}
-
-// The named property of an accessor type, or null.
-AccessorProperty *FindAccessorProperty(QccType *type, const char *name) {
-  if (!type || type->kind != kTypeAccessor) return nullptr;
-  // A typedef copy may predate properties added when the accessor was
-  // reopened: the named original holds the whole list.
-  QccType *original = type->name ? FindNamedAccessor(type->name) : nullptr;
-  AccessorProperty *list = original ? original->accessorProps : type->accessorProps;
-  for (AccessorProperty *a = list; a; a = a->next)
-    if (std::strcmp(a->name, name) == 0) return a;
-  return nullptr;
 }

@@ -16,14 +16,14 @@
 namespace {
 
 // Operand `slot` of a statement.
-const QccValue &StatementOperand(const QccStatement &st, int slot) {
+const QccOperand &StatementOperand(const QccStatement &st, int slot) {
   return slot == 0 ? st.a : slot == 1 ? st.b : st.c;
 }
 
 // The listing text of an operand.
 const char *OperandText(const void *context, int slot, char *buffer) {
   const QccStatement &st = *static_cast<const QccStatement *>(context);
-  return ValueText(StatementOperand(st, slot), buffer);
+  return ValueText(UnpackOperand(StatementOperand(st, slot)), buffer);
 }
 
 // An operand's word offset: the distance of a jump.
@@ -35,7 +35,7 @@ int32_t OperandNumber(const void *context, int slot) {
 // Whether an operand names a definition.
 bool OperandNamed(const void *context, int slot) {
   const QccStatement &st = *static_cast<const QccStatement *>(context);
-  return StatementOperand(st, slot).def != nullptr;
+  return StatementOperand(st, slot).defRef != 0;
 }
 
 // The operands of a compiled statement.

@@ -47,7 +47,7 @@ QccStatement *EmitJumpIfFalse(const QccValue &value, bool keep);
 
 // The operand of a jump row that holds its distance, or null for rows that
 // do not jump.
-QccValue *JumpDistanceOperand(QccStatement *st);
+QccOperand *JumpDistanceOperand(QccStatement *st);
 // Sets the distance of the jump at statement `jump` so that it lands on
 // statement `target`.
 void PatchJump(int32_t jump, int32_t target);

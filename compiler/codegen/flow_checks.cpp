@@ -24,7 +24,7 @@ const char *CurrentFunctionName() {
 }
 
 // The statement a jump at `index` lands on through `operand`.
-int32_t JumpTarget(int32_t index, const QccValue *operand) {
+int32_t JumpTarget(int32_t index, const QccOperand *operand) {
   return index + operand->offset;
 }
 
@@ -33,7 +33,7 @@ int32_t JumpTarget(int32_t index, const QccValue *operand) {
 std::vector<bool> MarkReachedStatements(int32_t first, int32_t end) {
   std::vector<bool> reached(size_t(end - first) + 1, false);
   for (int32_t i = first; i < end; ++i) {
-    QccValue *operand = JumpDistanceOperand(&g_program.statements[i]);
+    QccOperand *operand = JumpDistanceOperand(&g_program.statements[i]);
     if (!operand) continue;
     int32_t target = JumpTarget(i, operand);
     if (target >= first && target <= end) reached[size_t(target - first)] = true;
@@ -67,7 +67,7 @@ void CheckReached(int32_t next, int32_t first, const std::vector<bool> &reached,
 // True when a conditional jump tests a constant that never takes it.
 bool JumpNeverTaken(const QccStatement &st) {
   if (st.op != OP_IF && st.op != OP_IFNOT) return false;
-  const uint32_t *words = ConstantWords(st.a, 1);
+  const uint32_t *words = ConstantWords(UnpackOperand(st.a), 1);
   if (!words) return false;
   bool zero = (words[0] & 0x7fffffffu) == 0;
   return st.op == OP_IF ? zero : !zero;
@@ -86,7 +86,7 @@ bool FollowsDeadEnd(int32_t i, int32_t first, const std::vector<bool> &reached) 
 void CheckFallOffEnd(int32_t first, int32_t end, const std::vector<bool> &reached) {
   int32_t closing = g_program.statements[end - 1].op == OP_DONE ? end - 1 : end;
   for (int32_t i = first; i < end; ++i) {
-    QccValue *operand = JumpDistanceOperand(&g_program.statements[i]);
+    QccOperand *operand = JumpDistanceOperand(&g_program.statements[i]);
     if (!operand || JumpNeverTaken(g_program.statements[i])) continue;
     if (FollowsDeadEnd(i, first, reached)) continue;
     int32_t target = JumpTarget(i, operand);
@@ -100,7 +100,7 @@ void CheckFallOffEnd(int32_t first, int32_t end, const std::vector<bool> &reache
 }
 
 // Makes the jump of statement `index` skip over GOTOs to their target.
-void FollowGotoChain(int32_t index, QccValue *operand) {
+void FollowGotoChain(int32_t index, QccOperand *operand) {
   int32_t count = g_program.numStatements;
   bool changed = false;
   for (int steps = 0;; ++steps) {
@@ -152,7 +152,7 @@ void ShortenJumpChains(int32_t first, int32_t end) {
   int32_t count = g_program.numStatements;
   for (int32_t i = first; i < end; ++i) {
     QccStatement *st = &g_program.statements[i];
-    QccValue *operand = JumpDistanceOperand(st);
+    QccOperand *operand = JumpDistanceOperand(st);
     if (!operand) continue;
     FollowGotoChain(i, operand);
     if (st->op != OP_GOTO) continue;

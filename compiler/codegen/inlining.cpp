@@ -193,7 +193,7 @@ bool Translate(InlineCopy &copy, const QccValue &value, QccValue *out,
 }
 
 // Translates all three operands of a statement.
-bool TranslateAll(InlineCopy &copy, const QccStatement &st, QccValue *a,
+bool TranslateAll(InlineCopy &copy, const UnpackedStatement &st, QccValue *a,
                   QccValue *b, QccValue *c) {
   return Translate(copy, st.a, a, "unable to determine what a was") &&
          Translate(copy, st.b, b, "unable to determine what b was") &&
@@ -247,7 +247,7 @@ bool PrepareWrite(InlineCopy &copy, const QccValue &written) {
 }
 
 // The bound check of a copied statement.
-bool CopyBoundCheck(InlineCopy &copy, const QccStatement &st) {
+bool CopyBoundCheck(InlineCopy &copy, const UnpackedStatement &st) {
   QccValue a;
   if (!Translate(copy, st.a, &a, "unable to determine what a was"))
     return false;
@@ -271,7 +271,7 @@ bool CopyBoundCheck(InlineCopy &copy, const QccStatement &st) {
 }
 
 // Copies one statement other than DONE and RETURN; false on failure.
-bool CopyStatement(InlineCopy &copy, const QccStatement &st) {
+bool CopyStatement(InlineCopy &copy, const UnpackedStatement &st) {
   int op = st.op;
   if (IsBranchRow(op)) {
     copy.failure = "function contains branches";
@@ -334,7 +334,7 @@ void ReleaseMap(InlineCopy &copy) {
 }
 
 // The result of a copy ended by RETURN or DONE.
-bool CopyResult(InlineCopy &copy, const QccStatement &st, QccType *returnType,
+bool CopyResult(InlineCopy &copy, const UnpackedStatement &st, QccType *returnType,
                 QccValue *result) {
   bool isVoid = !returnType || returnType->kind == kTypeVoid;
   if (!st.a.def) {
@@ -376,7 +376,7 @@ QccValue InlineCompiled(QccDef *def, QccFunction *callee,
   QccValue result = NoValue();
   bool done = false;
   for (int32_t i = callee->firstStatement; i < start && !copy.failure; i++) {
-    const QccStatement st = g_program.statements[i];
+    const UnpackedStatement st = UnpackStatement(g_program.statements[i]);
     if (st.op == OP_DONE || st.op == OP_RETURN) {
       done = CopyResult(copy, st, functionType->target, &result);
       break;

@@ -5,7 +5,7 @@
 
 // The distance operand: a for GOTO, c for CASERANGE, b for the other
 // conditional, switch and case rows; null for rows that do not jump.
-QccValue *JumpDistanceOperand(QccStatement *st) {
+QccOperand *JumpDistanceOperand(QccStatement *st) {
   switch (st->op) {
     case OP_GOTO:
       return &st->a;
@@ -33,9 +33,9 @@ QccValue *JumpDistanceOperand(QccStatement *st) {
 // Sets the distance of the jump at `jump` so that it lands on `target`.
 void PatchJump(int32_t jump, int32_t target) {
   if (jump <= 0 || jump >= g_program.numStatements) return;
-  QccValue *operand = JumpDistanceOperand(&g_program.statements[jump]);
+  QccOperand *operand = JumpDistanceOperand(&g_program.statements[jump]);
   if (!operand) return;
-  operand->def = nullptr;
-  operand->type = nullptr;
+  operand->defRef = 0;
+  operand->typeRef = 0;
   operand->offset = target - jump;
 }

@@ -31,9 +31,10 @@ const QccDef *RootOf(const QccDef *d) { return d->root ? d->root : d; }
 
 // True when the operand, read or written as `type`, covers a word of the
 // target range.
-bool Names(const QccValue &v, const QccType *type, const ScanTarget &t) {
-  if (!v.def || !type || RootOf(v.def) != t.local) return false;
-  int64_t word = int64_t(v.def->offset) - int64_t(t.local->offset) + v.offset;
+bool Names(const QccOperand &v, const QccType *type, const ScanTarget &t) {
+  const QccDef *def = OperandDef(v);
+  if (!def || !type || RootOf(def) != t.local) return false;
+  int64_t word = int64_t(def->offset) - int64_t(t.local->offset) + v.offset;
   int64_t size = type->size ? type->size : 1;
   return word < int64_t(t.high) && word + size > int64_t(t.low);
 }
@@ -80,9 +81,9 @@ int32_t ScanRange(int32_t from, int32_t to, const ScanTarget &t, int depth) {
     int op = st->op;
     if (op == OP_RETURN || op == OP_DONE)
       return op == OP_RETURN && Names(st->a, OpcodeTypeA(op), t) ? i : kFlowNotRead;
-    if (op == OP_GLOBALADDRESS && st->a.def && RootOf(st->a.def) == t.local) return kFlowWritten;
+    if (op == OP_GLOBALADDRESS && st->a.defRef && RootOf(OperandDef(st->a)) == t.local) return kFlowWritten;
     if (Names(st->a, OpcodeTypeA(op), t)) return i;
-    if (QccValue *distance = JumpDistanceOperand(st)) {
+    if (QccOperand *distance = JumpDistanceOperand(st)) {
       if (distance->offset <= 0) return kFlowNotRead;
       if (Names(st->b, OpcodeTypeB(op), t) || Names(st->c, OpcodeTypeC(op), t)) return i;
       int32_t resume = to;

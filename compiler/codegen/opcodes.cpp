@@ -100,6 +100,33 @@ int RowByName(const char *name) {
   return -1;
 }
 
+// The stored form of a value.
+QccOperand PackOperand(const QccValue &value) {
+  return QccOperand{HunkRef(value.def), value.offset, HunkRef(value.type)};
+}
+
+// The value of a stored operand.
+QccValue UnpackOperand(const QccOperand &operand) {
+  return QccValue{OperandDef(operand), operand.offset,
+                  static_cast<QccType *>(HunkRecord(operand.typeRef))};
+}
+
+// The definition of a stored operand.
+QccDef *OperandDef(const QccOperand &operand) {
+  return static_cast<QccDef *>(HunkRecord(operand.defRef));
+}
+
+// Points the operand at another definition.
+void SetOperandDef(QccOperand *operand, QccDef *def) {
+  operand->defRef = HunkRef(def);
+}
+
+// A statement with its operands unpacked.
+UnpackedStatement UnpackStatement(const QccStatement &st) {
+  return UnpackedStatement{st.op, UnpackOperand(st.a), UnpackOperand(st.b),
+                           UnpackOperand(st.c), st.line};
+}
+
 // Appends a statement without checking the target. A full statement array
 // is the same fatal error the writer gives for too many statements.
 static QccStatement *AppendStatement(int op, const QccValue &a,
@@ -113,9 +140,9 @@ static QccStatement *AppendStatement(int op, const QccValue &a,
   QccStatement *statement = &g_program.statements[count];
   g_program.numStatements = count + 1;
   statement->op = op;
-  statement->a = a;
-  statement->b = b;
-  statement->c = c;
+  statement->a = PackOperand(a);
+  statement->b = PackOperand(b);
+  statement->c = PackOperand(c);
   statement->line = g_lexer.previousTokenLine;
   return statement;
 }

@@ -334,12 +334,39 @@ enum Opcode : int32_t {
 
 extern const OpcodeInfo g_opcodes[kOpcodeCount];
 
+// An operand as a statement stores it: the definition and the type as
+// compile-hunk references (0 for none; see HunkRef) and the word offset.
+// Twelve bytes instead of a QccValue's 24 keep the statement array, the
+// largest table of a big program, at half its size.
+struct QccOperand {
+  uint32_t defRef;
+  int32_t offset;
+  uint32_t typeRef;
+};
+
 // One emitted instruction.
 struct QccStatement {
   int32_t op;  // row number
-  QccValue a, b, c;
+  QccOperand a, b, c;
   int32_t line;  // source line at the time of emission
 };
+
+// A statement with its operands as values, for code that reads whole
+// statements back (inlining).
+struct UnpackedStatement {
+  int32_t op;
+  QccValue a, b, c;
+  int32_t line;
+};
+UnpackedStatement UnpackStatement(const QccStatement &st);
+
+// The stored form of a value, and the value of a stored operand.
+QccOperand PackOperand(const QccValue &value);
+QccValue UnpackOperand(const QccOperand &operand);
+// The definition of a stored operand, or null.
+QccDef *OperandDef(const QccOperand &operand);
+// Makes the operand name `def` (or nothing), keeping offset and type.
+void SetOperandDef(QccOperand *operand, QccDef *def);
 
 // The instruction name of a row, or "<BAD OPCODE>" when out of range.
 const char *OpcodeName(int op);

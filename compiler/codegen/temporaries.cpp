@@ -157,9 +157,10 @@ static TempSlot *OwnerSlot(int32_t index) {
 }
 
 // The locked temporary an operand uses, or null.
-static TempSlot *LockedSlotOf(const QccValue &operand) {
-  if (!IsTemp(operand.def)) return nullptr;
-  TempSlot *slot = OwnerSlot(operand.def->tempSlot->index);
+static TempSlot *LockedSlotOf(const QccOperand &operand) {
+  const QccDef *def = OperandDef(operand);
+  if (!IsTemp(def)) return nullptr;
+  TempSlot *slot = OwnerSlot(def->tempSlot->index);
   return slot->locked ? slot : nullptr;
 }
 
@@ -205,7 +206,7 @@ void ResolveLockedTemps(int32_t firstStatement, int32_t endStatement) {
   if (endStatement > g_program.numStatements)
     endStatement = g_program.numStatements;
   if (g_temps.lockedCount > 0) {
-    ForEachTypedOperand(firstStatement, endStatement, [](QccValue &operand) {
+    ForEachTypedOperand(firstStatement, endStatement, [](QccOperand &operand) {
       if (TempSlot *slot = LockedSlotOf(operand)) slot->used = true;
     });
     qsort(g_temps.locked, size_t(g_temps.lockedCount), sizeof(int32_t),
@@ -216,9 +217,9 @@ void ResolveLockedTemps(int32_t firstStatement, int32_t endStatement) {
       slot->lockedLocal = MakeLockedLocal(slot->index, int32_t(slot->size));
       g_temps.lockedWords += int32_t(slot->size);
     }
-    ForEachTypedOperand(firstStatement, endStatement, [](QccValue &operand) {
+    ForEachTypedOperand(firstStatement, endStatement, [](QccOperand &operand) {
       if (TempSlot *slot = LockedSlotOf(operand))
-        if (slot->lockedLocal) operand.def = slot->lockedLocal;
+        if (slot->lockedLocal) SetOperandDef(&operand, slot->lockedLocal);
     });
   }
   for (int32_t i = 0; i < g_temps.savedCount; i++) {
@@ -323,11 +324,12 @@ static void SaveHolder(ReturnHolder *h) {
   QccType *type = def->type;
   if (!type || type->kind == kTypeVariant) type = type_vector;
   QccValue temp = NewTemp(type);
+  const uint32_t ref = HunkRef(def), sourceRef = HunkRef(source);
   for (int32_t i = def->createdAt; i < g_program.numStatements; i++) {
     QccStatement &st = g_program.statements[i];
-    if (st.a.def == def) st.a.def = source;
-    if (st.b.def == def) st.b.def = source;
-    if (st.c.def == def) st.c.def = source;
+    if (st.a.defRef == ref) st.a.defRef = sourceRef;
+    if (st.b.defRef == ref) st.b.defRef = sourceRef;
+    if (st.c.defRef == ref) st.c.defRef = sourceRef;
   }
   // The holder's outstanding references now count on the temporary.
   temp.def->refCount += def->refCount;

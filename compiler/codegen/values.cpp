@@ -159,9 +159,9 @@ const char *RefName(const QccRef &ref, char *buffer, int size) {
 
 // True when the operand names the temporary (directly or through a holder
 // that became it).
-static bool OperandIsTemp(const QccValue &operand, const QccDef *temp) {
-  return operand.def &&
-         (operand.def == temp || operand.def->tempSlot == temp->tempSlot);
+static bool OperandIsTemp(const QccOperand &operand, const QccDef *temp) {
+  const QccDef *def = OperandDef(operand);
+  return def && (def == temp || def->tempSlot == temp->tempSlot);
 }
 
 // The "a op b" text of the newest statement writing a temporary of the
@@ -179,8 +179,8 @@ bool DescribeTemp(const QccDef *temp, char *buffer, int size) {
                   (OpcodeWritesB(st.op) && OperandIsTemp(st.b, temp));
     if (!writes) continue;
     char a[kValueTextSize], b[kValueTextSize];
-    snprintf(buffer, size, "%s %s %s", ValueText(st.a, a),
-             g_opcodes[st.op].text, ValueText(st.b, b));
+    snprintf(buffer, size, "%s %s %s", ValueText(UnpackOperand(st.a), a),
+             g_opcodes[st.op].text, ValueText(UnpackOperand(st.b), b));
     return true;
   }
   return false;

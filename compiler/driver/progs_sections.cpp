@@ -2,6 +2,7 @@
 // in file order, in the record layout of the resolved target.
 #include <cstring>
 
+#include "compiler/codegen/defs.h"
 #include "compiler/codegen/opcodes.h"
 #include "compiler/driver/progs_writer.h"
 #include "compiler/driver/session.h"
@@ -88,7 +89,7 @@ void WriteStatements(const ProgsSections &s, std::vector<uint8_t> &file,
   header[HdrStatementCount] = s.numStatements;
   if (s.format.compressedLumps & LumpBitStatements) WriteCompressedLump(file);
   for (int32_t i = 0; i < s.numStatements; ++i) {
-    const ProgsStatement &st = s.statements[i];
+    const ProgsStatement st = SectionStatement(s, i);
     uint32_t op = WrittenOpcode(s, st.op);
     switch (s.format.layout) {
       case Layout32:
@@ -219,7 +220,23 @@ size_t EstimateFileSize(const ProgsSections &s) {
   return bytes;
 }
 
+// The global offset an operand stands for.
+uint32_t OperandOffset(const QccOperand &operand) {
+  const QccDef *def = OperandDef(operand);
+  return (def ? def->offset : 0u) + uint32_t(operand.offset);
+}
+
 }  // namespace
+
+// A record of the table, or one made from the compiler's statement; the
+// reserved statement 0 keeps only its line.
+ProgsStatement SectionStatement(const ProgsSections &s, int32_t index) {
+  if (!s.compiledStatements) return s.statements[index];
+  const QccStatement &st = s.compiledStatements[index];
+  if (index == 0) return ProgsStatement{0, 0, 0, 0, st.line};
+  return ProgsStatement{uint32_t(st.op), OperandOffset(st.a),
+                        OperandOffset(st.b), OperandOffset(st.c), st.line};
+}
 
 // Lays out the whole file.
 void SerializeProgs(const ProgsSections &s, std::vector<uint8_t> &file) {
@@ -253,7 +270,7 @@ void SerializeProgs(const ProgsSections &s, std::vector<uint8_t> &file) {
     if (s.format.compressedLumps & LumpBitLineNumbers)
       WriteCompressedLump(file);
     for (int32_t i = 0; i < s.numStatements; ++i)
-      PutU32(file, uint32_t(s.statements[i].line));
+      PutU32(file, uint32_t(SectionStatement(s, i).line));
   }
   WriteEmbeddedFiles(s, file, header);
 

@@ -43,23 +43,17 @@ void CheckTableLimit(const char *what, const char *key, int32_t count,
              what, count, key, (count + 32768) & ~32767);
 }
 
-// The statements with every operand turned into a global offset.
-ProgsStatement *ConvertStatements() {
-  int32_t count = g_program.numStatements < 1 ? 1 : g_program.numStatements;
-  ProgsStatement *out =
-      static_cast<ProgsStatement *>(HunkAlloc(sizeof(ProgsStatement) * count));
-  for (int32_t i = 1; g_program.statements && i < g_program.numStatements;
-       ++i) {
-    const QccStatement &st = g_program.statements[i];
-    auto operand = [](const QccValue &v) {
-      return (v.def ? v.def->offset : 0u) + uint32_t(v.offset);
-    };
-    out[i] = ProgsStatement{uint32_t(st.op), operand(st.a), operand(st.b),
-                            operand(st.c), st.line};
+// Points the sections at the compiler's statements, converted as they are
+// written; an empty record stands in when there are none.
+void SetSectionStatements(ProgsSections *s) {
+  static const ProgsStatement kReserved{};
+  s->numStatements = g_program.numStatements < 1 ? 1 : g_program.numStatements;
+  if (g_program.statements) {
+    s->compiledStatements = g_program.statements;
+  } else {
+    s->statements = &kReserved;
+    s->numStatements = 1;
   }
-  if (g_program.numStatements >= 1 && g_program.statements)
-    out[0].line = g_program.statements[0].line;
-  return out;
 }
 
 // The field listing of a very verbose run.
@@ -85,11 +79,9 @@ void PrintStatistics(const ProgsSections &s) {
   HostPrint("%6i numsounds\n", 0);
 }
 
-// Writes a whole file through an output buffer; the host's result.
+// Hands a whole file to the host; the host's result.
 bool WriteWholeFile(const char *name, const std::vector<uint8_t> &bytes) {
-  int slot = OpenOutputBuffer(name, int32_t(bytes.size()) + 1);
-  WriteOutputBuffer(slot, bytes.data(), int32_t(bytes.size()));
-  return CloseOutputBuffer(slot) != 0;
+  return WriteWholeOutput(name, bytes.data(), int32_t(bytes.size())) != 0;
 }
 
 // Writes the line-number side file beside the output.
@@ -153,8 +145,7 @@ bool WriteProgs(uint16_t crc) {
   ReportRecordedPrecaches();
   s.crc = crc;
   s.banner = g_pragmas.copyrightText;
-  s.statements = ConvertStatements();
-  s.numStatements = g_program.numStatements < 1 ? 1 : g_program.numStatements;
+  SetSectionStatements(&s);
   s.globalDefs = tables.globalDefs;
   s.numGlobalDefs = tables.numGlobalDefs;
   s.fieldDefs = tables.fieldDefs;

@@ -49,6 +49,8 @@ struct EmbeddedFile {
   int32_t size;
 };
 
+struct QccStatement;
+
 // Everything the file holds, with every operand and offset final.
 struct ProgsSections {
   TargetResolution format;
@@ -60,6 +62,10 @@ struct ProgsSections {
   int32_t stringsSize;  // rounded up to 4 when written
 
   const ProgsStatement *statements;  // statement 0 is reserved
+  // When set, the records are made from the compiler's statements as they
+  // are written (operands turned into global offsets) and `statements` is
+  // not read: the big tables are not held twice while the file is built.
+  const QccStatement *compiledStatements;
   int32_t numStatements;
   const ProgsFunction *functions;  // function 0 is reserved
   int32_t numFunctions;
@@ -78,6 +84,9 @@ struct ProgsSections {
   const EmbeddedFile *embedded;
   int32_t numEmbedded;
 };
+
+// Statement record `index` of the sections.
+ProgsStatement SectionStatement(const ProgsSections &sections, int32_t index);
 
 // Lays the file out into `file`: header, banner block and every section
 // in file order. Hexen II targets get their call numbering; a compressed

@@ -130,6 +130,14 @@ struct ParseErrorSignal {};
 // filled".
 void *HunkAlloc(size_t size);
 
+// A 32-bit reference to a record inside the hunk (its offset in 8-byte
+// units, plus one), 0 for null; fatal for a pointer outside the hunk.
+uint32_t HunkRef(const void *record);
+// The record of a reference made by HunkRef, or null for 0.
+inline void *HunkRecord(uint32_t ref) {
+  return ref ? g_session.hunk + size_t(ref - 1) * 8 : nullptr;
+}
+
 // Copies `text` into the hunk and returns the copy.
 char *HunkStrdup(const char *text);
 

@@ -97,7 +97,7 @@ void MarkNeededDefinitions() {
   for (int32_t i = 1; g_program.statements && i < g_program.numStatements;
        ++i) {
     const QccStatement &st = g_program.statements[i];
-    MarkNeeded(st.a.def), MarkNeeded(st.b.def), MarkNeeded(st.c.def);
+    MarkNeeded(OperandDef(st.a)), MarkNeeded(OperandDef(st.b)), MarkNeeded(OperandDef(st.c));
   }
 }
 
@@ -227,7 +227,7 @@ void ClearStorageMarks() {
   for (QccDef *d = g_program.defHead; d; d = d->next) ClearMarks(d);
   for (int32_t i = 1; g_program.statements && i < g_program.numStatements; ++i) {
     const QccStatement &st = g_program.statements[i];
-    ClearMarks(st.a.def), ClearMarks(st.b.def), ClearMarks(st.c.def);
+    ClearMarks(OperandDef(st.a)), ClearMarks(OperandDef(st.b)), ClearMarks(OperandDef(st.c));
   }
   int32_t functions = g_program.functions ? g_program.numFunctions : 0;
   for (int32_t i = 1; i < functions; ++i)

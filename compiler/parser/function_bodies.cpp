@@ -136,7 +136,7 @@ void ResolveGotos() {
       ParseError(kErrorBadGoto, "Goto statement with no matching label \"%s\"",
                  jump.name);
     }
-    QccValue *operand = JumpDistanceOperand(&g_program.statements[jump.statement]);
+    QccOperand *operand = JumpDistanceOperand(&g_program.statements[jump.statement]);
     operand->offset += label->statement - jump.statement;
   }
   g_parser.gotoCount = 0;
@@ -148,7 +148,7 @@ bool JumpLandsAtEnd(int32_t first) {
   int32_t end = g_program.numStatements;
   for (int32_t i = first; i < end; ++i) {
     QccStatement &st = g_program.statements[i];
-    if (const QccValue *operand = JumpDistanceOperand(&st)) {
+    if (const QccOperand *operand = JumpDistanceOperand(&st)) {
       if (i + operand->offset != end) continue;
       if (i > first) {
         int before = g_program.statements[i - 1].op;

@@ -16,8 +16,8 @@
 namespace {
 
 // True when two operands name the same thing.
-bool SameOperandValue(const QccValue &a, const QccValue &b) {
-  return a.def == b.def && a.offset == b.offset;
+bool SameOperandValue(const QccOperand &a, const QccOperand &b) {
+  return a.defRef == b.defRef && a.offset == b.offset;
 }
 
 // True when the statements [a, a + n) and [b, b + n) are equal.

@@ -102,7 +102,8 @@ void TakeUpdate(UpdateCode *update) {
 void PutBackUpdate(const UpdateCode &update) {
   int32_t shift = g_program.numStatements - update.from;
   for (const QccStatement &st : update.statements)
-    EmitStatementUnchecked(st.op, st.a, st.b, st.c, true);
+    EmitStatementUnchecked(st.op, UnpackOperand(st.a), UnpackOperand(st.b),
+                           UnpackOperand(st.c), true);
   for (int32_t i = update.functions; i < g_program.numFunctions; ++i)
     if (g_program.functions[i].firstStatement >= update.from)
       g_program.functions[i].firstStatement += shift;

@@ -166,8 +166,8 @@ inline std::string OperandText(const QccValue &value) {
 
 // One statement as "NAME a, b, c".
 inline std::string StatementText(const QccStatement &s) {
-  return std::string(OpcodeName(s.op)) + " " + OperandText(s.a) + ", " +
-         OperandText(s.b) + ", " + OperandText(s.c);
+  return std::string(OpcodeName(s.op)) + " " + OperandText(UnpackOperand(s.a)) + ", " +
+         OperandText(UnpackOperand(s.b)) + ", " + OperandText(UnpackOperand(s.c));
 }
 
 // The statements from index `first` on, joined by "; ".

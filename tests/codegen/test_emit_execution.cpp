@@ -44,7 +44,8 @@ struct EmittedProgram {
     builder.Function("main");
     for (int32_t i = first; i < g_program.numStatements; i++) {
       const QccStatement &s = g_program.statements[i];
-      builder.Op(uint32_t(s.op), Offset(s.a), Offset(s.b), Offset(s.c));
+      builder.Op(uint32_t(s.op), Offset(UnpackOperand(s.a)), Offset(UnpackOperand(s.b)),
+                 Offset(UnpackOperand(s.c)));
     }
     builder.Op(OP_DONE);
     RunBuilt(run, builder);

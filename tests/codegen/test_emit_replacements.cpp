@@ -237,9 +237,9 @@ TEST_F(EmitReplacementTest, NoResultFreesTheTemporary) {
                                 MakeGlobal(type_float, "y"), kEmitNoResult);
   EXPECT_EQ(none.def, nullptr);
   const QccStatement &added = g_program.statements[1];
-  ASSERT_TRUE(IsTemp(added.c.def));
-  EXPECT_EQ(added.c.def->refCount, 0);
-  EXPECT_EQ(g_program.statements[1].a.def->refCount, 0);
+  ASSERT_TRUE(IsTemp(OperandDef(added.c)));
+  EXPECT_EQ(OperandDef(added.c)->refCount, 0);
+  EXPECT_EQ(OperandDef(g_program.statements[1].a)->refCount, 0);
 }
 
 // Statements at file scope are refused.

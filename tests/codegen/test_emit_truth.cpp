@@ -187,7 +187,7 @@ TEST_F(EmitTruthTest, LogicalOperators) {
                                     MakeGlobal(*c.typeB, "b"), 0);
     EXPECT_EQ(StatementsFrom(1), c.expected);
     EXPECT_EQ(result.def,
-              g_program.statements[g_program.numStatements - 1].c.def);
+              OperandDef(g_program.statements[g_program.numStatements - 1].c));
     EXPECT_EQ(CodegenPrinted().find("INTERNAL"), std::string::npos);
     EndCodegenSession();
   }

@@ -179,8 +179,8 @@ TEST_F(OpcodesTest, EmitStatementAppendsAndReturnsTheStatement) {
   EXPECT_EQ(first, &g_program.statements[1]);
   EXPECT_EQ(g_program.numStatements, 2);
   EXPECT_EQ(first->op, OP_ADD_F);
-  EXPECT_EQ(first->a.def, a);
-  EXPECT_EQ(first->b.def, b);
+  EXPECT_EQ(OperandDef(first->a), a);
+  EXPECT_EQ(OperandDef(first->b), b);
   EXPECT_EQ(first->line, 17);
   QccStatement *jump =
       EmitStatement(OP_GOTO, QccValue{nullptr, 5, nullptr}, NoValue(),

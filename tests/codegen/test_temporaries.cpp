@@ -131,16 +131,16 @@ TEST_F(TemporariesTest, TempLiveAcrossCallBecomesLockedLocal) {
   EmitStatement(OP_STORE_V, sum, sum, NoValue());  // outside the range
 
   ResolveLockedTemps(first, end);
-  QccDef *local = g_program.statements[first].c.def;
+  QccDef *local = OperandDef(g_program.statements[first].c);
   ASSERT_NE(local, sum.def);
   EXPECT_STREQ(local->name, "locked_1");
   EXPECT_EQ(local->scope, functionA_);
   EXPECT_EQ(local->arraySize, 3);
   EXPECT_TRUE(local->referenced);
-  EXPECT_EQ(g_program.statements[first + 1].a.def, fn.def);
-  EXPECT_EQ(g_program.statements[first + 2].a.def, local);
+  EXPECT_EQ(OperandDef(g_program.statements[first + 1].a), fn.def);
+  EXPECT_EQ(OperandDef(g_program.statements[first + 2].a), local);
   EXPECT_EQ(g_program.statements[first + 2].a.offset, 2);
-  EXPECT_EQ(g_program.statements[end].a.def, sum.def);
+  EXPECT_EQ(OperandDef(g_program.statements[end].a), sum.def);
   EXPECT_FALSE(sum.def->tempSlot->locked);
   EXPECT_EQ(g_temps.lockedWords, 3);
 }
@@ -163,11 +163,11 @@ TEST_F(TemporariesTest, HolderIsSavedBeforeTheNextCall) {
   LockLiveTemps(nullptr);  // the call of g saves the holders first
   const QccStatement &store = g_program.statements[g_program.numStatements - 1];
   EXPECT_EQ(store.op, OP_STORE_F);
-  EXPECT_EQ(store.a.def, returnGlobal);
-  EXPECT_TRUE(IsTemp(store.b.def));
-  EXPECT_EQ(g_program.statements[readAt].a.def, returnGlobal);
-  EXPECT_EQ(fResult.def->root, store.b.def);
-  EXPECT_EQ(store.b.def->refCount, 2);  // the holder's references moved over
+  EXPECT_EQ(OperandDef(store.a), returnGlobal);
+  EXPECT_TRUE(IsTemp(OperandDef(store.b)));
+  EXPECT_EQ(OperandDef(g_program.statements[readAt].a), returnGlobal);
+  EXPECT_EQ(fResult.def->root, OperandDef(store.b));
+  EXPECT_EQ(OperandDef(store.b)->refCount, 2);  // the holder's references moved over
   EXPECT_TRUE(IsTemp(fResult.def));
 
   // Saving again does nothing: the chain is empty.
@@ -177,7 +177,7 @@ TEST_F(TemporariesTest, HolderIsSavedBeforeTheNextCall) {
 
   g_program.numGlobals = 50;
   AssignTempStorage();
-  EXPECT_EQ(fResult.def->offset, store.b.def->offset);
+  EXPECT_EQ(fResult.def->offset, OperandDef(store.b)->offset);
   EXPECT_EQ(g_temps.holders, nullptr);
 }
 
@@ -201,8 +201,8 @@ TEST_F(TemporariesTest, LockInLaterFunctionLeavesEarlierHolderAlone) {
   LockLiveTemps(nullptr);
   EmitStatement(OP_STORE_F, ValueOf(x), reused, NoValue());
   ResolveLockedTemps(first, g_program.numStatements);
-  EXPECT_STREQ(g_program.statements[first].b.def->name, "locked_0");
-  EXPECT_EQ(g_program.statements[first].b.def->scope, functionB_);
+  EXPECT_STREQ(OperandDef(g_program.statements[first].b)->name, "locked_0");
+  EXPECT_EQ(OperandDef(g_program.statements[first].b)->scope, functionB_);
 
   g_program.numGlobals = 60;
   AssignTempStorage();
@@ -223,9 +223,9 @@ TEST_F(TemporariesTest, UnreferencedHolderIsDropped) {
   SaveReturnHolders(nullptr);
   EXPECT_EQ(g_program.numStatements, count + 1);
   EXPECT_EQ(g_program.statements[count].op, OP_STORE_V);
-  EXPECT_EQ(g_program.statements[count].b.def, kept.def->root);
+  EXPECT_EQ(OperandDef(g_program.statements[count].b), kept.def->root);
   // The stand-in return global sits at global offset 1.
-  EXPECT_EQ(g_program.statements[count].a.def->offset, 1u);
+  EXPECT_EQ(OperandDef(g_program.statements[count].a)->offset, 1u);
 }
 
 // Running out of global storage while placing temporaries is fatal error 79,

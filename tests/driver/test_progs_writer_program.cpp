@@ -76,8 +76,8 @@ class ProgsWriterProgram : public ::testing::Test {
   // Appends a statement.
   void Emit(int op, QccDef *a, QccDef *b, QccDef *c) {
     QccStatement &st = g_program.statements[g_program.numStatements++];
-    st = QccStatement{op, {a, 0, nullptr}, {b, 0, nullptr}, {c, 0, nullptr},
-                      g_program.numStatements * 10};
+    st = QccStatement{op, PackOperand({a, 0, nullptr}), PackOperand({b, 0, nullptr}),
+                      PackOperand({c, 0, nullptr}), g_program.numStatements * 10};
   }
 
   // The written file, read back.

@@ -105,7 +105,7 @@ class StatementTest : public ::testing::Test {
 
   // One statement as "NAME a, b, c", leaving out trailing empty operands.
   static std::string StatementText(const QccStatement &s, std::vector<const QccDef *> *temps) {
-    const QccValue *operands[3] = {&s.a, &s.b, &s.c};
+    const QccValue operands[3] = {UnpackOperand(s.a), UnpackOperand(s.b), UnpackOperand(s.c)};
     int jumpOperand = -1;
     switch (s.op) {
       case OP_GOTO: jumpOperand = 0; break;
@@ -120,7 +120,7 @@ class StatementTest : public ::testing::Test {
     std::string parts[3];
     int used = 0;
     for (int k = 0; k < 3; ++k) {
-      const QccValue &v = *operands[k];
+      const QccValue &v = operands[k];
       if (k == jumpOperand) {
         char buffer[32];
         snprintf(buffer, sizeof buffer, "%+d", int(v.offset));

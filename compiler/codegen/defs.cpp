@@ -26,9 +26,11 @@ enum : uint32_t { kLocalBuckets = 128 };
 
 // Hunk copy of "<a><b><c>".
 char *JoinName(const char *a, const char *b, const char *c) {
-  size_t length = std::strlen(a) + std::strlen(b) + std::strlen(c) + 1;
-  char *text = static_cast<char *>(HunkAlloc(length));
-  std::snprintf(text, length, "%s%s%s", a, b, c);
+  size_t lengthA = std::strlen(a), lengthB = std::strlen(b), lengthC = std::strlen(c);
+  char *text = static_cast<char *>(HunkAlloc(lengthA + lengthB + lengthC + 1));
+  std::memcpy(text, a, lengthA);
+  std::memcpy(text + lengthA, b, lengthB);
+  std::memcpy(text + lengthA + lengthB, c, lengthC + 1);
   return text;
 }
 
@@ -54,7 +56,7 @@ const KeywordName kKeywordNames[] = {
 // keyword off unless keywords coexist with names.
 void CheckKeywordName(const char *name, const QccType *type) {
   for (const KeywordName &k : kKeywordNames) {
-    if (std::strcmp(name, k.name) != 0) continue;
+    if (name[0] != k.name[0] || std::strcmp(name, k.name) != 0) continue;
     if (!KeywordOn(k.keyword)) return;
     if (k.keyword == KeywordBreak && type && type->kind == kTypeFunction)
       return;

@@ -12,13 +12,15 @@ namespace {
 
 // Appends a little-endian 16-bit value.
 void PutU16(std::vector<uint8_t> &file, uint32_t value) {
-  file.push_back(uint8_t(value));
-  file.push_back(uint8_t(value >> 8));
+  const uint8_t bytes[2] = {uint8_t(value), uint8_t(value >> 8)};
+  file.insert(file.end(), bytes, bytes + 2);
 }
 
 // Appends a little-endian 32-bit value.
 void PutU32(std::vector<uint8_t> &file, uint32_t value) {
-  for (int i = 0; i < 4; ++i) file.push_back(uint8_t(value >> (8 * i)));
+  const uint8_t bytes[4] = {uint8_t(value), uint8_t(value >> 8),
+                            uint8_t(value >> 16), uint8_t(value >> 24)};
+  file.insert(file.end(), bytes, bytes + 4);
 }
 
 // Stores a little-endian 32-bit value at `at`.

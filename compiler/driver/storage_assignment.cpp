@@ -74,9 +74,9 @@ void MarkNeededDefinitions() {
   QccDef *endSysFields = nullptr;
   for (QccDef *d = g_program.defHead ? g_program.defHead->next : nullptr; d;
        d = d->next) {
-    if (!d->name) continue;
-    if (!strcmp(d->name, "end_sys_globals")) d->used = true;
-    if (!strcmp(d->name, "end_sys_fields")) d->used = true, endSysFields = d;
+    if (!d->name || d->name[0] != 'e' || strncmp(d->name, "end_sys_", 8) != 0) continue;
+    if (!strcmp(d->name + 8, "globals")) d->used = true;
+    if (!strcmp(d->name + 8, "fields")) d->used = true, endSysFields = d;
   }
   if (endSysFields) {
     for (QccDef *d = g_program.defHead->next; d; d = d->next) {

@@ -5,6 +5,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <iterator>
+#include <vector>
 
 #include "compiler/codegen/defs.h"
 #include "compiler/codegen/opcodes.h"
@@ -238,16 +240,18 @@ QccRef ParseUnaryLevel(int flags) {
   return ref;
 }
 
-// Handles an immediate or name token standing where an operator belongs.
-void CheckOperatorToken(int level) {
+// Handles an immediate or name token standing where an operator belongs;
+// true when it split the token into an operator and the rest.
+bool CheckOperatorToken(int level) {
   if (g_lexer.tokenKind == TokenImmediate) {
-    if (SplitNegativeImmediate() || SplitPercentImmediate()) return;
+    if (SplitNegativeImmediate() || SplitPercentImmediate()) return true;
     if (level == kLevelLogic)
       ReportWarning(kWarnMissingPunctuation, "Expected punctuation");
   } else if (level == kLevelLogic && g_lexer.tokenKind != TokenPunct &&
              g_lexer.tokenKind != TokenEof) {
     ReportWarning(kWarnMissingPunctuation, "Expected punctuation");
   }
+  return false;
 }
 
 // The comma operator's left value, dropped; what follows is the result.
@@ -275,45 +279,154 @@ QccRef ParseArithmetic(QccRef left, int level, int row, int flags) {
 
 }  // namespace
 
-// One level of the precedence climb.
-QccRef ParseBinary(int level, int flags) {
-  if (level <= kLevelUnary) return ParseUnaryLevel(flags);
-  QccRef left = ParseBinary(level - 1, flags);
-  for (;;) {
-    if (level == kLevelCall && g_lexer.tokenKind == TokenPunct &&
-        strcmp(g_lexer.tokenText, "(") == 0) {
+namespace {
+
+// What the current token does where an operator may follow an operand.
+enum OperatorKind { kOperatorNone, kOperatorCall, kOperatorConditional,
+                    kOperatorAssign, kOperatorLevel, kOperatorComma };
+
+// The current token's operator kind; for kOperatorLevel its level and the
+// position of its first row in the level's list.
+struct TokenOperator {
+  int kind;
+  int level;
+  int row;
+};
+
+// The bytes of a text of at most 3 bytes in one number (first byte lowest),
+// or 0 when it is longer: operator texts compare as numbers.
+uint32_t PackOperatorText(const char *text) {
+  uint32_t key = 0;
+  for (int i = 0; text[i]; i++) {
+    if (i == 3) return 0;
+    key |= uint32_t(static_cast<unsigned char>(text[i])) << (8 * i);
+  }
+  return key;
+}
+
+// One operator text of the table below.
+struct OperatorText {
+  uint32_t key;  // PackOperatorText of the text
+  TokenOperator op;
+};
+
+// Every operator text the climb tests, grouped by first byte: the lowest
+// level that has a text wins, as it is the first one to test it.
+struct OperatorTexts {
+  OperatorText entries[64];
+  uint8_t first[256];  // index of the first entry with that first byte
+  uint8_t count[256];  // entries with that first byte
+};
+
+// Adds a text unless a lower level already holds it.
+void AddOperatorText(std::vector<OperatorText> *list, const char *text,
+                     TokenOperator op) {
+  uint32_t key = PackOperatorText(text);
+  for (const OperatorText &e : *list)
+    if (e.key == key) return;
+  list->push_back(OperatorText{key, op});
+}
+
+// Builds the table from the level operator lists.
+OperatorTexts CollectOperatorTexts() {
+  std::vector<OperatorText> list;
+  AddOperatorText(&list, "(", {kOperatorCall, kLevelCall, 0});
+  static const int kLevels[] = {kLevelMultiply, kLevelAdd, kLevelCompare};
+  for (int level : kLevels) {
+    LevelOperators ops = CollectOperators(LevelRows(level));
+    for (int i = 0; i < ops.count; i++)
+      AddOperatorText(&list, ops.text[i], {kOperatorLevel, level, ops.first[i]});
+  }
+  AddOperatorText(&list, "?", {kOperatorConditional, kLevelAssign, 0});
+  for (const char *text : {"=", "+=", "-=", "|=", "&=", "&~=", "^=", "*=", "/="})
+    AddOperatorText(&list, text, {kOperatorAssign, kLevelAssign, 0});
+  LevelOperators logic = CollectOperators(LevelRows(kLevelLogic));
+  for (int i = 0; i < logic.count; i++)
+    AddOperatorText(&list, logic.text[i], {kOperatorLevel, kLevelLogic, logic.first[i]});
+  AddOperatorText(&list, ",", {kOperatorComma, kLevelLogic, 0});
+  OperatorTexts texts{};
+  size_t used = 0;
+  for (int c = 1; c < 256; c++) {
+    texts.first[c] = static_cast<uint8_t>(used);
+    for (const OperatorText &e : list)
+      if ((e.key & 0xff) == uint32_t(c) && used < std::size(texts.entries)) {
+        texts.entries[used++] = e;
+        texts.count[c]++;
+      }
+  }
+  return texts;
+}
+
+const OperatorTexts kOperatorTexts = CollectOperatorTexts();
+
+// Classifies the current token once, so the levels it passes through test
+// a number instead of comparing texts.
+TokenOperator ClassifyToken() {
+  if (g_lexer.tokenKind != TokenPunct) return {kOperatorNone, 0, 0};
+  uint32_t key = PackOperatorText(g_lexer.tokenText);
+  unsigned char c = static_cast<unsigned char>(key);
+  const OperatorText *e = kOperatorTexts.entries + kOperatorTexts.first[c];
+  for (int i = 0; i < kOperatorTexts.count[c]; i++, e++)
+    if (e->key == key) return e->op;
+  return {kOperatorNone, 0, 0};
+}
+
+}  // namespace
+
+// The precedence climb up to level `top`. It walks the levels upward in a
+// loop instead of one nested call per level: each level tests the token in
+// the order a recursive descent would (calls, the conditional, operator
+// token splitting, assignments, the level's operators, the comma), so the
+// same operators apply in the same order, and an operand recurses only for
+// the right side of an operator.
+QccRef ParseBinary(int top, int flags) {
+  QccRef left = ParseUnaryLevel(flags);
+  TokenOperator op = ClassifyToken();
+  for (int level = kLevelCall; level <= top;) {
+    if (op.kind == kOperatorNone && g_lexer.tokenKind == TokenPunct) break;
+    if (level == kLevelCall && op.kind == kOperatorCall) {
       LexNext();
       g_sideEffect = true;
       ExpressionDepthGuard depth;  // the arguments nest expressions
       left = ParsePostfix(ParseCall(left));
+      op = ClassifyToken();
       continue;
     }
-    if (level == kLevelAssign && g_lexer.tokenKind == TokenPunct &&
-        strcmp(g_lexer.tokenText, "?") == 0)
-      return ParseConditional(left);
-    CheckOperatorToken(level);
-    if (level == kLevelAssign) {
-      if (ParseAssignmentOperator(&left, flags)) continue;
-      return left;
+    if (level == kLevelAssign && op.kind == kOperatorConditional) {
+      left = ParseConditional(left);
+      op = ClassifyToken();
+      level++;
+      continue;
     }
-    int row = FindLevelOperator(level);
-    if (row >= 0) {
+    if (CheckOperatorToken(level)) op = ClassifyToken();
+    if (level == kLevelAssign) {
+      if (op.kind == kOperatorAssign && ParseAssignmentOperator(&left, flags)) {
+        op = ClassifyToken();
+        continue;
+      }
+      level++;
+      continue;
+    }
+    if (op.kind == kOperatorLevel && op.level == level) {
       if (level == kLevelLogic)
-        left = ParseLogicOperator(left, row, flags);
+        left = ParseLogicOperator(left, op.row, flags);
       else
-        left = ParseArithmetic(left, level, row, flags);
+        left = ParseArithmetic(left, level, op.row, flags);
+      op = ClassifyToken();
       continue;
     }
     if (level == kLevelLogic && !(flags & kExprNoComma) &&
-        TokenIs(",")) {
+        op.kind == kOperatorComma) {
       LexNext();
       DropCommaOperand(&left);
       // The rest is parsed by this loop, so a long list stays flat.
       left = ParseBinary(level - 1, flags);
+      op = ClassifyToken();
       continue;
     }
-    return left;
+    level++;
   }
+  return left;
 }
 
 // A full expression.

@@ -26,7 +26,8 @@ enum : int {
   kTypeTextSize = 256,
 };
 
-// The arguments gathered for one call.
+// The arguments gathered for one call. Entries past `count` are never read,
+// so a list is not zero-filled (it is about 4.5 KiB, made for every call).
 struct ArgumentList {
   QccValue values[kMaxCallArguments];
   QccType *types[kMaxCallArguments];
@@ -293,7 +294,7 @@ bool ParseStrippedPrecacheFile(CallTarget &target, QccRef *result) {
   const char *text = StringConstantText(name);
   if (!LexCheckPunct(")")) {
     // Not a lone string: an ordinary call with this first argument.
-    ArgumentList list{};
+    ArgumentList list;
     list.values[0] = name;
     list.types[0] = name.type;
     list.count = 1;
@@ -326,7 +327,8 @@ const char *StringConstantText(const QccValue &value) {
 
 // Parses the arguments and emits the call.
 QccRef ParseOrdinaryCall(CallTarget &target) {
-  ArgumentList args{};
+  ArgumentList args;
+  args.count = 0;
   ParseArguments(target, args);
   CheckMissingArguments(target, args);
   StoreVectorArguments(target, args);

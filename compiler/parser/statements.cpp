@@ -3,6 +3,7 @@
 // assembler statements, local declarations, labels, the empty statement
 // and expression statements.
 #include <cstring>
+#include <iterator>
 #include <strings.h>
 
 #include "compiler/codegen/calls.h"
@@ -43,6 +44,40 @@ const DeclarationWord kDeclarationWords[] = {
     {"typedef", KeywordTypedef}, {"struct", KeywordStruct},
     {"union", KeywordUnion},
 };
+
+// The declaration words grouped by first byte, so a name is compared only
+// with the words that start like it.
+struct DeclarationWordIndex {
+  uint8_t order[std::size(kDeclarationWords)];  // word positions by first byte
+  uint8_t first[256];                            // first position of a byte
+  uint8_t count[256];                            // words starting with it
+};
+
+// Builds the index.
+DeclarationWordIndex IndexDeclarationWords() {
+  DeclarationWordIndex index{};
+  uint8_t used = 0;
+  for (int c = 1; c < 256; c++) {
+    index.first[c] = used;
+    for (size_t i = 0; i < std::size(kDeclarationWords); i++)
+      if (static_cast<unsigned char>(kDeclarationWords[i].word[0]) == c) {
+        index.order[used++] = static_cast<uint8_t>(i);
+        index.count[c]++;
+      }
+  }
+  return index;
+}
+
+// The declaration word that is the name `t`, or null.
+const DeclarationWord *FindDeclarationWord(const char *t) {
+  static const DeclarationWordIndex kIndex = IndexDeclarationWords();
+  unsigned char c = static_cast<unsigned char>(t[0]);
+  for (int i = 0; i < kIndex.count[c]; i++) {
+    const DeclarationWord &w = kDeclarationWords[kIndex.order[kIndex.first[c] + i]];
+    if (t[1] == w.word[1] && !strcmp(t, w.word)) return &w;
+  }
+  return nullptr;
+}
 
 // Counts the statements being parsed inside each other, also on errors.
 struct DepthScope {
@@ -195,10 +230,26 @@ void ForgetStrayEntries() {
   g_statements.switchBase = -1;
 }
 
+// The words ParseKeywordStatement tests, for the quick test before it.
+const char *const kStatementKeywords[] = {
+    "return", "exit", "loop", "while", "until", "do", "for", "if", "switch",
+    "case", "default", "break", "continue", "goto", nullptr};
+
+// False when the current name can pass LexCheckKeyword for none of
+// `words`: unless it has the "__" spelling or names ignore case, a name
+// matches only a keyword of the same text, and most names are none.
+bool MayBeKeyword(const char *const *words) {
+  const char *t = g_lexer.tokenText;
+  if ((t[0] == '_' && t[1] == '_') || FlagOn(FlagCaseinsens)) return true;
+  for (; *words; ++words)
+    if ((*words)[0] == t[0] && strcmp(*words, t) == 0) return true;
+  return false;
+}
+
 // The compound and jump statements chosen by keyword; false when the token
 // starts none of them.
 bool ParseKeywordStatement() {
-  if (g_lexer.tokenKind != TokenName) return false;
+  if (g_lexer.tokenKind != TokenName || !MayBeKeyword(kStatementKeywords)) return false;
   if (LexCheckKeyword(true, "return")) ParseReturn();
   else if (LexCheckKeyword(FlagOn(FlagAcc), "exit")) {
     WriteBackInout();
@@ -265,8 +316,7 @@ bool StartsLocalDeclaration() {
   if (g_lexer.tokenKind == TokenPunct) return TokenIs(".");
   if (g_lexer.tokenKind != TokenName) return false;
   const char *t = g_lexer.tokenText;
-  for (const DeclarationWord &w : kDeclarationWords)
-    if (t[0] == w.word[0] && !strcmp(t, w.word)) return KeywordOn(w.keyword);
+  if (const DeclarationWord *w = FindDeclarationWord(t)) return KeywordOn(w->keyword);
   const char *p = g_lexer.scanPos;
   if (p && p[0] == ':' && p[1] == ':') return false;
   return FindNamedType(t) != nullptr;

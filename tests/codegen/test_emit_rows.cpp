@@ -111,7 +111,8 @@ TEST_F(EmitRowSelectionTest, MismatchIsCountedAsAnErrorUnlessLax) {
   EXPECT_EQ(g_diag.warningCount, 1);
 }
 
-// A field stands for its value type only while a class is compiled.
+// A field stands for its value type only while a class is compiled (a
+// class as the declaration parser makes one: a named entity type).
 TEST_F(EmitRowSelectionTest, FieldOperandsInsideAClass) {
   QccValue f = MakeGlobal(type_float, "f");
   QccValue field = MakeGlobal(FieldOf(type_float), "health");
@@ -119,7 +120,9 @@ TEST_F(EmitRowSelectionTest, FieldOperandsInsideAClass) {
   EXPECT_EQ(SelectRow(f, field, list), OP_ADD_F);
   EXPECT_GT(g_diag.errorCount, 0);  // not outside a class
   g_diag.errorCount = 0;
-  g_defs.currentClass = type_entity;
+  QccType *monster = NewType("Monster", kTypeEntity, true);
+  monster->parent = type_entity;
+  g_defs.currentClass = monster;
   EXPECT_EQ(SelectRow(f, field, list), OP_ADD_F);
   EXPECT_EQ(g_diag.errorCount, 0);
 }

@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "tests/codegen/opcodes_test_setup.h"
+#include "tools/qcvm/ops.h"
 
 namespace {
 
@@ -10,42 +11,16 @@ class OpcodesTest : public ::testing::Test {
   void SetUp() override { StartOpcodesTestRun(); }
 };
 
-struct RowCase {
-  int op;
-  const char *name;
-  const char *text;
-  int priority;
-  int associativity;
-};
-
-// Row numbers are the opcodes of the file format.
-TEST_F(OpcodesTest, RowsHaveTheirFileNumbersNamesAndTexts) {
-  const RowCase cases[] = {
-      {0, "DONE", "<DONE>", -1, 0},        {1, "MUL_F", "*", 3, 0},
-      {24, "LOADF_F", ".", 1, 0},          {31, "STORE_F", "=", 6, 1},
-      {43, "RETURN", "<RETURN>", -1, 0},   {49, "IF", "<IF>", -1, 1},
-      {50, "IFNOT", "<IFNOT>", -1, 1},     {51, "CALL0", "<CALL0>", -1, 0},
-      {61, "GOTO", "<GOTO>", -1, 1},       {62, "AND_F", "&&", 7, 0},
-      {63, "OR_F", "||", 7, 0},            {65, "BITOR", "|", 3, 0},
-      {66, "MULSTORE_F", "*=", 6, 2},      {88, "BITSET_F", "|=", 6, 1},
-      {90, "BITCLR_F", "&~=", 6, 1},       {105, "CALL1H", "<CALL1H>", -1, 1},
-      {113, "STORE_I", "=", 6, 1},         {116, "ADD_I", "+", 4, 0},
-      {122, "C_ITOF", "<CIF>", -1, 0},     {143, "GLOBALADDRESS", "<ARRAY>", -1, 0},
-      {177, "STOREP_C", "<STOREP_C>", 1, 1}, {212, "UNUSED", "<UNUSED>", 6, 1},
-      {218, "IFNOT_F", "<IFNOT_F>", -1, 1}, {219, "OP_EMULATED", "<>", -1, 0},
-      {220, "BITSET_I", "|=", 6, 2},       {261, "BITCLR_F", "&~", 6, 0},
-      {264, "ADD_IS", "+", 7, 0},          {273, "MOD_F", "%", 6, 0},
-      {280, "OR_ANY", "||", 7, 0},
-  };
-  for (const RowCase &c : cases) {
-    SCOPED_TRACE(c.name);
-    const OpcodeInfo &row = g_opcodes[c.op];
-    EXPECT_STREQ(row.name, c.name);
-    EXPECT_STREQ(OpcodeName(c.op), c.name);
-    EXPECT_STREQ(row.text, c.text);
-    EXPECT_EQ(row.priority, c.priority);
-    EXPECT_EQ(row.associativity, c.associativity);
-    EXPECT_EQ(row.version, c.op <= 65 ? 6 : 7);
+// Row numbers are the opcodes of the file format: every real row carries
+// the name the executor (tools/qcvm, whose table is written apart) runs
+// under that number, so a row out of place would run as another
+// instruction. The rows of the second instruction set are version 7.
+TEST_F(OpcodesTest, RowsMatchTheExecutorsInstructionNumbers) {
+  static_assert(kLastRealOpcode + 1 == int(kQcvmOpCount));
+  for (int op = 0; op <= kLastRealOpcode; op++) {
+    EXPECT_STREQ(g_opcodes[op].name, g_qcvmOps[op].name) << "row " << op;
+    EXPECT_STREQ(OpcodeName(op), g_opcodes[op].name);
+    EXPECT_EQ(g_opcodes[op].version, op <= OP_BITOR ? 6 : 7) << g_opcodes[op].name;
   }
   EXPECT_STREQ(OpcodeName(-1), "<BAD OPCODE>");
   EXPECT_STREQ(OpcodeName(kOpcodeCount), "<BAD OPCODE>");

@@ -81,21 +81,23 @@ TEST(OptionsTables, RowsMatchTheirIndexes) {
   EXPECT_EQ(g_optimisationTable[OptimisationCount].name, nullptr);
   EXPECT_EQ(g_targetNames[kTargetNameRows].name, nullptr);
   EXPECT_EQ(WarningCodes[kWarningCodeRows].code, nullptr);
+}
 
-  // Spot checks of names, descriptions and attribute bits.
-  EXPECT_STREQ(KeywordRow(KeywordBreak).description,
-               "Disables the 'break' keyword.");
-  EXPECT_STREQ(KeywordRow(KeywordVector).name, "vector");
-  EXPECT_STREQ(FlagRow(FlagNoboundchecks).name, "noboundchecks");
-  EXPECT_STREQ(FlagRow(FlagMsvcstyle).label, "MSVC-style errors");
-  EXPECT_EQ(FlagRow(FlagKce).attributes, uint32_t(FlagAttrDefaultOn));
-  EXPECT_EQ(FlagRow(FlagAcc).attributes, 0u);
-  EXPECT_EQ(FlagRow(FlagIfvector).attributes,
-            uint32_t(FlagAttrDefaultOn | FlagAttrPragma));
-  EXPECT_STREQ(g_optimisationTable[OptClassFields].name, "class_fields");
-  EXPECT_STREQ(g_optimisationTable[OptLocalsOverlapping].shortName, "lo");
-  EXPECT_EQ(g_optimisationTable[OptVectorcalls].level, 4);
-  EXPECT_EQ(g_optimisationTable[OptPrecacheFile].attributes, 0u);
+// What a row's level and attribute bits make the options do: the level
+// an optimisation joins -O at, whether a pragma may change a flag.
+TEST(OptionsTables, RowLevelsAndAttributesGovernTheSettings) {
+  SetOptimisationLevel(3);
+  EXPECT_FALSE(OptimisationOn(OptVectorcalls));
+  SetOptimisationLevel(4);
+  EXPECT_TRUE(OptimisationOn(OptVectorcalls));
+  ResetOptimisationDefaults();
+  ResetFlagDefaults();
+  EXPECT_FALSE(FlagOn(FlagAcc));
+  EXPECT_EQ(SetFlagFromPragma("acc", true), PragmaFlagLocked);
+  EXPECT_FALSE(FlagOn(FlagAcc));
+  EXPECT_EQ(SetFlagFromPragma("ifvector", false), PragmaFlagSet);
+  EXPECT_FALSE(FlagOn(FlagIfvector));
+  ResetFlagDefaults();
 }
 
 // Defaults after a reset: keywords, flags and optimisations.
@@ -122,6 +124,8 @@ TEST(OptionsTables, DefaultsAfterReset) {
 TEST(OptionsTables, Lookups) {
   EXPECT_EQ(FindFlagRow("SWITCH"), &KeywordRow(KeywordSwitch));
   EXPECT_EQ(FindFlagRow("Kce"), &FlagRow(FlagKce));
+  EXPECT_EQ(FindFlagRow("vector"), &KeywordRow(KeywordVector));
+  EXPECT_EQ(FindFlagRow("NoBoundChecks"), &FlagRow(FlagNoboundchecks));
   EXPECT_EQ(FindFlagRow("nosuch"), nullptr);
   EXPECT_EQ(FindOptimisation("L"), &g_optimisationTable[OptLocals]);
   EXPECT_EQ(FindOptimisation("locals"), &g_optimisationTable[OptLocals]);

@@ -13,6 +13,7 @@
 #include "compiler/language/diagnostics.h"
 #include "compiler/language/hash.h"
 #include "compiler/language/lexer.h"
+#include "compiler/language/name_pool.h"
 #include "compiler/language/types.h"
 
 DefinitionState g_defs;
@@ -24,14 +25,19 @@ HashTable g_localTable;
 
 enum : uint32_t { kLocalBuckets = 128 };
 
-// Hunk copy of "<a><b><c>".
-char *JoinName(const char *a, const char *b, const char *c) {
+// The stored name "<a><b><c>": from the name pool, or a hunk copy of its
+// own when it is too long for the joining buffer.
+const char *JoinName(const char *a, const char *b, const char *c) {
   size_t lengthA = std::strlen(a), lengthB = std::strlen(b), lengthC = std::strlen(c);
-  char *text = static_cast<char *>(HunkAlloc(lengthA + lengthB + lengthC + 1));
+  size_t length = lengthA + lengthB + lengthC;
+  char buffer[512];
+  char *text = length < sizeof buffer
+                   ? buffer
+                   : static_cast<char *>(HunkAlloc(length + 1));
   std::memcpy(text, a, lengthA);
   std::memcpy(text + lengthA, b, lengthB);
   std::memcpy(text + lengthA + lengthB, c, lengthC + 1);
-  return text;
+  return text == buffer ? PoolName(buffer, length) : text;
 }
 
 // A name that, while its keyword is on, should not be a variable name.
@@ -164,7 +170,8 @@ QccDef *MakeDefinition(QccType *type, const char *name, QccFunction *scope,
     QccDef *d = AppendDef(onLocalsChain);
     char suffix[16] = "";
     if (!whole) std::snprintf(suffix, sizeof suffix, "[%i]", i);
-    d->name = whole ? (name ? HunkStrdup(name) : "") : JoinName(baseName, suffix, "");
+    d->name = whole ? (name ? PoolName(name, std::strlen(name)) : "")
+                    : JoinName(baseName, suffix, "");
     d->type = type;
     d->scope = scope;
     d->file = g_lexer.fileNameOffset;

@@ -91,7 +91,10 @@ const char *DefinitionFile(const QccDef *d) {
 int DefinitionLine(const QccDef *d) { return d ? d->line : 0; }
 
 // Returns the documentation comment.
-const char *DefinitionComment(const QccDef *d) { return d && d->comment ? d->comment : ""; }
+const char *DefinitionComment(const QccDef *d) {
+  const char *comment = DefComment(d);
+  return comment ? comment : "";
+}
 
 // Reads word `index` of a definition's value from its root's block.
 static bool ValueWord(const QccDef *d, uint32_t index, uint32_t *word) {

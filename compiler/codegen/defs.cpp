@@ -22,8 +22,9 @@ namespace {
 
 HashTable g_globalTable;
 HashTable g_localTable;
+HashTable g_commentTable;
 
-enum : uint32_t { kLocalBuckets = 128 };
+enum : uint32_t { kLocalBuckets = 128, kCommentBuckets = 1u << 16 };
 
 // The stored name "<a><b><c>": from the name pool, or a hunk copy of its
 // own when it is too long for the joining buffer.
@@ -225,6 +226,8 @@ void InitDefinitions(uint32_t globalBuckets) {
   g_defs = DefinitionState{};
   g_defs.globals = &g_globalTable;
   g_defs.locals = &g_localTable;
+  NewGrowingHashTable(&g_commentTable, kCommentBuckets);
+  g_defs.comments = &g_commentTable;
   QccDef *head = static_cast<QccDef *>(HunkAlloc(sizeof(QccDef)));
   head->name = "";
   g_program.defHead = head;
@@ -242,6 +245,19 @@ int32_t MakeParmDefinitions() {
     MakeDef(type_vector, name, nullptr, 0, nullptr, 0, true, kDefUsed);
   }
   return 1;
+}
+
+// The documentation text of a definition.
+const char *DefComment(const QccDef *def) {
+  if (!def || !g_defs.comments) return nullptr;
+  return static_cast<const char *>(HashGetInt(g_defs.comments, HunkRef(def)));
+}
+
+// Sets the documentation text; the newest one is the one read.
+void SetDefComment(const QccDef *def, const char *text) {
+  if (!def || !g_defs.comments) return;
+  HashAddInt(g_defs.comments, HunkRef(def), const_cast<char *>(text),
+             NewHashEntry());
 }
 
 // Makes a definition with its elements and sub-definitions.

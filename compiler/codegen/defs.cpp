@@ -228,6 +228,7 @@ void InitDefinitions(uint32_t globalBuckets) {
   g_defs.locals = &g_localTable;
   NewGrowingHashTable(&g_commentTable, kCommentBuckets);
   g_defs.comments = &g_commentTable;
+  g_defs.hunkGeneration = g_session.hunkGeneration;
   QccDef *head = static_cast<QccDef *>(HunkAlloc(sizeof(QccDef)));
   head->name = "";
   g_program.defHead = head;

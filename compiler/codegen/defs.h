@@ -105,6 +105,7 @@ struct DefinitionState {
   void (*listGlobal)(const char *text);
   // Documentation texts of definitions, keyed by their hunk references.
   HashTable *comments;
+  uint64_t hunkGeneration;  // the hunk reservation the tables were made in
 };
 
 extern DefinitionState g_defs;

@@ -85,8 +85,8 @@ struct ProgsSections {
   int32_t numEmbedded;
 };
 
-// Statement record `index` of the sections.
-ProgsStatement SectionStatement(const ProgsSections &sections, int32_t index);
+// The line of statement record `index` of the sections.
+int32_t SectionStatementLine(const ProgsSections &sections, int32_t index);
 
 // Lays the file out into `file`: header, banner block and every section
 // in file order. Hexen II targets get their call numbering; a compressed

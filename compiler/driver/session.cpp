@@ -61,6 +61,7 @@ bool ReserveHunk() {
       g_session.hunk = static_cast<unsigned char *>(block);
       g_session.hunkSize = size;
       g_session.hunkUsed = 0;
+      ++g_session.hunkGeneration;
       return true;
     }
   }
@@ -78,15 +79,10 @@ void *HunkAlloc(size_t size) {
   return block;
 }
 
-// The reference of a hunk record: records are 8-byte aligned and the hunk
-// is at most 512 MiB, so offset / 8 + 1 fits 32 bits.
-uint32_t HunkRef(const void *record) {
-  if (!record) return 0;
-  const unsigned char *at = static_cast<const unsigned char *>(record);
-  size_t offset = size_t(at - g_session.hunk);
-  if (at < g_session.hunk || offset >= g_session.hunkUsed || offset % 8)
-    FatalError(kWarnGeneral, "internal error: record outside the compile hunk");
-  return uint32_t(offset / 8 + 1);
+// A reference was asked for a record outside the hunk: a fault of the
+// compiler itself.
+void ReportRecordOutsideHunk() {
+  FatalError(kWarnGeneral, "internal error: record outside the compile hunk");
 }
 
 // Copies a terminated string into the hunk.

@@ -102,6 +102,8 @@ struct CompilerSession {
   unsigned char *hunk;
   size_t hunkSize;
   size_t hunkUsed;
+  uint64_t hunkGeneration;  // counts the reservations, so tables kept
+                            // across runs know when their hunk went away
 };
 
 extern CompilerSession g_session;
@@ -132,7 +134,17 @@ void *HunkAlloc(size_t size);
 
 // A 32-bit reference to a record inside the hunk (its offset in 8-byte
 // units, plus one), 0 for null; fatal for a pointer outside the hunk.
-uint32_t HunkRef(const void *record);
+// Records are 8-byte aligned and the hunk is at most 512 MiB, so the
+// reference fits 32 bits.
+[[noreturn]] void ReportRecordOutsideHunk();
+inline uint32_t HunkRef(const void *record) {
+  if (!record) return 0;
+  // Unsigned, so a record below the hunk also lands past its end.
+  uintptr_t offset = reinterpret_cast<uintptr_t>(record) -
+                     reinterpret_cast<uintptr_t>(g_session.hunk);
+  if (offset >= g_session.hunkUsed || offset % 8) ReportRecordOutsideHunk();
+  return uint32_t(offset / 8 + 1);
+}
 // The record of a reference made by HunkRef, or null for 0.
 inline void *HunkRecord(uint32_t ref) {
   return ref ? g_session.hunk + size_t(ref - 1) * 8 : nullptr;

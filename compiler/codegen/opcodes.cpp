@@ -111,11 +111,6 @@ QccValue UnpackOperand(const QccOperand &operand) {
                   static_cast<QccType *>(HunkRecord(operand.typeRef))};
 }
 
-// The definition of a stored operand.
-QccDef *OperandDef(const QccOperand &operand) {
-  return static_cast<QccDef *>(HunkRecord(operand.defRef));
-}
-
 // Points the operand at another definition.
 void SetOperandDef(QccOperand *operand, QccDef *def) {
   operand->defRef = HunkRef(def);

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "compiler/codegen/values.h"
+#include "compiler/driver/session.h"
 
 struct QccType;
 
@@ -364,7 +365,9 @@ UnpackedStatement UnpackStatement(const QccStatement &st);
 QccOperand PackOperand(const QccValue &value);
 QccValue UnpackOperand(const QccOperand &operand);
 // The definition of a stored operand, or null.
-QccDef *OperandDef(const QccOperand &operand);
+inline QccDef *OperandDef(const QccOperand &operand) {
+  return static_cast<QccDef *>(HunkRecord(operand.defRef));
+}
 // Makes the operand name `def` (or nothing), keeping offset and type.
 void SetOperandDef(QccOperand *operand, QccDef *def);
 

@@ -22,7 +22,7 @@ void BuildLineNumberFile(const ProgsSections &s, std::vector<uint8_t> &file) {
   PutLnoWord(file, uint32_t(s.numFieldDefs));
   PutLnoWord(file, uint32_t(s.numStatements));
   for (int32_t i = 0; i < s.numStatements; ++i)
-    PutLnoWord(file, uint32_t(SectionStatement(s, i).line));
+    PutLnoWord(file, uint32_t(SectionStatementLine(s, i)));
 }
 
 // Start of the extension of the last path component, or npos.

@@ -87,6 +87,8 @@ struct ProgsSections {
 
 // Statement record `index` of the sections.
 ProgsStatement SectionStatement(const ProgsSections &sections, int32_t index);
+// Its source line alone (the operands' offsets are not looked up).
+int32_t SectionStatementLine(const ProgsSections &sections, int32_t index);
 
 // Lays the file out into `file`: header, banner block and every section
 // in file order. Hexen II targets get their call numbering; a compressed

@@ -77,15 +77,11 @@ void *HunkAlloc(size_t size) {
   return block;
 }
 
-// The reference of a hunk record: records are 8-byte aligned and the hunk
-// is at most 512 MiB, so offset / 8 + 1 fits 32 bits.
-uint32_t HunkRef(const void *record) {
-  if (!record) return 0;
-  const unsigned char *at = static_cast<const unsigned char *>(record);
-  size_t offset = size_t(at - g_session.hunk);
-  if (at < g_session.hunk || offset >= g_session.hunkUsed || offset % 8)
-    FatalError(kWarnGeneral, "internal error: record outside the compile hunk");
-  return uint32_t(offset / 8 + 1);
+// Stops the compile on a record reference outside the hunk (HunkRef's
+// references are offset / 8 + 1: records are 8-byte aligned and the hunk is
+// at most 512 MiB, so they fit 32 bits).
+void FailHunkRef() {
+  FatalError(kWarnGeneral, "internal error: record outside the compile hunk");
 }
 
 // Copies a terminated string into the hunk.

@@ -130,9 +130,18 @@ struct ParseErrorSignal {};
 // filled".
 void *HunkAlloc(size_t size);
 
+// The fatal error of HunkRef for a pointer outside the hunk.
+[[noreturn]] void FailHunkRef();
 // A 32-bit reference to a record inside the hunk (its offset in 8-byte
 // units, plus one), 0 for null; fatal for a pointer outside the hunk.
-uint32_t HunkRef(const void *record);
+// Inline: every emitted operand takes one.
+inline uint32_t HunkRef(const void *record) {
+  if (!record) return 0;
+  const unsigned char *at = static_cast<const unsigned char *>(record);
+  size_t offset = size_t(at - g_session.hunk);
+  if (at < g_session.hunk || offset >= g_session.hunkUsed || offset % 8) FailHunkRef();
+  return uint32_t(offset / 8 + 1);
+}
 // The record of a reference made by HunkRef, or null for 0.
 inline void *HunkRecord(uint32_t ref) {
   return ref ? g_session.hunk + size_t(ref - 1) * 8 : nullptr;

@@ -2,7 +2,6 @@
 // functions, with their operands shown as tools/progsdump shows them.
 #include "compiler/codegen/asm_listing.h"
 
-#include <cstdio>
 
 #include "compiler/codegen/defs.h"
 #include "compiler/codegen/opcodes.h"
@@ -52,42 +51,42 @@ const QccDef *OwnLocal(const QccDef *local) {
 
 // The head line: return type, parameters named from the locals chain while
 // it lasts, the name. Returns the first local after the parameters.
-const QccDef *WriteAsmHead(FILE *file, const QccFunction *f) {
+const QccDef *WriteAsmHead(const QccFunction *f) {
   char typeName[256];
   const QccType *type = f->type;
-  fprintf(file, "%s(", type && type->target
-                           ? TypeName(type->target, typeName, sizeof typeName)
-                           : "void");
+  AppendAsmText("%s(", type && type->target
+                            ? TypeName(type->target, typeName, sizeof typeName)
+                            : "void");
   const QccDef *local = OwnLocal(f->parameters);
   for (uint32_t i = 0; type && i < type->paramCount; ++i) {
-    if (i) fputs(", ", file);
+    if (i) AppendAsmText(", ");
     if (local) {
-      fprintf(file, "%s %s", TypeName(local->type, typeName, sizeof typeName),
-              local->name ? local->name : "");
+      AppendAsmText("%s %s", TypeName(local->type, typeName, sizeof typeName),
+                    local->name ? local->name : "");
       local = OwnLocal(local->nextLocal);
     } else {
-      fputs(TypeName(type->params[i].type, typeName, sizeof typeName), file);
+      AppendAsmText("%s", TypeName(type->params[i].type, typeName, sizeof typeName));
     }
   }
-  fprintf(file, ") %s = asm\n{\n", f->name ? f->name : "");
+  AppendAsmText(") %s = asm\n{\n", f->name ? f->name : "");
   return local;
 }
 
 // The locals after the parameters, then every temporary group not locked.
-void WriteAsmLocals(FILE *file, const QccDef *local) {
+void WriteAsmLocals(const QccDef *local) {
   char typeName[256];
   for (local = OwnLocal(local); local; local = OwnLocal(local->nextLocal)) {
     TypeName(local->type, typeName, sizeof typeName);
     if (local->arraySize > 0)
-      fprintf(file, "local %s %s[%i];\n", typeName, local->name, local->arraySize);
+      AppendAsmText("local %s %s[%i];\n", typeName, local->name, local->arraySize);
     else
-      fprintf(file, "local %s %s;\n", typeName, local->name ? local->name : "");
+      AppendAsmText("local %s %s;\n", typeName, local->name ? local->name : "");
   }
   for (int32_t i = 0; i < g_temps.used; ++i) {
     const TempSlot *slot = TempSlotAt(i);
     if (slot->size == 0 || slot->locked) continue;
-    fprintf(file, "local %s temp_%u;\n", slot->size == 1 ? "float" : "vector",
-            unsigned(i));
+    AppendAsmText("local %s temp_%u;\n", slot->size == 1 ? "float" : "vector",
+                  unsigned(i));
   }
 }
 
@@ -95,16 +94,15 @@ void WriteAsmLocals(FILE *file, const QccDef *local) {
 
 // Head, locals, temporaries, statements with their lines, closing brace.
 void WriteAsmFunction(const QccFunction *f, int32_t firstStatement) {
-  FILE *file = g_session.asmFile;
-  if (!file || !f || !g_program.statements) return;
-  WriteAsmLocals(file, WriteAsmHead(file, f));
+  if (!g_session.asmOpen || !f || !g_program.statements) return;
+  WriteAsmLocals(WriteAsmHead(f));
   char line[8 * kOperandTextSize];
   for (int32_t i = firstStatement; i < g_program.numStatements; ++i) {
     const QccStatement &st = g_program.statements[i];
     FormatAsmStatement(st.op, StatementSource(st), line, sizeof line);
-    fprintf(file, "%s; /*%i*/\n", line, st.line);
+    AppendAsmText("%s; /*%i*/\n", line, st.line);
   }
-  fputs("}\n\n", file);
+  AppendAsmText("}\n\n");
 }
 
 // "code: file:line: text;" per statement, with the source list's index

@@ -83,6 +83,7 @@ static bool SetupSourceList(bool firstList) {
 static void EndSourceList() {
   ReleaseExpansionBuffers();
   CloseAsmListing();
+  WriteAsmListing();
   while (g_session.sourceListIndex + 1 < g_session.sourceListCount) {
     ++g_session.sourceListIndex;
     if (SetupSourceList(false)) return;

@@ -152,8 +152,7 @@ bool StartProjectFile() {
     g_lexer.line = 0;
     g_session.projectText = LoadSourceFile(g_session.projectFile);
   }
-  if (FlagOn(FlagWasm) && !OpenAsmListing())
-    FatalError(kWarnGeneral, "Couldn't open file for asm output.");
+  if (FlagOn(FlagWasm)) OpenAsmListing();
   if (g_session.qcMode) {
     SetQcOutputName();
     StartWholeFile();

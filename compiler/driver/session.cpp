@@ -44,6 +44,7 @@ void ResetSessionRun(const CompilerHost *host, int argc, const char *const *argv
   g_session.wholeFile = false;
   g_session.functionsWithoutBodies = false;
   g_session.asmOpenedThisRun = false;
+  ClearAsmListing();
   g_session.prototyping = g_session.parseOnly = g_session.secondPass = false;
   g_session.optres = OptimisationResults{};
 }
@@ -121,24 +122,3 @@ void QueueSourceList(const char *name) {
            name);
 }
 
-// Appends one line to the open assembler listing.
-static void ListGlobalInAsm(const char *text) {
-  if (g_session.asmFile) fputs(text, g_session.asmFile);
-}
-
-// Opens the assembler listing; new globals are listed in it while it is open.
-bool OpenAsmListing() {
-  if (g_session.asmFile) return true;
-  g_session.asmFile = fopen("qc.asm", g_session.asmOpenedThisRun ? "ab" : "wb");
-  if (!g_session.asmFile) return false;
-  g_session.asmOpenedThisRun = true;
-  g_defs.listGlobal = ListGlobalInAsm;
-  return true;
-}
-
-// Closes the assembler listing when it is open.
-void CloseAsmListing() {
-  if (g_session.asmFile) fclose(g_session.asmFile);
-  g_session.asmFile = nullptr;
-  g_defs.listGlobal = nullptr;
-}

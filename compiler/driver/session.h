@@ -90,9 +90,9 @@ struct CompilerSession {
   OptimisationResults optres;
   bool functionsWithoutBodies;
 
-  // The assembler listing "qc.asm" while it is open, and whether it was
-  // opened before in this run (later openings append).
-  FILE *asmFile;
+  // Whether the assembler listing "qc.asm" is open (takes text), and
+  // whether it was opened before in this run (later openings append).
+  bool asmOpen;
   bool asmOpenedThisRun;
 
   // Project-file mode: the first list was chosen by -qc.
@@ -169,10 +169,20 @@ void RecordErrorLocation(const char *file, int line);
 // ignored.
 void QueueSourceList(const char *name);
 
-// Opens "qc.asm" for writing (the first time in a run) or appending (later);
-// false when it cannot be opened. Closing is harmless when it is not open.
-bool OpenAsmListing();
+// The assembler listing "qc.asm": its text is kept for the run and the file
+// written whole through the host when a source list ends, so a failed
+// compile leaves the previous listing as it was. Opening starts the text
+// (the first time in a run) or goes on with it (later); closing stops
+// taking text and is harmless when it is not open.
+void OpenAsmListing();
 void CloseAsmListing();
+// Appends formatted text while the listing is open.
+void AppendAsmText(const char *format, ...) __attribute__((format(printf, 1, 2)));
+// Writes "qc.asm" when it was opened in this run; a failed write is the
+// fatal error "Couldn't open file for asm output.".
+void WriteAsmListing();
+// Forgets the listing's text (run start).
+void ClearAsmListing();
 
 // Printing through the host; no-ops when the host has no print entry.
 void HostPrint(const char *format, ...) __attribute__((format(printf, 1, 2)));

@@ -103,12 +103,20 @@ static void FormatMessage(char *buffer, size_t size, const char *format,
   vsnprintf(buffer, size, format, args);
 }
 
+// True while the prototyping pass of automatic prototyping runs: the real
+// pass reads the same text again and gives its plain warnings, so that
+// each prints once.
+static bool WarningsComeLater() {
+  return g_session.prototyping && !g_session.parseOnly && !g_diag.prototypingReport;
+}
+
 // Prints one report line and counts it.
 bool ReportWarningText(WarningId id, const char *file, int line,
                        const char *text) {
   uint8_t state = WarningState(id);
   if (!state) return false;
   bool isError = id >= kWarningCount || state == 2;
+  if (!isError && WarningsComeLater()) return false;
   if (isError) {
     // The run ends at the end of the file with "Errors have occured",
     // which must name this place rather than where the scanner is then.
@@ -150,6 +158,17 @@ bool ReportWarning(WarningId id, const char *format, ...) {
   va_start(args, format);
   bool reported = ReportWarningV(id, g_lexer.fileName, g_lexer.line, format, args);
   va_end(args);
+  return reported;
+}
+
+// A warning the prototyping pass gives too.
+bool ReportPrototypingWarning(WarningId id, const char *format, ...) {
+  g_diag.prototypingReport = true;
+  va_list args;
+  va_start(args, format);
+  bool reported = ReportWarningV(id, g_lexer.fileName, g_lexer.line, format, args);
+  va_end(args);
+  g_diag.prototypingReport = false;
   return reported;
 }
 

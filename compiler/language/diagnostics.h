@@ -31,6 +31,8 @@ struct DiagnosticState {
   const QccDef *lastContext;      // function named by the last context line
   char firstErrorFile[1024];
   int firstErrorLine;
+  bool prototypingReport;  // set while a report only the prototyping pass
+                           // makes is given (it prints in that pass)
 };
 
 extern DiagnosticState g_diag;
@@ -42,6 +44,11 @@ bool ReportWarningAt(WarningId id, const char *file, int line,
                      const char *format, ...) QCC_PRINTF(4, 5);
 bool ReportWarningText(WarningId id, const char *file, int line,
                        const char *text);
+// A warning at the current position about what only the prototyping pass
+// of automatic prototyping sees: it prints in that pass, whose other plain
+// warnings the real pass gives.
+bool ReportPrototypingWarning(WarningId id, const char *format, ...)
+    QCC_PRINTF(2, 3);
 void ReportNote(WarningId id, const char *file, int line, const char *format,
                 ...) QCC_PRINTF(4, 5);
 

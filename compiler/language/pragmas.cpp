@@ -68,8 +68,9 @@ void AutoprotoPragma(const PragmaLine &line) {
   if (g_preprocessor.startMarked &&
       RequireCompileOp(g_compileOps.lastDefinition, "#pragma autoproto")() !=
           g_preprocessor.defsAtStart) {
-    ReportWarning(kWarnBadPragma,
-                  "#pragma autoproto must appear before any definitions");
+    // The second pass ignores the pragma and so never repeats this.
+    ReportPrototypingWarning(kWarnBadPragma,
+                             "#pragma autoproto must appear before any definitions");
     return;
   }
   bool on = line.argument[0] ? atoi(line.argument) != 0 : true;

@@ -137,29 +137,42 @@ bool ReadsFieldWordsByIndex() {
   return g_targetOption >= TargetJex && g_targetOption <= TargetJexH2;
 }
 
-// A component of a vector field of an entity that is written: the
-// component's own field of the entity (a read takes it from the loaded
-// vector instead); writing into a copy of the vector would be lost. For a
-// field name the component fields are its words (a variable index chooses
-// among them by tests where the target cannot index them); for a field
-// held in a variable they are computed.
+// True when a variable index into a vector field name is taken on a
+// target without the array instructions that index its words: the
+// component field is then chosen among the words by tests on the index.
+bool ChoosesComponentField(const QccValue &field, const QccValue &index) {
+  int32_t constant;
+  return field.def && field.def->constant && !ReadsFieldWordsByIndex() &&
+         !ConstantIndex(index, &constant);
+}
+
+// The component field of a vector field name by a variable index, chosen
+// by tests among the name's words (which hold the component fields).
+QccValue ChooseComponentField(const QccValue &field, const QccValue &index) {
+  QccValue words{field.def, field.offset, type_vector};
+  QccValue component = PickVectorComponent(words, ConvertToKind(index, kTypeFloat, true));
+  component.type = type_floatfield;
+  return component;
+}
+
+// A component of a vector field of an entity, to be written or by a
+// variable index that only the component's own field can serve: that field
+// of the entity (other reads take the component from the loaded vector;
+// writing into a copy of the vector would be lost). For a field name the
+// component fields are its words; for a field held in a variable they are
+// computed.
 QccRef FieldComponentRef(const QccRef &ref, const QccValue &index) {
   QccValue componentField;
-  int32_t constant;
   if (!ref.index.def || !ref.index.def->constant) {
     componentField = HeldFieldComponent(
         ref.index, index,
         "a component of a field held in a variable can be written only on "
         "targets with integer instructions (such as jex); write the whole "
         "vector instead");
-  } else if (ConstantIndex(index, &constant) || ReadsFieldWordsByIndex()) {
+  } else {
     QccRef field = RefFromValue(ref.index);
     QccRef component = IndexRef(field, index);
     componentField = ReadRef(&component, true);
-  } else {
-    QccValue words{ref.index.def, ref.index.offset, type_vector};
-    componentField = PickVectorComponent(words, ConvertToKind(index, kTypeFloat, true));
-    componentField.type = type_floatfield;
   }
   return MakeRef(RefField, ref.base, componentField, type_float, ref.readOnly);
 }
@@ -186,7 +199,8 @@ QccRef IndexRef(QccRef ref, QccValue index) {
   bool fieldVector = kind == kTypeField && ref.type->target &&
                      KindOf(ref.type->target) == kTypeVector;
   if (kind == kTypeVector && ref.kind == RefField &&
-      KindOf(ref.index.type) == kTypeField && ReferenceIsStored())
+      KindOf(ref.index.type) == kTypeField &&
+      (ReferenceIsStored() || ChoosesComponentField(ref.index, index)))
     return FieldComponentRef(ref, index);
   if (IsHeldVectorField(ref)) {
     QccValue field = ReadRef(&ref, true);
@@ -194,6 +208,13 @@ QccRef IndexRef(QccRef ref, QccValue index) {
         field, index,
         "a component of a field held in a variable can be taken only on "
         "targets with integer instructions (such as jex)"));
+    component.readOnly = 1;
+    return component;
+  }
+  if (fieldVector && ref.kind == RefValue && !ref.index.type &&
+      ChoosesComponentField(ref.base, index)) {
+    QccValue field = ReadRef(&ref, true);
+    QccRef component = RefFromValue(ChooseComponentField(field, index));
     component.readOnly = 1;
     return component;
   }

@@ -13,6 +13,7 @@
 #include "compiler/codegen/string_table.h"
 #include "compiler/codegen/values.h"
 #include "compiler/driver/driver.h"
+#include "compiler/driver/driver_steps.h"
 #include "compiler/driver/option_tables.h"
 #include "compiler/driver/options.h"
 #include "compiler/driver/session.h"
@@ -29,24 +30,14 @@ inline void StartOpcodesTestRun(int32_t maxStatements = 4096) {
   g_session.limits.maxStatements = maxStatements;
   g_session.limits.maxFunctions = 64;
 
-  const CompilerLimits &limits = g_session.limits;
-  g_program = ProgramTables{};
-  g_program.strings = static_cast<char *>(HunkAlloc(size_t(limits.maxStrings)));
+  AllocateRunTables();
+  // Output tables without the system definitions: globals start after the
+  // 28 reserved words.
   g_program.stringsSize = 2;
-  g_program.statements = static_cast<QccStatement *>(
-      HunkAlloc(sizeof(QccStatement) * size_t(limits.maxStatements)));
   g_program.numStatements = 1;
-  g_program.functions = static_cast<QccFunction *>(
-      HunkAlloc(sizeof(QccFunction) * size_t(limits.maxFunctions)));
   g_program.numFunctions = 1;
-  g_program.globals = static_cast<uint32_t *>(
-      HunkAlloc(sizeof(uint32_t) * (size_t(limits.maxRegs) + 131072)));
   g_program.numGlobals = 28;
-  InitTypes(limits.maxTypes);
-  InitDefinitions(uint32_t(limits.maxRegs) / 2);
   ResetStringTable();
-  ResetTemps();
-  InitImmediates();
   g_lexer.fileName = "test.qc";
   g_lexer.line = 1;
   g_lexer.previousTokenLine = 1;

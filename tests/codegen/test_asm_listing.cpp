@@ -1,6 +1,7 @@
 // The assembler listing qc.asm (-Fwasm and the wrasm pragma), the "code: "
 // annotation lines of -Fannotate, and progsdump showing the same operands,
 // from runs of the built programs in a scratch directory.
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -141,6 +142,33 @@ TEST_F(AsmListing, WrasmPragmaListsWhatItEncloses) {
   EXPECT_EQ(text.find("before"), std::string::npos) << text;
   EXPECT_EQ(text.find("after"), std::string::npos) << text;
   EXPECT_EQ(output.find("code: "), std::string::npos) << output;
+}
+
+// The listing is replaced whole by a compile that succeeds and kept as it
+// was by one that fails midway (no part of the new text, no temporary
+// left beside it); a listing closed and reopened by the pragma holds both
+// parts.
+TEST_F(AsmListing, ListingIsReplacedOnlyByACompleteCompile) {
+  Write("qc.asm", "old listing\n");
+  Write("a.qc",
+        "void() first = {};\n"
+        "#pragma wrasm 0\n"
+        "void() hidden = {};\n"
+        "#pragma wrasm 1\n"
+        "void() second = {};\n");
+  Write("bad.qc", "void() first = {};\nvoid() broken = { first(; };\n");
+  std::string output;
+  EXPECT_NE(RunJexqcc("-stdout bad.qc -Fwasm", &output), 0) << output;
+  EXPECT_EQ(Read("qc.asm"), "old listing\n");
+  for (const auto &entry : std::filesystem::directory_iterator(dir_))
+    EXPECT_EQ(entry.path().filename().string().rfind("qc.asm.", 0), std::string::npos)
+        << entry.path();
+  ASSERT_EQ(RunJexqcc("-stdout a.qc -Fwasm", &output), 0) << output;
+  std::string text = Read("qc.asm");
+  EXPECT_EQ(text.find("old listing"), std::string::npos) << text;
+  EXPECT_NE(text.find("void() first = asm\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("void() second = asm\n"), std::string::npos) << text;
+  EXPECT_EQ(text.find("hidden"), std::string::npos) << text;
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "compiler/driver/progs_reader.h"
+#include "tests/support/scratch_directory.h"
 #include "tests/support/shell_commands.h"
 
 namespace {
@@ -215,13 +216,10 @@ class CorpusQuake106 : public ::testing::TestWithParam<const char *> {
   void SetUp() override {
     if (!std::filesystem::exists(std::string(kCorpusDir) + "/progs.src"))
       GTEST_SKIP() << "Quake 1.06 game code not found at " << kCorpusDir;
-    char pattern[] = "/tmp/jexqcc-corpus-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
+    dir_ = MakeScratchDirectory("jexqcc-corpus");
+    ASSERT_FALSE(dir_.empty());
   }
-  void TearDown() override {
-    if (!dir_.empty()) std::filesystem::remove_all(dir_);
-  }
+  void TearDown() override { DeleteScratchDirectory(dir_); }
   // Compiles the corpus with -v and the arguments into the test directory;
   // false (with a failure) when no readable progs file came out.
   bool Compile(const std::string &arguments, std::string *printed, ProgsFile *file) {

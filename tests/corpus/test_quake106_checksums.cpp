@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 
+#include "tests/support/scratch_directory.h"
 #include "tests/support/shell_commands.h"
 
 namespace {
@@ -59,16 +60,15 @@ class Quake106Checksum : public ::testing::TestWithParam<TargetChecksum> {};
 TEST_P(Quake106Checksum, ProgsFileIsUnchanged) {
   if (!std::filesystem::exists(std::string(kCorpusDir) + "/progs.src"))
     GTEST_SKIP() << "Quake 1.06 game code not found at " << kCorpusDir;
-  char pattern[] = "/tmp/jexqcc-checksum-XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  const std::string dir = pattern;
+  const std::string dir = MakeScratchDirectory("jexqcc-checksum");
+  ASSERT_FALSE(dir.empty());
   const std::string progs = dir + "/progs.dat";
   const std::string command = std::string("cd '") + kCorpusDir + "' && '" JEXQCC_BINARY_DIR
                               "/jexqcc' -stdout -T" + GetParam().target +
                               " -srcfile progs.src -o '" + progs + "' >/dev/null 2>&1";
   const int status = std::system(command.c_str());
   std::string bytes = ReadWholeFile(progs);
-  std::filesystem::remove_all(dir);
+  DeleteScratchDirectory(dir);
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
   ASSERT_TRUE(BlankCompileDate(&bytes));
   EXPECT_EQ(bytes.size(), GetParam().size);

@@ -15,25 +15,22 @@
 
 #include "compiler/driver/file_host.h"
 #include "tests/support/memory_host.h"
+#include "tests/support/scratch_directory.h"
 
 namespace {
 
 class HostsFileSystem : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/jexqcc-hosts-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    root_ = pattern;
+    root_ = MakeScratchDirectory("jexqcc-hosts");
+    ASSERT_FALSE(root_.empty());
     ASSERT_EQ(mkdir((root_ + "/Src").c_str(), 0755), 0);
     ASSERT_EQ(mkdir((root_ + "/Src/Common").c_str(), 0755), 0);
     Write("/Src/Common/Defs.qc", "float x;");
     Write("/progs.src", "progs.dat\n");
     host_ = FileSystemHost();
   }
-  void TearDown() override {
-    std::string command = "rm -rf '" + root_ + "'";
-    ASSERT_EQ(system(command.c_str()), 0);
-  }
+  void TearDown() override { DeleteScratchDirectory(root_); }
   void Write(const std::string &name, const std::string &text) {
     std::ofstream(root_ + name, std::ios::binary) << text;
   }

@@ -11,6 +11,7 @@
 #include "compiler/codegen/program.h"
 #include "compiler/codegen/string_table.h"
 #include "compiler/codegen/values.h"
+#include "compiler/driver/driver_steps.h"
 #include "compiler/driver/option_tables.h"
 #include "compiler/driver/options.h"
 #include "compiler/language/diagnostics.h"
@@ -28,32 +29,16 @@ namespace {
 class ProgsWriterProgram : public ::testing::Test {
  protected:
   void SetUp() override {
-    UseMemoryHost();
-    ASSERT_TRUE(ReserveHunk());
-    ResetLimits(g_session.limits);
-    g_session.verbosity = 0;
-    ResetFlagDefaults();
+    ASSERT_TRUE(StartMemoryRun());
     ResetOptimisationDefaults();
-    ResetWarningDefaults(false);
-    SelectHashOps(false);
-    const CompilerLimits &l = g_session.limits;
-    g_program = ProgramTables{};
-    g_program.strings = static_cast<char *>(HunkAlloc(size_t(l.maxStrings)));
-    g_program.statements = static_cast<QccStatement *>(
-        HunkAlloc(sizeof(QccStatement) * size_t(l.maxStatements)));
-    g_program.functions = static_cast<QccFunction *>(
-        HunkAlloc(sizeof(QccFunction) * size_t(l.maxFunctions)));
-    g_program.globals = static_cast<uint32_t *>(
-        HunkAlloc(sizeof(uint32_t) * (size_t(l.maxRegs) + 131072)));
+    g_session.verbosity = 0;
+    AllocateRunTables();
+    // Empty output tables; the tests make the system definitions they need.
     g_program.stringsSize = 2;
     g_program.numStatements = 1;
     g_program.numFunctions = 1;
     g_program.numGlobals = 1;
     ResetStringTable();
-    InitTypes(l.maxTypes);
-    InitDefinitions(1024);
-    ResetTemps();
-    g_loadedFiles = nullptr;
     g_pragmas.compressLevel = 0;
     snprintf(g_pragmas.copyrightText, sizeof g_pragmas.copyrightText, "test banner");
     g_targetOption = TargetId;

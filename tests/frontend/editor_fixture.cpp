@@ -12,6 +12,7 @@
 #include "compiler/driver/file_host.h"
 #include "frontend/frontend_state.h"
 #include "frontend/gui/compile_session.h"
+#include "tests/support/scratch_directory.h"
 
 std::vector<std::string> EditorTest::messages_;
 std::deque<EditorAnswer> EditorTest::answers_;
@@ -56,9 +57,8 @@ bool SawMessage(const std::string &caption, const std::string &text) {
 
 // Makes the scratch directory current and records what the editors show.
 void EditorTest::SetUp() {
-  char templ[] = "/tmp/jexqcc-editor-XXXXXX";
-  ASSERT_NE(mkdtemp(templ), nullptr);
-  directory_ = templ;
+  directory_ = MakeScratchDirectory("jexqcc-editor");
+  ASSERT_FALSE(directory_.empty());
   char cwd[4096];
   previousDirectory_ = getcwd(cwd, sizeof cwd) ? cwd : "/";
   ASSERT_EQ(chdir(directory_.c_str()), 0);
@@ -89,8 +89,7 @@ void EditorTest::TearDown() {
   g_dialogs = StandardDialogs();
   g_editorServices = StandardEditorServices();
   if (chdir(previousDirectory_.c_str()) != 0) return;
-  std::string command = "rm -rf '" + directory_ + "'";
-  if (system(command.c_str()) != 0) ADD_FAILURE() << "could not remove " << directory_;
+  DeleteScratchDirectory(directory_);
 }
 
 // Writes bytes to a file of the scratch directory.

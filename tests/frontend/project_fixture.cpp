@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "frontend/settings.h"
+#include "tests/support/scratch_directory.h"
 
 EditorSeamLog g_seamLog;
 
@@ -26,9 +27,8 @@ static void NoAnnotations() {}
 
 // Makes the project directory, enters it, then makes the frame.
 void ProjectTest::SetUp() {
-  char pattern[] = "/tmp/jexqcc-frontend-XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  dir_ = pattern;
+  dir_ = MakeScratchDirectory("jexqcc-frontend");
+  ASSERT_FALSE(dir_.empty());
   char buffer[4096];
   ASSERT_NE(getcwd(buffer, sizeof buffer), nullptr);
   previous_ = buffer;
@@ -54,5 +54,5 @@ void ProjectTest::TearDown() {
   g_frontend.settings = FrontendSettings();
   g_frontend.projectFile.clear();
   ASSERT_EQ(chdir(previous_.c_str()), 0);
-  ASSERT_EQ(system(("rm -rf '" + dir_ + "'").c_str()), 0);
+  DeleteScratchDirectory(dir_);
 }

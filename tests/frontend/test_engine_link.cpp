@@ -33,9 +33,8 @@ class EngineLinkTest : public FrameTest {
  protected:
   void SetUp() override {
     FrameTest::SetUp();
-    char pattern[] = "/tmp/jexqcc-link-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
+    dir_ = MakeScratchDirectory("jexqcc-link");
+    ASSERT_FALSE(dir_.empty());
     Write("debug.qc", kDebugSource);
     Write("progs.src", kDebugProject);
     std::string command = "cd '" + dir_ + "' && '" JEXQCC_BINARY_DIR "/jexqcc' -stdout >/dev/null 2>&1";
@@ -59,7 +58,7 @@ class EngineLinkTest : public FrameTest {
     g_frontend.projectFile.clear();
     FrameTest::TearDown();
     ASSERT_EQ(chdir(previousDirectory_.c_str()), 0);
-    ASSERT_EQ(system(("rm -rf '" + dir_ + "'").c_str()), 0);
+    DeleteScratchDirectory(dir_);
   }
   // Writes a file of the test's directory.
   void Write(const std::string &name, const std::string &text) {

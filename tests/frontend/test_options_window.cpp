@@ -22,6 +22,7 @@
 #include "frontend/options_window.h"
 #include "frontend/runner/compiler_arguments.h"
 #include "frontend/settings.h"
+#include "tests/support/scratch_directory.h"
 
 namespace {
 
@@ -30,9 +31,8 @@ class OptionsWindowTest : public FrameTest {
  protected:
   void SetUp() override {
     FrameTest::SetUp();
-    char pattern[] = "/tmp/jexqcc-options-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
+    dir_ = MakeScratchDirectory("jexqcc-options");
+    ASSERT_FALSE(dir_.empty());
     char *cwd = getcwd(nullptr, 0);
     saved_cwd_ = cwd;
     free(cwd);
@@ -44,7 +44,7 @@ class OptionsWindowTest : public FrameTest {
     DispatchWindowMessages();
     ResetChoices();
     ASSERT_EQ(chdir(saved_cwd_.c_str()), 0);
-    ASSERT_EQ(system(("rm -rf '" + dir_ + "'").c_str()), 0);
+    DeleteScratchDirectory(dir_);
     FrameTest::TearDown();
   }
   static void ResetChoices() {

@@ -172,18 +172,30 @@ TEST_F(DiagnosticsReport, Notes) {
   EXPECT_EQ(g_diag.errorCount, 0);
 }
 
-// Code lookups in both directions.
-TEST_F(DiagnosticsReport, WarningCodes) {
-  EXPECT_EQ(WarningIdFromCode("Q205"), 14);
-  EXPECT_EQ(WarningIdFromCode("q205"), 14);
-  EXPECT_EQ(WarningIdFromCode("j311"), 47);
-  EXPECT_EQ(WarningIdFromCode("Q999"), -1);
-  EXPECT_EQ(WarningIdFromCode(" Q205"), -1);
-  EXPECT_EQ(WarningIdFromCode(""), -1);
-  EXPECT_STREQ(WarningCodeText(WarningId(18)), " Q100");
-  EXPECT_STREQ(WarningCodeText(WarningId(41)), " J210");
-  EXPECT_STREQ(WarningCodeText(WarningId(17)), "");
-  EXPECT_STREQ(WarningCodeText(WarningId(200)), "");
+// The code a message shows names that same warning back to the options
+// and pragmas, in any case: no two warnings share a code, and a code is a
+// letter and three digits after the blank that separates it in messages.
+// Error-class ids and warnings without a code show none.
+TEST_F(DiagnosticsReport, EachShownCodeNamesItsOwnWarning) {
+  for (int id = 0; id < kWarningCount; id++) {
+    const std::string shown = WarningCodeText(WarningId(id));
+    if (shown.empty()) continue;
+    SCOPED_TRACE(shown);
+    ASSERT_EQ(shown.size(), 5u);
+    EXPECT_EQ(shown[0], ' ');
+    EXPECT_TRUE(shown[1] == 'Q' || shown[1] == 'J');
+    EXPECT_EQ(shown.find_first_not_of("0123456789", 2), std::string::npos);
+    EXPECT_EQ(WarningIdFromCode(shown.c_str() + 1), id);
+    std::string lower = shown.substr(1);
+    lower[0] = char(lower[0] - 'A' + 'a');
+    EXPECT_EQ(WarningIdFromCode(lower.c_str()), id);
+  }
+  EXPECT_STREQ(WarningCodeText(kWarnNoEffect), " Q205");
+  EXPECT_STREQ(WarningCodeText(kWarnUndefinedConstant), "");
+  EXPECT_STREQ(WarningCodeText(kErrorSyntax), "");
+  EXPECT_EQ(WarningIdFromCode("Q999"), kWarnNone);
+  EXPECT_EQ(WarningIdFromCode(" Q205"), kWarnNone);
+  EXPECT_EQ(WarningIdFromCode(""), kWarnNone);
 }
 
 // Parse errors: printed at the current position in either style, the first

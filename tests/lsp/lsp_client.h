@@ -37,10 +37,12 @@ class LspClient {
     toServer_ = in[1];
     fromServer_ = out[0];
   }
+  // The end of its input makes the server leave, removing its scratch
+  // directory; one that does not leave within two seconds is killed.
   ~LspClient() {
     CloseInput();
     if (fromServer_ >= 0) close(fromServer_);
-    if (pid_ > 0 && !exited_) {
+    if (pid_ > 0 && !exited_ && WaitForExit(200) < 0) {
       kill(pid_, SIGKILL);
       waitpid(pid_, nullptr, 0);
     }
@@ -109,10 +111,10 @@ class LspClient {
   // Initializes the server.
   nlohmann::json Initialize() { return Response(Request("initialize", {{"capabilities", {}}})); }
 
-  // Waits for the server to end; its exit status, or 128 + signal, or -1
-  // after the timeout.
-  int WaitForExit() {
-    for (int i = 0; i < 3000; ++i) {
+  // Waits for the server to end (up to `ticks` hundredths of a second);
+  // its exit status, or 128 + signal, or -1 after the timeout.
+  int WaitForExit(int ticks = 3000) {
+    for (int i = 0; i < ticks; ++i) {
       int status = 0;
       if (waitpid(pid_, &status, WNOHANG) == pid_) {
         exited_ = true;

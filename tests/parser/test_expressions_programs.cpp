@@ -30,8 +30,6 @@ class ExpressionProgramsTest : public ::testing::Test {
   bool Compile(const std::string &source,
                const std::vector<std::string> &arguments) {
     ResetMemoryHost();
-    // The loaded-file list of an earlier run points into its freed hunk.
-    g_loadedFiles = nullptr;
     SetMemoryFile("progs.src", "progs.dat\nmain.qc\n");
     SetMemoryFile("main.qc", std::string(kPrelude) + source);
     std::vector<std::string> args = {"-srcfile", "progs.src"};

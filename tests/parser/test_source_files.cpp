@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "compiler/codegen/defs.h"
+#include "compiler/language/diagnostics.h"
 #include "tests/driver/driver_test_support.h"
 #include "tests/parser/parser_test_support.h"
 
@@ -43,6 +44,32 @@ TEST_F(SourceFilesTest, AutoprototypingCompilesEveryFileTwice) {
   const QccDef *value = LookupDef("value", nullptr, -1, kDefSilent);
   ASSERT_NE(value, nullptr);
   EXPECT_EQ(value->value[0], 0x40A00000u);
+}
+
+// Each warning prints once and counts once under -Fautoproto: the real
+// pass gives what both passes read; the misplaced pragma, which only the
+// prototyping pass heeds, is given there. -Tparse, with no real pass,
+// gives them all.
+TEST_F(SourceFilesTest, AutoprototypingWarnsOnce) {
+  SetMemoryFile("progs.src", "progs.dat\na.qc\n");
+  SetMemoryFile("a.qc",
+                "#pragma bogus\n"
+                "#define A 1\n"
+                "#define A 2\n"
+                "float x;\n"
+                "#pragma autoproto\n"
+                "void() main = { x == 1; };\n");
+  const char *const kWarnings[] = {
+      "a.qc:1: warning Q120: Unknown pragma 'bogus'\n",
+      "a.qc:3: warning: Alternate precompiler definition of A\n",
+      "a.qc:5: warning Q120: #pragma autoproto must appear before any definitions\n",
+  };
+  ASSERT_TRUE(Run({"-srcfile", "progs.src", "-Fautoproto"})) << Printed();
+  for (const char *warning : kWarnings) EXPECT_EQ(CountText(Printed(), warning), 1) << warning;
+  EXPECT_EQ(CountText(Printed(), "a.qc:6: warning Q205: Statement does not do anything"), 1);
+  EXPECT_EQ(g_diag.warningCount, 5) << Printed();  // with the CRC warning
+  Run({"-srcfile", "progs.src", "-Tparse"});
+  for (const char *warning : kWarnings) EXPECT_EQ(CountText(Printed(), warning), 1) << warning;
 }
 
 // After a definition the pragma only warns: one pass, the flag stays off.

@@ -186,10 +186,11 @@ TEST_F(TermsTest, EntityFields) {
   EXPECT_TRUE(PrintedHas("a is not a field"));
 }
 
-// A component of a vector field written on an entity goes into the
-// entity's component field: a field name's own words, chosen by tests for a
-// variable index where the target cannot index them; for a field held in a
-// variable, the held number plus the index, on the targets that can add.
+// A component of a vector field written on an entity, or read by a
+// variable index, is the entity's component field: a field name's own
+// words, chosen by tests for a variable index where the target cannot
+// index them; for a field held in a variable, the held number plus the
+// index, on the targets that can add.
 TEST_F(TermsTest, ComponentsOfVectorFieldsAreWrittenInTheEntity) {
   struct TargetCases {
     TargetFormat target;
@@ -209,6 +210,10 @@ TEST_F(TermsTest, ComponentsOfVectorFieldsAreWrittenInTheEntity) {
          "STORE_F angles+2, t1, -; LT_F x, 1.5f, t2; IFNOT t2, offset_2, -; "
          "STORE_F angles+1, t1, -; LT_F x, 0.5f, t3; IFNOT t3, offset_2, -; "
          "STORE_F angles+0, t1, -; FLDADDRESS e, t1, t4; STOREP_F 5f, t4, -"},
+        {"f = e.angles[x]",
+         "STORE_F angles+2, t1, -; LT_F x, 1.5f, t2; IFNOT t2, offset_2, -; "
+         "STORE_F angles+1, t1, -; LT_F x, 0.5f, t3; IFNOT t3, offset_2, -; "
+         "STORE_F angles+0, t1, -; LOADF_F e, t1, t4; STORE_F t4, f, -"},
         {"f = e.heading.y", "LOADF_V e, heading, t1; STORE_F t1+1, f, -"},
         {"e.(heading).z = 5", "error"},
         {"e.heading.z = 5", "error"},

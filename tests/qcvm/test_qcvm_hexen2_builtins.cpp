@@ -10,6 +10,7 @@
 #include <fstream>
 #include <string>
 
+#include "tests/support/scratch_directory.h"
 #include "tests/support/shell_commands.h"
 
 namespace {
@@ -57,24 +58,19 @@ void() monster_imp = {
 };
 )";
 
-class QcvmHexen2Builtins : public ::testing::Test {
+class QcvmHexen2Builtins : public ScratchDirectoryTest {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/qcvm-hexen2-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-    std::ofstream(dir_ + "/progs.src") << "progs.dat\nprog.qc\n";
-    std::ofstream(dir_ + "/prog.qc") << kProgram;
+    ScratchDirectoryTest::SetUp();
+    Write("progs.src", "progs.dat\nprog.qc\n");
+    Write("prog.qc", kProgram);
     std::string printed;
-    ASSERT_EQ(RunShellCommand("cd '" + dir_ + "' && '" JEXQCC_BINARY_DIR "/jexqcc' -stdout -Thexen2", &printed), 0)
-        << printed;
+    ASSERT_EQ(RunJexqcc("-stdout -Thexen2", &printed), 0) << printed;
   }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
   // Runs qcvm on the compiled program with the arguments before its name.
   int Run(const std::string &arguments, std::string *output) {
     return RunShellCommand("'" JEXQCC_BINARY_DIR "/qcvm' --hexen2 " + arguments + " '" + dir_ + "/progs.dat'", output);
   }
-  std::string dir_;
 };
 
 TEST_F(QcvmHexen2Builtins, SpawnFunctionRunsOnHexen2Numbers) {

@@ -1,9 +1,7 @@
 // targets: jex dp
 // Accessor properties whose functions take the object by reference change
 // the global they are used on.
-void(string s) print = #339;
-string(float f) ftos = #26;
-string(vector v) vtos = #27;
+#include "expect.qc"
 
 accessor counter : float {
   get *float next = { *this = *this + 1; return *this; };
@@ -21,10 +19,13 @@ point p;
 
 void() main = {
   k = 5;
-  print(ftos(k.next)); print(" "); print(ftos(k.next)); print(" ");
+  expect("k.next", k.next, 6);
+  expect("k.next again", k.next, 7);
   k.reset = 0;
-  print(ftos(k.next)); print(" "); print(ftos(k.peek)); print("\n");
+  expect("k.next after reset", k.next, 1);
+  expect("k.peek", k.peek, 1);
   p = '1 2 3';
   p.x = p.x + 10;
-  print(vtos(p)); print("\n");
+  expectv("p", p, '11 2 3');
+  print("done\n");
 };

@@ -4,9 +4,7 @@
 // one, read, written and indexed; the index of the default property can be
 // a name given as a string. Two get functions are inline and are copied
 // into their callers.
-void(string s) print = #339;
-string(float f) ftos = #26;
-string(vector v) vtos = #27;
+#include "expect.qc"
 entity() spawn = #14;
 .string netname;
 .string classname;
@@ -41,13 +39,18 @@ void() main = {
   t = spawn();
   *t = "bob";
   t.kind = "player";
-  print(*t); print(" "); print(t.kind); print(" "); print(t.netname); print("\n");
+  expects("*t", *t, "bob");
+  expects("t.kind", t.kind, "player");
+  expects("t.netname", t.netname, "bob");
   s = 1;
   s[0] = '1 2 3';
   s[2] = '7 8 9';
   s.first = s.first + '1 1 1';
-  print(vtos(store[1])); print(vtos(s[2])); print(vtos(store[3])); print("\n");
-  print(s.name[2]); print("\n");
+  expectv("store[1]", store[1], '2 3 4');
+  expectv("s[2]", s[2], '7 8 9');
+  expectv("store[3]", store[3], '7 8 9');
+  expects("s.name[2]", s.name[2], "3");
   tb = 5;
-  print(ftos(tb.one + tb.two + tb["other"])); print("\n");
+  expect("tb.one + tb.two + tb[\"other\"]", tb.one + tb.two + tb["other"], 8);
+  print("done\n");
 };

@@ -3,8 +3,7 @@
 // accessors without bounds checks.
 // options: -Ffastarrays -Fnoboundchecks -O3
 // targets: standard hexen2 dp jex jexdbg jexh2 kk7 qtest
-void(string s) print = #339;
-string(float f) ftos = #26;
+#include "expect.qc"
 
 float ten[10];
 float many[20];
@@ -22,9 +21,8 @@ void() main = {
   total = 0;
   for (i = 19; i >= 0; i = i - 1)
     total = total + many[i];
-  print(ftos(total));
-  print(" ");
+  expect("total", total, 715);
   v = vecs[7];
-  print(ftos(v_x + v_y + v_z));
-  print("\n");
+  expect("v_x + v_y + v_z", v_x + v_y + v_z, 135);
+  print("done\n");
 };

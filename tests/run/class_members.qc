@@ -2,9 +2,7 @@
 // a non-virtual method given self as its argument (the object is put into
 // self for the call and self is restored after it), and a virtual method
 // stored as a think function and called through it.
-void(string s) print = #339;
-string(float f) ftos = #26;
-string(vector v) vtos = #27;
+#include "expect.qc"
 entity() spawn = #14;
 entity self;
 .string classname;
@@ -26,11 +24,14 @@ void() main = {
   self = m;
   n.pos = '1 2 3';
   n.marks[1] = 5;
-  print(ftos(n.combine(1, 2))); print(" ");
+  expect("n.combine(1, 2)", n.combine(1, 2), 8);
   n.link(self);
-  print(n.next.classname); print(" "); print(vtos(n.pos)); print(" ");
+  expects("n.next.classname", n.next.classname, "linked");
+  expectv("n.pos", n.pos, '1 2 3');
   n.tick(); n.tick();
-  print(ftos(n.marks[1])); print(" ");
+  expect("n.marks[1] after two ticks", n.marks[1], 7);
   self = n; self.think();
-  print(ftos(n.marks[1])); print(" "); print(self == n ? "self kept" : "self lost"); print("\n");
+  expect("n.marks[1] after think", n.marks[1], 8);
+  expect("self kept", self == n, 1);
+  print("done\n");
 };

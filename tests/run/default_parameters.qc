@@ -1,9 +1,7 @@
 // Default parameter values: a call that leaves parameters out passes
 // their defaults (numbers, negative numbers, strings, vectors, fields and
 // functions, also through a cast); given arguments replace them.
-void(string s) print = #339;
-string(float f) ftos = #26;
-string(vector v) vtos = #27;
+#include "expect.qc"
 entity() spawn = #14;
 
 entity world;
@@ -47,20 +45,15 @@ vector(vector v = '1 2 3') same = { return v; };
 void() main = {
   report();
   report(1);
-  print(ftos(clampv(5)));
-  print(" ");
-  print(ftos(clampv(-5)));
-  print(" ");
-  print(ftos(clampv(5, 0, 10)));
-  print(" ");
-  print(ftos(clampv(-0.5, 0)));
-  print("\n");
-  print(ftos(check(world)));
-  print(ftos(check(world, never)));
-  print("\n");
+  expect("clampv(5)", clampv(5), 1);
+  expect("clampv(-5)", clampv(-5), -1);
+  expect("clampv(5, 0, 10)", clampv(5, 0, 10), 5);
+  expect("clampv(-0.5, 0)", clampv(-0.5, 0), 0);
+  expect("check(world)", check(world), 1);
+  expect("check(world, never)", check(world, never), 0);
   show();
   show("armor", armor);
-  print(vtos(same()));
-  print(vtos(same('4 5 6')));
-  print("\n");
+  expectv("same()", same(), '1 2 3');
+  expectv("same('4 5 6')", same('4 5 6'), '4 5 6');
+  print("done\n");
 };

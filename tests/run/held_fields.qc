@@ -3,20 +3,12 @@
 // field after the variable (the targets with integer instructions compute
 // the component field).
 // targets: dp jex jexdbg jexh2
-void(string s) print = #339;
-string(float f) ftos = #26;
+#include "expect.qc"
 entity() spawn = #14;
 
 entity self;
 .vector origin;
 .vector angles;
-
-void(string label, float v) show = {
-  print(label);
-  print(" ");
-  print(ftos(v));
-  print("\n");
-};
 
 // Writes through a field parameter.
 void(.vector g) nudge = {
@@ -34,10 +26,11 @@ void() main = {
   self.f[i] *= 5;
   .float component = f.x;
   self.component -= 3;
-  show("angles x", self.angles_x);
-  show("angles y", self.angles_y);
-  show("angles z", self.angles_z);
-  show("origin x", self.origin_x);
-  show("origin y", self.origin_y);
-  show("read y", self.f.y);
+  expect("angles x", self.angles_x, -2);
+  expect("angles y", self.angles_y, 10);
+  expect("angles z", self.angles_z, 20);
+  expect("origin x", self.origin_x, 0);
+  expect("origin y", self.origin_y, 0);
+  expect("read y", self.f.y, 10);
+  print("done\n");
 };

@@ -2,8 +2,7 @@
 // whose locals are always written before they are read place them in one
 // shared area, and a call keeps the caller's values intact.
 // options: -Olocals_overlapping
-void(string s) print = #339;
-string(float f) ftos = #26;
+#include "expect.qc"
 
 float(float n) square = {
   local float r;
@@ -41,10 +40,8 @@ void() main = {
   b = nested(3);
   counter();
   sumsquares(2);
-  print(ftos(a));
-  print(" ");
-  print(ftos(b));
-  print(" ");
-  print(ftos(counter()));
-  print("\n");
+  expect("sumsquares(4)", a, 30);
+  expect("nested(3)", b, 60);
+  expect("counter()", counter(), 1);
+  print("done\n");
 };

@@ -1,8 +1,7 @@
 // spawn(Class, field: value): the new entity gets its fields and its
 // generated spawn function runs with it as self (setting its classname);
 // self is restored afterwards.
-void(string s) print = #339;
-string(float f) ftos = #26;
+#include "expect.qc"
 entity() spawn = #14;
 entity self;
 .string classname;
@@ -14,10 +13,8 @@ void() main = {
   self = spawn();
   self.classname = "caller";
   e = spawn(monster, health: 5);
-  print(e.classname);
-  print(" ");
-  print(ftos(e.health));
-  print(" ");
-  print(self.classname);
-  print("\n");
+  expects("e.classname", e.classname, "monster");
+  expect("e.health", e.health, 5);
+  expects("self.classname", self.classname, "caller");
+  print("done\n");
 };

@@ -1,19 +1,11 @@
 // Struct parameters of one to three words arrive whole, before and after
 // other parameters, and an inout struct comes back whole.
 // options: -Kinout
-void(string s) print = #339;
-string(float f) ftos = #26;
+#include "expect.qc"
 
 struct single { float a; };
 struct pair { float a; float b; };
 struct triple { float a; float b; float c; };
-
-void(string label, float v) show = {
-  print(label);
-  print(" ");
-  print(ftos(v));
-  print("\n");
-};
 
 float(single s, pair p, float after) sumpair = {
   return s.a * 1000 + p.a * 10 + p.b + after * 100;
@@ -39,8 +31,9 @@ void() main = {
   t.a = 3;
   t.b = 4;
   t.c = 5;
-  show("pair", sumpair(s, p, 7));
-  show("triple", sumtriple(9, t, p));
+  expect("pair", sumpair(s, p, 7), 6712);
+  expect("triple", sumtriple(9, t, p), 934512);
   swap(p);
-  show("inout", p.a * 10 + p.b);
+  expect("inout", p.a * 10 + p.b, 21);
+  print("done\n");
 };

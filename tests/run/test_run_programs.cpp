@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/scratch_directory.h"
 #include "tests/support/shell_commands.h"
 
 namespace {
@@ -107,14 +108,10 @@ void CopyIncludes(const std::string &dir) {
 class RunPrograms : public ::testing::TestWithParam<RunCase> {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/jexqcc-run-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
+    dir_ = MakeScratchDirectory("jexqcc-run");
+    ASSERT_FALSE(dir_.empty());
   }
-  void TearDown() override {
-    if (!dir_.empty() && system(("rm -rf '" + dir_ + "'").c_str())) {
-    }
-  }
+  void TearDown() override { DeleteScratchDirectory(dir_); }
   std::string dir_;
 };
 

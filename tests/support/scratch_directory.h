@@ -1,5 +1,5 @@
-// A test that runs the built jexqcc program in a scratch directory of its
-// own, removed afterwards.
+// Scratch directories of the tests, and a test that runs the built jexqcc
+// program in a scratch directory of its own, removed afterwards.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -7,21 +7,31 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 
+// Makes a fresh directory under /tmp whose name starts with `prefix`;
+// returns its path, or "" when it cannot be made.
+inline std::string MakeScratchDirectory(const std::string &prefix) {
+  std::string pattern = "/tmp/" + prefix + "-XXXXXX";
+  return mkdtemp(pattern.data()) ? pattern : std::string();
+}
+
+// Removes a scratch directory and everything in it (nothing for "").
+inline void DeleteScratchDirectory(const std::string &dir) {
+  std::error_code ignored;
+  if (!dir.empty()) std::filesystem::remove_all(dir, ignored);
+}
+
 class ScratchDirectoryTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/jexqcc-test-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
+    dir_ = MakeScratchDirectory("jexqcc-test");
+    ASSERT_FALSE(dir_.empty());
   }
-  void TearDown() override {
-    std::string command = "rm -rf '" + dir_ + "'";
-    ASSERT_EQ(system(command.c_str()), 0);
-  }
+  void TearDown() override { DeleteScratchDirectory(dir_); }
   // Writes a file of the scratch directory.
   void Write(const std::string &name, const std::string &data) {
     std::ofstream(dir_ + "/" + name, std::ios::binary) << data;

@@ -17,39 +17,40 @@ struct QccDef {
   const char *comment;  // documentation text, or null
   QccDef *next;         // next definition in creation order
   QccDef *nextLocal;    // next on the locals chain of the current function
-  uint32_t offset;      // words from the start of the root's block
-  uint32_t placedFrom;  // a placed root's offset before storage assignment
   QccFunction *scope;   // owning function of a local; null otherwise
   QccDef *lastSub;      // last definition made with this one
-  int32_t initialised;  // 0 no, 1 yes, 2 extern, 3 provisional
-  int32_t constant;     // 0 variable, 1 constant, 2 constant field
   QccDef *root;         // owner of the storage block (itself for a root)
   uint32_t *value;      // the root's storage block
+  TempSlot *tempSlot;   // temporaries only; null otherwise
+  uint32_t offset;      // words from the start of the root's block
+  uint32_t placedFrom;  // a placed root's offset before storage assignment
   uint32_t storageSize; // words: type size * max(arraySize, 1)
   int32_t refCount;     // live references (only the root's counts)
   int32_t callCount;    // calls of this function emitted so far
   int32_t file;         // string-table offset of the defining file
   int32_t line;         // line of the definition
   int32_t arraySize;    // 0 for no array; -1 while the size is unknown
+  int32_t createdAt;    // statement count when made (temporaries)
+  // The small fields share one word: a big program has a million records.
+  int8_t initialised;   // 0 no, 1 yes, 2 extern, 3 provisional
+  int8_t constant;      // 0 variable, 1 constant, 2 constant field
 
   // Mark bits, group A.
-  bool referenced;
-  bool shared;
-  bool saved;
-  bool isStatic;
-  bool hidden;
+  bool referenced : 1;
+  bool shared : 1;
+  bool saved : 1;
+  bool isStatic : 1;
+  bool hidden : 1;
   // Mark bits, group B.
-  bool notWritten;
-  bool isInline;
-  bool used;
-  bool local;
+  bool notWritten : 1;
+  bool isInline : 1;
+  bool used : 1;
+  bool local : 1;
   // Storage assignment's marks of a root (valid from storage assignment on).
-  bool markNeeded;  // the group gets storage
-  bool markPlaced;  // the group has its storage
-  bool markInUse;   // a definition of the group is used or referenced
-
-  int32_t createdAt;   // statement count when made (temporaries)
-  TempSlot *tempSlot;  // temporaries only; null otherwise
+  bool markNeeded : 1;  // the group gets storage
+  bool markPlaced : 1;  // the group has its storage
+  bool markInUse : 1;   // a definition of the group is used or referenced
+  bool returnHolder : 1;  // the definition of a return-value holder
   // Immediates allocate a small value area directly behind the record.
 };
 

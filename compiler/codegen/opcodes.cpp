@@ -100,22 +100,6 @@ int RowByName(const char *name) {
   return -1;
 }
 
-// The stored form of a value.
-QccOperand PackOperand(const QccValue &value) {
-  return QccOperand{HunkRef(value.def), value.offset, HunkRef(value.type)};
-}
-
-// The value of a stored operand.
-QccValue UnpackOperand(const QccOperand &operand) {
-  return QccValue{OperandDef(operand), operand.offset,
-                  static_cast<QccType *>(HunkRecord(operand.typeRef))};
-}
-
-// Points the operand at another definition.
-void SetOperandDef(QccOperand *operand, QccDef *def) {
-  operand->defRef = HunkRef(def);
-}
-
 // A statement with its operands unpacked.
 UnpackedStatement UnpackStatement(const QccStatement &st) {
   return UnpackedStatement{st.op, UnpackOperand(st.a), UnpackOperand(st.b),

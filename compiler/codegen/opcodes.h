@@ -361,15 +361,23 @@ struct UnpackedStatement {
 };
 UnpackedStatement UnpackStatement(const QccStatement &st);
 
-// The stored form of a value, and the value of a stored operand.
-QccOperand PackOperand(const QccValue &value);
-QccValue UnpackOperand(const QccOperand &operand);
+// The stored form of a value.
+inline QccOperand PackOperand(const QccValue &value) {
+  return QccOperand{HunkRef(value.def), value.offset, HunkRef(value.type)};
+}
 // The definition of a stored operand, or null.
 inline QccDef *OperandDef(const QccOperand &operand) {
   return static_cast<QccDef *>(HunkRecord(operand.defRef));
 }
+// The value of a stored operand.
+inline QccValue UnpackOperand(const QccOperand &operand) {
+  return QccValue{OperandDef(operand), operand.offset,
+                  static_cast<QccType *>(HunkRecord(operand.typeRef))};
+}
 // Makes the operand name `def` (or nothing), keeping offset and type.
-void SetOperandDef(QccOperand *operand, QccDef *def);
+inline void SetOperandDef(QccOperand *operand, QccDef *def) {
+  operand->defRef = HunkRef(def);
+}
 
 // The instruction name of a row, or "<BAD OPCODE>" when out of range.
 const char *OpcodeName(int op);

@@ -286,12 +286,8 @@ QccDef *ReturnGlobal() {
   return g_temps.returnGlobal;
 }
 
-// True when the definition is one of the run's return-value holders.
-bool IsReturnHolder(const QccDef *def) {
-  for (const ReturnHolder *h = g_temps.holders; h; h = h->next)
-    if (&h->def == def) return true;
-  return false;
-}
+// True when the definition is a return-value holder's.
+bool IsReturnHolder(const QccDef *def) { return def && def->returnHolder; }
 
 // A holder for what the last call left in the return global.
 QccValue NewReturnHolder(const QccValue &value, QccType *type) {
@@ -304,6 +300,7 @@ QccValue NewReturnHolder(const QccValue &value, QccType *type) {
   def->storageSize = TempSize(type);
   def->notWritten = true;
   def->referenced = true;
+  def->returnHolder = true;
   def->createdAt = g_program.numStatements;
   h->standsFor = returnGlobal;
   h->next = g_temps.holders;

@@ -64,6 +64,22 @@ const char *SectionString(const ProgsSections &s, int32_t offset) {
   return s.strings + offset;
 }
 
+// The global offset an operand stands for.
+inline uint32_t OperandOffset(const QccOperand &operand) {
+  const QccDef *def = OperandDef(operand);
+  return (def ? def->offset : 0u) + uint32_t(operand.offset);
+}
+
+// Statement record `index`: from the table, or made from the compiler's
+// statement; the reserved statement 0 keeps only its line.
+inline ProgsStatement StatementRecord(const ProgsSections &s, int32_t index) {
+  if (!s.compiledStatements) return s.statements[index];
+  const QccStatement &st = s.compiledStatements[index];
+  if (index == 0) return ProgsStatement{0, 0, 0, 0, st.line};
+  return ProgsStatement{uint32_t(st.op), OperandOffset(st.a),
+                        OperandOffset(st.b), OperandOffset(st.c), st.line};
+}
+
 // The opcode as written: the Hexen II targets number their calls CALL1..8.
 uint32_t WrittenOpcode(const ProgsSections &s, uint32_t op) {
   if (!TargetIsHexen2(s.format.target)) return op;
@@ -108,7 +124,7 @@ void WriteStatements(const ProgsSections &s, std::vector<uint8_t> &file,
                                                                                  : 8;
   uint8_t *p = Extend(file, recordSize * size_t(s.numStatements > 0 ? s.numStatements : 0));
   for (int32_t i = 0; i < s.numStatements; ++i) {
-    const ProgsStatement st = SectionStatement(s, i);
+    const ProgsStatement st = StatementRecord(s, i);
     uint32_t op = WrittenOpcode(s, st.op);
     switch (s.format.layout) {
       case Layout32:
@@ -237,27 +253,12 @@ size_t EstimateFileSize(const ProgsSections &s) {
   return bytes;
 }
 
-// The global offset an operand stands for.
-uint32_t OperandOffset(const QccOperand &operand) {
-  const QccDef *def = OperandDef(operand);
-  return (def ? def->offset : 0u) + uint32_t(operand.offset);
-}
-
 }  // namespace
-
-// A record of the table, or one made from the compiler's statement; the
-// reserved statement 0 keeps only its line.
-ProgsStatement SectionStatement(const ProgsSections &s, int32_t index) {
-  if (!s.compiledStatements) return s.statements[index];
-  const QccStatement &st = s.compiledStatements[index];
-  if (index == 0) return ProgsStatement{0, 0, 0, 0, st.line};
-  return ProgsStatement{uint32_t(st.op), OperandOffset(st.a),
-                        OperandOffset(st.b), OperandOffset(st.c), st.line};
-}
 
 // The line of a statement record.
 int32_t SectionStatementLine(const ProgsSections &s, int32_t index) {
-  return s.compiledStatements ? s.compiledStatements[index].line : s.statements[index].line;
+  return s.compiledStatements ? s.compiledStatements[index].line
+                              : s.statements[index].line;
 }
 
 // Lays out the whole file.

@@ -85,9 +85,7 @@ struct ProgsSections {
   int32_t numEmbedded;
 };
 
-// Statement record `index` of the sections.
-ProgsStatement SectionStatement(const ProgsSections &sections, int32_t index);
-// Its source line alone (the operands' offsets are not looked up).
+// The line of statement record `index` of the sections.
 int32_t SectionStatementLine(const ProgsSections &sections, int32_t index);
 
 // Lays the file out into `file`: header, banner block and every section

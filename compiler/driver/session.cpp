@@ -61,6 +61,7 @@ bool ReserveHunk() {
       g_session.hunk = static_cast<unsigned char *>(block);
       g_session.hunkSize = size;
       g_session.hunkUsed = 0;
+      ++g_session.hunkGeneration;
       return true;
     }
   }
@@ -78,10 +79,9 @@ void *HunkAlloc(size_t size) {
   return block;
 }
 
-// Stops the compile on a record reference outside the hunk (HunkRef's
-// references are offset / 8 + 1: records are 8-byte aligned and the hunk is
-// at most 512 MiB, so they fit 32 bits).
-void FailHunkRef() {
+// A reference was asked for a record outside the hunk: a fault of the
+// compiler itself.
+void ReportRecordOutsideHunk() {
   FatalError(kWarnGeneral, "internal error: record outside the compile hunk");
 }
 

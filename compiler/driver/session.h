@@ -102,6 +102,8 @@ struct CompilerSession {
   unsigned char *hunk;
   size_t hunkSize;
   size_t hunkUsed;
+  uint64_t hunkGeneration;  // counts the reservations, so tables kept
+                            // across runs know when their hunk went away
 };
 
 extern CompilerSession g_session;
@@ -130,16 +132,17 @@ struct ParseErrorSignal {};
 // filled".
 void *HunkAlloc(size_t size);
 
-// The fatal error of HunkRef for a pointer outside the hunk.
-[[noreturn]] void FailHunkRef();
 // A 32-bit reference to a record inside the hunk (its offset in 8-byte
 // units, plus one), 0 for null; fatal for a pointer outside the hunk.
-// Inline: every emitted operand takes one.
+// Records are 8-byte aligned and the hunk is at most 512 MiB, so the
+// reference fits 32 bits.
+[[noreturn]] void ReportRecordOutsideHunk();
 inline uint32_t HunkRef(const void *record) {
   if (!record) return 0;
-  const unsigned char *at = static_cast<const unsigned char *>(record);
-  size_t offset = size_t(at - g_session.hunk);
-  if (at < g_session.hunk || offset >= g_session.hunkUsed || offset % 8) FailHunkRef();
+  // Unsigned, so a record below the hunk also lands past its end.
+  uintptr_t offset = reinterpret_cast<uintptr_t>(record) -
+                     reinterpret_cast<uintptr_t>(g_session.hunk);
+  if (offset >= g_session.hunkUsed || offset % 8) ReportRecordOutsideHunk();
   return uint32_t(offset / 8 + 1);
 }
 // The record of a reference made by HunkRef, or null for 0.

@@ -115,7 +115,7 @@ bool LexCheckName(const char *text);
 // Keyword test: "__"-prefixed spellings match in any case, even disabled.
 bool LexCheckKeyword(bool enabled, const char *text);
 // Takes the current name (or "..."), copied to the hunk; advances.
-char *LexParseName();
+const char *LexParseName();
 // LexCheckPunct that also captures a same-line comment after the match
 // into *comment (untouched when there is none).
 bool LexCheckPunctCapture(const char *text, const char **comment);

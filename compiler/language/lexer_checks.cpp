@@ -9,6 +9,7 @@
 #include "compiler/language/diagnostics.h"
 #include "compiler/language/lexer.h"
 #include "compiler/language/lexer_internal.h"
+#include "compiler/language/name_pool.h"
 
 // True when the current token's text equals `text`, first byte first.
 static inline bool TokenTextIs(const char *text) {
@@ -57,8 +58,8 @@ bool LexCheckKeyword(bool enabled, const char *text) {
   return match;
 }
 
-// Takes the current name (or "...") into the hunk and advances.
-char *LexParseName() {
+// Takes the current name (or "...") from the name pool and advances.
+const char *LexParseName() {
   if (g_lexer.tokenKind == TokenEof)
     ParseError(kErrorExpected, "unexpected EOF");
   if (g_lexer.tokenKind != TokenName &&
@@ -66,7 +67,10 @@ char *LexParseName() {
     ParseError(kErrorExpected, "\"%s\" - not a name", g_lexer.tokenText);
   if (g_lexer.tokenLength > kMaxParsedNameLength)
     ParseError(kErrorExpected, "name too long");
-  char *name = HunkStrdup(g_lexer.tokenText);
+  size_t length = size_t(g_lexer.tokenLength);
+  if (length >= kTokenTextSize || g_lexer.tokenText[length] != 0)
+    length = strlen(g_lexer.tokenText);
+  const char *name = PoolName(g_lexer.tokenText, length);
   LexNext();
   return name;
 }

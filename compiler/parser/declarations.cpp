@@ -250,7 +250,7 @@ QccType *NamedClass(const char *className) {
 
 // One declarator: name, array size, parameter list, definition, value.
 void ParseDeclarator(DeclStatement &s) {
-  char *name = LexParseName();
+  const char *name = LexParseName();
   if (!s.className && LexCheckPunct("::")) {
     s.className = name;
     name = LexParseName();

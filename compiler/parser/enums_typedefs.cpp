@@ -113,7 +113,7 @@ void ParseEnum(bool flagsMode) {
   LexExpect("{");
   EnumValue next{0.0f, 0};
   for (;;) {
-    char *name = LexParseName();
+    const char *name = LexParseName();
     EnumValue v = next;
     if (LexCheckPunct("=")) v = ParseEnumMemberValue();
     if (flagsMode) CheckFlagValue(v, integers);
@@ -139,7 +139,7 @@ void ParseTypedef() {
   if (!type)
     ParseError(kErrorBadTypeDefinition, "typedef found unexpected tokens");
   if (LexCheckPunct("*")) {
-    char *name = LexParseName();
+    const char *name = LexParseName();
     QccType *pointer = NewType(name, kTypePointer, false);
     pointer->target = type;
     pointer->size = TypeKindSize(kTypePointer);

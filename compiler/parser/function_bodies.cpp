@@ -222,7 +222,7 @@ void FinishBody(QccFunction *f, QccDef *mark) {
 // The reacc local declarations "name : type ;" before a body's "{".
 void ParseReaccLocals(QccFunction *f) {
   while (!LexCheckPunct("{")) {
-    char *name = LexParseName();
+    const char *name = LexParseName();
     LexExpect(":");
     QccType *type = ParseType(false, false);
     if (!type) ParseError(kWarnGeneral, "Unexpected EOF");

@@ -68,7 +68,7 @@ void ParseForInitItem() {
   if (g_lexer.tokenKind != TokenName)
     ParseError(kWarnGeneral, "expected a name, found \"%s\"",
                g_lexer.tokenText);
-  char *name = LexParseName();
+  const char *name = LexParseName();
   QccDef *def = FindOrCreateDef(type, name, g_defs.currentFunction, kDefCreate, 0, 0);
   if (!def) ParseError(kWarnGeneral, "cannot declare %s here", name);
   LexExpect("=");

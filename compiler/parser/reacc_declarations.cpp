@@ -65,7 +65,7 @@ float ParseReaccNumber() {
 
 // "name : type ;" of the object data section.
 void DeclareObjectField() {
-  char *name = LexParseName();
+  const char *name = LexParseName();
   LexExpect(":");
   QccType *type = FieldOf(ParseReaccTypeWord());
   LexExpect(";");
@@ -88,7 +88,7 @@ void DeclareObjectField() {
 
 // "name : type [= value] ; [system ;]" of the variables section.
 void DeclareReaccVariable() {
-  char *name = LexParseName();
+  const char *name = LexParseName();
   LexExpect(":");
   QccType *type = ParseReaccTypeWord();
   QccDef *def = FindOrCreateDef(type, name, nullptr, kDefCreate, 0, kDefSaved);
@@ -176,7 +176,7 @@ bool ParseReaccSectionForm() {
     case ReaccFunctions: {
       if (g_lexer.tokenKind != TokenName || FindNamedType(g_lexer.tokenText))
         return false;
-      char *name = LexParseName();
+      const char *name = LexParseName();
       LexCheckPunct(";");
       QccDef *def = FindOrCreateDef(type_function, name, nullptr, kDefCreate, 0,
                                     kDefSaved | kDefConstant);
@@ -200,7 +200,7 @@ bool ParseReaccSectionForm() {
 bool ParseReaccFunctionDeclaration(QccType *returnType,
                                    const DeclModifiers &mods) {
   if (!LexCheckKeyword(FlagOn(FlagAcc), "function")) return false;
-  char *name = LexParseName();
+  const char *name = LexParseName();
   LexExpect("(");
   QccType *type = ParseReaccParamList(false, returnType);
   LexExpect(";");

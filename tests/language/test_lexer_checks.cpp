@@ -63,7 +63,7 @@ TEST_F(LexerTest, ChecksKeyword) {
 TEST_F(LexerTest, ChecksParseName) {
   std::string longest(254, 'n');
   Start(longest + " ... 5");
-  char *name = LexParseName();
+  const char *name = LexParseName();
   EXPECT_EQ(std::string(name), longest);
   EXPECT_STREQ(LexParseName(), "...");
   EXPECT_THROW(LexParseName(), ParseErrorSignal);
@@ -74,6 +74,23 @@ TEST_F(LexerTest, ChecksParseName) {
   Start(std::string(255, 'n'));
   EXPECT_THROW(LexParseName(), ParseErrorSignal);
   EXPECT_NE(Printed().find("name too long"), std::string::npos);
+}
+
+// A name read again is the same stored copy; a fresh compile hunk starts
+// an empty pool, so no name of the old hunk is handed out.
+TEST_F(LexerTest, ParsedNamesArePooled) {
+  Start("alpha beta alpha alphabet");
+  const char *first = LexParseName();
+  const char *other = LexParseName();
+  EXPECT_EQ(LexParseName(), first);
+  const char *longer = LexParseName();
+  EXPECT_STREQ(first, "alpha");
+  EXPECT_STREQ(other, "beta");
+  EXPECT_STREQ(longer, "alphabet");
+  EXPECT_NE(longer, first);
+  ASSERT_TRUE(ReserveHunk());
+  Start("alpha");
+  EXPECT_STREQ(LexParseName(), "alpha");
 }
 
 TEST_F(LexerTest, ChecksCaptureComment) {

@@ -1,0 +1,99 @@
+// The pool of source names: an open-addressing table of (hash, hunk
+// reference) pairs on the heap, doubled when half full; the texts are in
+// the compile hunk.
+#include "compiler/language/name_pool.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include "compiler/driver/session.h"
+#include "compiler/language/diagnostics.h"
+
+namespace {
+
+enum : uint32_t { kFirstSlots = 1024 };
+
+// One slot: the text's hash and its hunk reference (0 for a free slot).
+struct PoolSlot {
+  uint32_t hash;
+  uint32_t ref;
+};
+
+struct NamePool {
+  PoolSlot *slots;  // heap; capacity a power of two
+  uint32_t capacity;
+  uint32_t count;
+  uint64_t hunkGeneration;  // the hunk the texts are in
+};
+
+NamePool g_namePool;
+
+// FNV-1a over the bytes, eight at a time.
+uint32_t HashBytes(const char *text, size_t length) {
+  uint64_t h = 0xcbf29ce484222325ull;
+  size_t i = 0;
+  for (; i + 8 <= length; i += 8) {
+    uint64_t word;
+    memcpy(&word, text + i, 8);
+    h = (h ^ word) * 0x100000001b3ull;
+  }
+  for (; i < length; ++i) h = (h ^ uint8_t(text[i])) * 0x100000001b3ull;
+  return uint32_t(h ^ (h >> 32));
+}
+
+// A zeroed slot array of `capacity` slots; fatal when the heap is out.
+PoolSlot *NewSlots(uint32_t capacity) {
+  PoolSlot *slots = static_cast<PoolSlot *>(calloc(capacity, sizeof(PoolSlot)));
+  if (!slots) FatalError(kErrorGeneral, "out of memory");
+  return slots;
+}
+
+// Empties the pool for a new hunk.
+void ClearPool() {
+  if (!g_namePool.slots) {
+    g_namePool.slots = NewSlots(kFirstSlots);
+    g_namePool.capacity = kFirstSlots;
+  } else {
+    memset(g_namePool.slots, 0, sizeof(PoolSlot) * g_namePool.capacity);
+  }
+  g_namePool.count = 0;
+  g_namePool.hunkGeneration = g_session.hunkGeneration;
+}
+
+// Doubles the slot array, placing every pair again.
+void GrowPool() {
+  uint32_t capacity = g_namePool.capacity * 2;
+  PoolSlot *slots = NewSlots(capacity);
+  for (uint32_t i = 0; i < g_namePool.capacity; ++i) {
+    PoolSlot slot = g_namePool.slots[i];
+    if (!slot.ref) continue;
+    uint32_t at = slot.hash & (capacity - 1);
+    while (slots[at].ref) at = (at + 1) & (capacity - 1);
+    slots[at] = slot;
+  }
+  free(g_namePool.slots);
+  g_namePool.slots = slots;
+  g_namePool.capacity = capacity;
+}
+
+}  // namespace
+
+// Finds the text's slot; copies the text into the hunk when it is new.
+const char *PoolName(const char *text, size_t length) {
+  if (!g_namePool.slots || g_namePool.hunkGeneration != g_session.hunkGeneration)
+    ClearPool();
+  uint32_t hash = HashBytes(text, length);
+  uint32_t mask = g_namePool.capacity - 1;
+  uint32_t at = hash & mask;
+  for (; g_namePool.slots[at].ref; at = (at + 1) & mask) {
+    if (g_namePool.slots[at].hash != hash) continue;
+    const char *known = static_cast<const char *>(HunkRecord(g_namePool.slots[at].ref));
+    if (memcmp(known, text, length) == 0 && known[length] == 0) return known;
+  }
+  char *copy = static_cast<char *>(HunkAlloc(length + 1));
+  memcpy(copy, text, length);
+  g_namePool.slots[at] = PoolSlot{hash, HunkRef(copy)};
+  if (++g_namePool.count * 2 > g_namePool.capacity) GrowPool();
+  return copy;
+}

@@ -10,17 +10,32 @@
 
 namespace {
 
-// Appends a little-endian 16-bit value.
-void PutU16(std::vector<uint8_t> &file, uint32_t value) {
-  const uint8_t bytes[2] = {uint8_t(value), uint8_t(value >> 8)};
-  file.insert(file.end(), bytes, bytes + 2);
-}
-
 // Appends a little-endian 32-bit value.
 void PutU32(std::vector<uint8_t> &file, uint32_t value) {
   const uint8_t bytes[4] = {uint8_t(value), uint8_t(value >> 8),
                             uint8_t(value >> 16), uint8_t(value >> 24)};
   file.insert(file.end(), bytes, bytes + 4);
+}
+
+// Adds `bytes` zero bytes to the file and returns where they start, for
+// records of known total size filled by StoreU16 and StoreU32.
+uint8_t *Extend(std::vector<uint8_t> &file, size_t bytes) {
+  size_t at = file.size();
+  file.resize(at + bytes);
+  return file.data() + at;
+}
+
+// Stores a little-endian 16-bit value at *p and advances it.
+void StoreU16(uint8_t *&p, uint32_t value) {
+  p[0] = uint8_t(value);
+  p[1] = uint8_t(value >> 8);
+  p += 2;
+}
+
+// Stores a little-endian 32-bit value at *p and advances it.
+void StoreU32(uint8_t *&p, uint32_t value) {
+  for (int i = 0; i < 4; ++i) p[i] = uint8_t(value >> (8 * i));
+  p += 4;
 }
 
 // Stores a little-endian 32-bit value at `at`.
@@ -104,21 +119,23 @@ void WriteStatements(const ProgsSections &s, std::vector<uint8_t> &file,
   header[HdrStatementsOffset] = Here(file);
   header[HdrStatementCount] = s.numStatements;
   if (s.format.compressedLumps & LumpBitStatements) WriteCompressedLump(file);
+  size_t recordSize = s.format.layout == Layout32 || s.format.layout == LayoutKk7 ? 16
+                      : s.format.layout == LayoutQtest                           ? 12
+                                                                                 : 8;
+  uint8_t *p = Extend(file, recordSize * size_t(s.numStatements > 0 ? s.numStatements : 0));
   for (int32_t i = 0; i < s.numStatements; ++i) {
     const ProgsStatement st = StatementRecord(s, i);
     uint32_t op = WrittenOpcode(s, st.op);
     switch (s.format.layout) {
       case Layout32:
       case LayoutKk7:
-        PutU32(file, op), PutU32(file, st.a), PutU32(file, st.b),
-            PutU32(file, st.c);
+        StoreU32(p, op), StoreU32(p, st.a), StoreU32(p, st.b), StoreU32(p, st.c);
         break;
       case LayoutQtest:
-        PutU32(file, uint32_t(st.line));
+        StoreU32(p, uint32_t(st.line));
         [[fallthrough]];
       default:
-        PutU16(file, op), PutU16(file, st.a), PutU16(file, st.b),
-            PutU16(file, st.c);
+        StoreU16(p, op), StoreU16(p, st.a), StoreU16(p, st.b), StoreU16(p, st.c);
         break;
     }
   }
@@ -160,16 +177,16 @@ void WriteFunctions(const ProgsSections &s, std::vector<uint8_t> &file,
 // One definition table; `fields` selects the overflow report of fields.
 void WriteDefs(const ProgsSections &s, const ProgsDef *defs, int32_t count,
                bool fields, std::vector<uint8_t> &file) {
+  size_t recordSize = s.format.layout == Layout32 || s.format.layout == LayoutQtest ? 12 : 8;
+  uint8_t *p = Extend(file, recordSize * size_t(count > 0 ? count : 0));
   for (int32_t i = 0; i < count; ++i) {
     const ProgsDef &d = defs[i];
     switch (s.format.layout) {
       case Layout32:
-        PutU32(file, d.type), PutU32(file, d.offset),
-            PutU32(file, uint32_t(d.name));
+        StoreU32(p, d.type), StoreU32(p, d.offset), StoreU32(p, uint32_t(d.name));
         break;
       case LayoutQtest:
-        PutU32(file, d.type), PutU32(file, uint32_t(d.name)),
-            PutU32(file, d.offset);
+        StoreU32(p, d.type), StoreU32(p, uint32_t(d.name)), StoreU32(p, d.offset);
         break;
       default: {
         uint32_t offset = d.offset;
@@ -178,8 +195,7 @@ void WriteDefs(const ProgsSections &s, const ProgsDef *defs, int32_t count,
                     SectionString(s, d.name));
           offset = 0;
         }
-        PutU16(file, d.type), PutU16(file, offset),
-            PutU32(file, uint32_t(d.name));
+        StoreU16(p, d.type), StoreU16(p, offset), StoreU32(p, uint32_t(d.name));
         break;
       }
     }
@@ -192,7 +208,8 @@ void WriteGlobals(const ProgsSections &s, std::vector<uint8_t> &file,
   header[HdrGlobalsOffset] = Here(file);
   header[HdrGlobalCount] = s.numGlobals;
   if (s.format.compressedLumps & LumpBitGlobals) WriteCompressedLump(file);
-  for (int32_t i = 0; i < s.numGlobals; ++i) PutU32(file, s.globals[i]);
+  uint8_t *p = Extend(file, 4 * size_t(s.numGlobals > 0 ? s.numGlobals : 0));
+  for (int32_t i = 0; i < s.numGlobals; ++i) StoreU32(p, s.globals[i]);
 }
 
 // The embedded files: their scrambled bytes, the count word, the records.

@@ -117,6 +117,22 @@ bool RunFrameDirective(const char *word) {
   return true;
 }
 
+// Writes a non-negative number in decimal and a terminating zero at
+// `text` (room for 11 bytes); returns the digits written. A frame number
+// becomes the token's text this way on every use, cheaper than printf.
+int WriteDecimal(char *text, int32_t value) {
+  char digits[12];
+  int count = 0;
+  uint32_t rest = uint32_t(value);
+  do {
+    digits[count++] = char('0' + rest % 10);
+    rest /= 10;
+  } while (rest);
+  for (int i = 0; i < count; i++) text[i] = digits[count - 1 - i];
+  text[count] = 0;
+  return count;
+}
+
 }  // namespace
 
 // Clears the table, or (at a file start) starts a new model region.
@@ -165,7 +181,6 @@ FrameMacroResult HandleFrameMacroAtScanPos() {
   if (value < 0)
     ParseError(kErrorBadFrameMacro, "Unknown frame macro $%s", word);
   LexSetFloatImmediate(float(value));
-  FormatInto(g_lexer.tokenText, sizeof g_lexer.tokenText, "%i", value);
-  g_lexer.tokenLength = int(strlen(g_lexer.tokenText));
+  g_lexer.tokenLength = WriteDecimal(g_lexer.tokenText, value);
   return FrameMacroToken;
 }

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <new>
 
 #include "compiler/driver/option_tables.h"
 #include "compiler/driver/session.h"
@@ -28,7 +29,13 @@ struct ParamDepthScope {
 
 // The parameters gathered for one list.
 struct ParamCollector {
-  QccParam params[kMaxParams];
+  // Room for the parameters; only the first `count` are ever stored or
+  // read, so the 136 slots are not constructed for every list.
+  union Slot {
+    QccParam param;
+    Slot() {}
+  };
+  Slot slots[kMaxParams];
   uint32_t count = 0;
   bool outermost = false;
 };
@@ -72,7 +79,7 @@ void CheckParamWidth(const QccParam &param) {
 void AddParam(ParamCollector &c, const QccParam &param) {
   CheckRoom(c);
   CheckParamWidth(param);
-  c.params[c.count] = param;
+  new (&c.slots[c.count].param) QccParam(param);
   if (c.outermost) {
     std::snprintf(g_typeParse.paramNames[c.count], kParamNameSize, "%s",
                   param.name ? param.name : "");
@@ -102,7 +109,7 @@ QccType *FinishList(ParamCollector &c, QccType *type, bool copyMode) {
   if (c.count) {
     size_t bytes = sizeof(QccParam) * c.count;
     type->params = static_cast<QccParam *>(HunkAlloc(bytes));
-    std::memcpy(type->params, c.params, bytes);
+    for (uint32_t i = 0; i < c.count; ++i) type->params[i] = c.slots[i].param;
     type->paramCount = c.count;
   }
   if (copyMode) {

@@ -45,4 +45,6 @@ file(GLOB JEXQCC_CORE_TOP_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/compiler
 add_library(jexqcc_core STATIC ${JEXQCC_CORE_TOP_SOURCES} $<TARGET_OBJECTS:jexqcc_language>
   $<TARGET_OBJECTS:jexqcc_codegen> $<TARGET_OBJECTS:jexqcc_parser> $<TARGET_OBJECTS:jexqcc_driver>)
 set_target_properties(jexqcc_core PROPERTIES LINKER_LANGUAGE CXX POSITION_INDEPENDENT_CODE ON)
-target_include_directories(jexqcc_core PUBLIC ${CMAKE_SOURCE_DIR})
+# Private: the front end sees the core through its own view (frontend_view.cmake);
+# the tests, tools and fuzz targets name the source tree themselves.
+target_include_directories(jexqcc_core PRIVATE ${CMAKE_SOURCE_DIR})

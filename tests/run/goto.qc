@@ -1,8 +1,8 @@
 // goto and labels: forward and backward jumps, both label forms, a label
 // inside if (0) that keeps its code, and constant conditions.
-void(string s) print = #339;
-string(float f) ftos = #26;
+#include "expect.qc"
 
+// Prints which branch ran.
 void(string label, float v) show = {
   print(label);
   print(" ");
@@ -20,14 +20,14 @@ again:
   total = total + i;
   i = i + 1;
   if (i < 5) goto again;
-  show("backward", total);
+  expect("backward", total, 10);
 
   // A forward goto skips code.
   total = 1;
   goto skip;
   total = 1000;
   :skip
-  show("forward", total);
+  expect("forward", total, 1);
 
   // Code under if (0) is kept when a label is inside; only the goto
   // reaches it.
@@ -40,7 +40,7 @@ inside:
   total = total + 1;
   if (total == 1) goto inside;
 done:
-  show("inside", total);
+  expect("inside", total, 8);
 
   // Constant conditions: the dead branch is gone, the live one runs.
   if (1) show("if 1", 1); else show("else of if 1", 0);

@@ -1,8 +1,7 @@
 // Integer values in loops and switches, on the targets with integer
 // instructions: a switch on an integer compares every case.
 // targets: jex dp
-void(string s) print = #339;
-string(float f) ftos = #26;
+#include "expect.qc"
 
 float(int v) kind = {
   switch (v) {
@@ -13,10 +12,12 @@ float(int v) kind = {
   }
 };
 
+// The kind of each value from 0 to 8.
+float kinds[9] = {1, 2, 2, 2, 4, 4, 4, 3, 4};
+
 void() main = {
   local int i;
-  for (i = 0i; i < 9i; i = i + 1i) {
-    print(ftos(kind(i)));
-  }
-  print("\n");
+  for (i = 0i; i < 9i; i = i + 1i)
+    expect("kind(i)", kind(i), kinds[(float)i]);
+  print("done\n");
 };

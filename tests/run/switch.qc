@@ -33,13 +33,13 @@ float(string s) named = {
   return r;
 };
 
+// What classify gives for each value from 0 to 10.
+float classified[11] = {100, 200, 200, -1, -1, 300, 300, 300, 300, 300, -1};
+
 void() main = {
   local float v, total;
-  for (v = 0; v < 11; v = v + 1) {
-    print(ftos(classify(v)));
-    print(" ");
-  }
-  print("\n");
+  for (v = 0; v < 11; v = v + 1)
+    expect("classify(v)", classify(v), classified[v]);
   expect("one", named("one"), 1);
   expect("two", named("two"), 5);
   expect("three", named("three"), 3);

@@ -26,10 +26,11 @@ static bool InCurrentHunk(const void *pointer) {
 
 // Tells whether definition tables of a run can be read. A run that ended
 // before making its tables (a fatal error in its set-up) has already
-// released the hunk the previous tables were in, so every table must lie in
-// the current one.
+// released the hunk the previous tables were in, so the tables must have
+// been made in the current one (the name table's grown buckets live on the
+// heap only as long as that hunk).
 bool DefinitionsAvailable() {
-  return g_defs.globals && InCurrentHunk(g_defs.globals->buckets) &&
+  return g_defs.globals && g_defs.hunkGeneration == g_session.hunkGeneration &&
          InCurrentHunk(g_program.defHead) && InCurrentHunk(g_program.functions) &&
          g_hashOps.get;
 }
@@ -91,7 +92,10 @@ const char *DefinitionFile(const QccDef *d) {
 int DefinitionLine(const QccDef *d) { return d ? d->line : 0; }
 
 // Returns the documentation comment.
-const char *DefinitionComment(const QccDef *d) { return d && d->comment ? d->comment : ""; }
+const char *DefinitionComment(const QccDef *d) {
+  const char *comment = DefComment(d);
+  return comment ? comment : "";
+}
 
 // Reads word `index` of a definition's value from its root's block.
 static bool ValueWord(const QccDef *d, uint32_t index, uint32_t *word) {

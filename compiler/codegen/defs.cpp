@@ -13,6 +13,7 @@
 #include "compiler/language/diagnostics.h"
 #include "compiler/language/hash.h"
 #include "compiler/language/lexer.h"
+#include "compiler/language/name_pool.h"
 #include "compiler/language/types.h"
 
 DefinitionState g_defs;
@@ -21,17 +22,23 @@ namespace {
 
 HashTable g_globalTable;
 HashTable g_localTable;
+HashTable g_commentTable;
 
-enum : uint32_t { kLocalBuckets = 128 };
+enum : uint32_t { kLocalBuckets = 128, kCommentBuckets = 1u << 16 };
 
-// Hunk copy of "<a><b><c>".
-char *JoinName(const char *a, const char *b, const char *c) {
+// The stored name "<a><b><c>": from the name pool, or a hunk copy of its
+// own when it is too long for the joining buffer.
+const char *JoinName(const char *a, const char *b, const char *c) {
   size_t lengthA = std::strlen(a), lengthB = std::strlen(b), lengthC = std::strlen(c);
-  char *text = static_cast<char *>(HunkAlloc(lengthA + lengthB + lengthC + 1));
+  size_t length = lengthA + lengthB + lengthC;
+  char buffer[512];
+  char *text = length < sizeof buffer
+                   ? buffer
+                   : static_cast<char *>(HunkAlloc(length + 1));
   std::memcpy(text, a, lengthA);
   std::memcpy(text + lengthA, b, lengthB);
   std::memcpy(text + lengthA + lengthB, c, lengthC + 1);
-  return text;
+  return text == buffer ? PoolName(buffer, length) : text;
 }
 
 // A name that, while its keyword is on, should not be a variable name.
@@ -164,7 +171,8 @@ QccDef *MakeDefinition(QccType *type, const char *name, QccFunction *scope,
     QccDef *d = AppendDef(onLocalsChain);
     char suffix[16] = "";
     if (!whole) std::snprintf(suffix, sizeof suffix, "[%i]", i);
-    d->name = whole ? (name ? HunkStrdup(name) : "") : JoinName(baseName, suffix, "");
+    d->name = whole ? (name ? PoolName(name, std::strlen(name)) : "")
+                    : JoinName(baseName, suffix, "");
     d->type = type;
     d->scope = scope;
     d->file = g_lexer.fileNameOffset;
@@ -218,6 +226,9 @@ void InitDefinitions(uint32_t globalBuckets) {
   g_defs = DefinitionState{};
   g_defs.globals = &g_globalTable;
   g_defs.locals = &g_localTable;
+  NewGrowingHashTable(&g_commentTable, kCommentBuckets);
+  g_defs.comments = &g_commentTable;
+  g_defs.hunkGeneration = g_session.hunkGeneration;
   QccDef *head = static_cast<QccDef *>(HunkAlloc(sizeof(QccDef)));
   head->name = "";
   g_program.defHead = head;
@@ -235,6 +246,19 @@ int32_t MakeParmDefinitions() {
     MakeDef(type_vector, name, nullptr, 0, nullptr, 0, true, kDefUsed);
   }
   return 1;
+}
+
+// The documentation text of a definition.
+const char *DefComment(const QccDef *def) {
+  if (!def || !g_defs.comments) return nullptr;
+  return static_cast<const char *>(HashGetInt(g_defs.comments, HunkRef(def)));
+}
+
+// Sets the documentation text; the newest one is the one read.
+void SetDefComment(const QccDef *def, const char *text) {
+  if (!def || !g_defs.comments) return;
+  HashAddInt(g_defs.comments, HunkRef(def), const_cast<char *>(text),
+             NewHashEntry());
 }
 
 // Makes a definition with its elements and sub-definitions.

@@ -14,7 +14,6 @@ struct TempSlot;
 struct QccDef {
   QccType *type;        // null only in the reserved head record
   const char *name;     // hunk copy
-  const char *comment;  // documentation text, or null
   QccDef *next;         // next definition in creation order
   QccDef *nextLocal;    // next on the locals chain of the current function
   QccFunction *scope;   // owning function of a local; null otherwise
@@ -26,11 +25,9 @@ struct QccDef {
   uint32_t placedFrom;  // a placed root's offset before storage assignment
   uint32_t storageSize; // words: type size * max(arraySize, 1)
   int32_t refCount;     // live references (only the root's counts)
-  int32_t callCount;    // calls of this function emitted so far
   int32_t file;         // string-table offset of the defining file
   int32_t line;         // line of the definition
   int32_t arraySize;    // 0 for no array; -1 while the size is unknown
-  int32_t createdAt;    // statement count when made (temporaries)
   // The small fields share one word: a big program has a million records.
   int8_t initialised;   // 0 no, 1 yes, 2 extern, 3 provisional
   int8_t constant;      // 0 variable, 1 constant, 2 constant field
@@ -51,6 +48,8 @@ struct QccDef {
   bool markPlaced : 1;  // the group has its storage
   bool markInUse : 1;   // a definition of the group is used or referenced
   bool returnHolder : 1;  // the definition of a return-value holder
+  bool called : 1;        // a call of this function was emitted
+  // The documentation text is kept apart (DefComment): few have one.
   // Immediates allocate a small value area directly behind the record.
 };
 
@@ -104,6 +103,9 @@ struct DefinitionState {
   // When set, every new entered global is written here as "%s %s;\n"
   // (type name, name): the open assembler listing.
   void (*listGlobal)(const char *text);
+  // Documentation texts of definitions, keyed by their hunk references.
+  HashTable *comments;
+  uint64_t hunkGeneration;  // the hunk reservation the tables were made in
 };
 
 extern DefinitionState g_defs;
@@ -134,6 +136,10 @@ void ExpandFieldMembers(QccType *fieldType, const char *baseName,
                         QccFunction *scope, int32_t *fieldCounter,
                         uint32_t flags);
 QccDef *FindClassMember(const char *name, QccType *classType);
+
+// The documentation text of a definition, or null; and setting it.
+const char *DefComment(const QccDef *def);
+void SetDefComment(const QccDef *def, const char *text);
 
 QccFunction *NewFunction(QccDef *def, int32_t builtin);
 QccFunction *NewFunctionForBody(QccDef *def, QccType *type);

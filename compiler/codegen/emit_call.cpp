@@ -191,7 +191,7 @@ QccDef *ArgumentSlotDef(int position) {
 QccValue EmitCall(const QccValue &function, const QccValue &object,
                   const QccValue *argumentsIn, QccType *const *parameterTypes,
                   int count) {
-  if (function.def) function.def->callCount++;
+  if (function.def) function.def->called = true;
   int kind = function.type ? function.type->kind : kTypeVoid;
   if (kind != kTypeFunction && kind != kTypeVariant) {
     ParseErrorDef(kErrorNotAFunction, function.def, "not a function");

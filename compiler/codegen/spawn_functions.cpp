@@ -59,7 +59,7 @@ void CallConstructors(QccType *classType) {
   for (int i = 0; i < count; i++) {
     QccDef *ctor = ctors[rootFirst ? count - 1 - i : i];
     ctor->referenced = true;
-    ctor->callCount++;
+    ctor->called = true;
     AppendDirect(OP_CALL0, QccValue{ctor, 0, ctor->type}, NoValue(),
                  NoValue());
   }

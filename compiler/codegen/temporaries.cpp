@@ -114,7 +114,6 @@ QccValue NewTemp(QccType *type) {
   def->name = "temp";
   def->storageSize = size;
   def->referenced = true;
-  def->createdAt = g_program.numStatements;
   // Where it was handed out, for the definition-site note.
   def->file = g_lexer.fileNameOffset;
   def->line = g_lexer.line;
@@ -301,7 +300,7 @@ QccValue NewReturnHolder(const QccValue &value, QccType *type) {
   def->notWritten = true;
   def->referenced = true;
   def->returnHolder = true;
-  def->createdAt = g_program.numStatements;
+  h->createdAt = g_program.numStatements;
   h->standsFor = returnGlobal;
   h->next = g_temps.holders;
   g_temps.holders = h;
@@ -322,7 +321,7 @@ static void SaveHolder(ReturnHolder *h) {
   if (!type || type->kind == kTypeVariant) type = type_vector;
   QccValue temp = NewTemp(type);
   const uint32_t ref = HunkRef(def), sourceRef = HunkRef(source);
-  for (int32_t i = def->createdAt; i < g_program.numStatements; i++) {
+  for (int32_t i = h->createdAt; i < g_program.numStatements; i++) {
     QccStatement &st = g_program.statements[i];
     if (st.a.defRef == ref) st.a.defRef = sourceRef;
     if (st.b.defRef == ref) st.b.defRef = sourceRef;

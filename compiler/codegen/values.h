@@ -104,6 +104,7 @@ struct ReturnHolder {
   QccDef *standsFor;        // definition it currently stands for
   ReturnHolder *next;       // all holders of the run
   ReturnHolder *nextPending;  // holders that may still need saving
+  int32_t createdAt;        // statement count when made
 };
 
 enum : int { kTempChunkSlots = 64 };

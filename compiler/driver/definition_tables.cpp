@@ -51,7 +51,7 @@ bool ReportUnreferenced(TableBuilder &b, QccDef *d) {
   if (d->referenced || d->used || GroupUsed(d)) return false;
   // Components that are never written are reported through their group.
   if (d->notWritten && d->root && d->root != d) return false;
-  bool called = d->type->kind == kTypeFunction && d->callCount > 0;
+  bool called = d->type->kind == kTypeFunction && d->called;
   bool quiet = NameBegins(d, "spawnfunc_") || IsImmediate(d) || called ||
                GroupNeeded(d);
   if (!quiet) {

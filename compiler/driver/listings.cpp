@@ -41,10 +41,10 @@ std::unordered_map<std::string_view, const char *> AutoCvarDescriptions() {
   std::unordered_map<std::string_view, const char *> descriptions;
   for (const QccDef *d = g_program.defHead ? g_program.defHead->next : nullptr;
        d; d = d->next) {
-    if (d->scope || !d->comment || !d->name ||
+    if (d->scope || !d->name ||
         strncmp(d->name, kAutoCvarPrefix, kAutoCvarPrefixLength) != 0)
       continue;
-    descriptions.emplace(d->name, d->comment);
+    if (const char *comment = DefComment(d)) descriptions.emplace(d->name, comment);
   }
   return descriptions;
 }

@@ -4,6 +4,7 @@
 #include <sys/mman.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "compiler/codegen/defs.h"
@@ -24,8 +25,40 @@ void ResetLimits(CompilerLimits &limits) {
   limits.constants = 4096;
 }
 
-// Releases the current hunk, if any.
+// The header of a heap block of the hunk: the blocks form a list, so the
+// ones still held go with the hunk.
+struct HeapBlockHeader {
+  HeapBlockHeader *previous;
+  HeapBlockHeader *next;
+};
+static_assert(sizeof(HeapBlockHeader) % 16 == 0, "blocks stay 16-byte aligned");
+
+static HeapBlockHeader *g_heapBlocks;
+
+// Takes a zero-filled heap block and links it to the list.
+void *AllocHunkHeapBlock(size_t size) {
+  HeapBlockHeader *header =
+      static_cast<HeapBlockHeader *>(calloc(1, sizeof(HeapBlockHeader) + size));
+  if (!header) FatalError(kErrorGeneral, "out of memory");
+  header->next = g_heapBlocks;
+  if (g_heapBlocks) g_heapBlocks->previous = header;
+  g_heapBlocks = header;
+  return header + 1;
+}
+
+// Unlinks a heap block and frees it.
+void FreeHunkHeapBlock(void *block) {
+  if (!block) return;
+  HeapBlockHeader *header = static_cast<HeapBlockHeader *>(block) - 1;
+  if (header->previous) header->previous->next = header->next;
+  else g_heapBlocks = header->next;
+  if (header->next) header->next->previous = header->previous;
+  free(header);
+}
+
+// Releases the current hunk, if any, with its heap blocks.
 static void ReleaseHunk() {
+  while (g_heapBlocks) FreeHunkHeapBlock(g_heapBlocks + 1);
   if (g_session.hunk) munmap(g_session.hunk, g_session.hunkSize);
   g_session.hunk = nullptr;
   g_session.hunkSize = 0;

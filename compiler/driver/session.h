@@ -150,6 +150,13 @@ inline void *HunkRecord(uint32_t ref) {
   return ref ? g_session.hunk + size_t(ref - 1) * 8 : nullptr;
 }
 
+// A zero-filled heap block that lives as long as the hunk unless freed
+// before: storage a growing table replaces, which the bump-allocated hunk
+// could not give back. Fatal ("out of memory") when the heap is exhausted.
+void *AllocHunkHeapBlock(size_t size);
+// Frees a block of AllocHunkHeapBlock before the hunk goes.
+void FreeHunkHeapBlock(void *block);
+
 // Copies `text` into the hunk and returns the copy.
 char *HunkStrdup(const char *text);
 

@@ -2,7 +2,6 @@
 #include "compiler/language/hash.h"
 
 #include <cstring>
-#include <vector>
 
 #include "compiler/driver/session.h"
 
@@ -38,6 +37,7 @@ void HashInit(HashTable *table, uint32_t bucketCount,
   table->buckets = bucketStorage;
   table->bucketLimit = 0;
   table->added = 0;
+  table->bucketsOnHeap = false;
 }
 
 // Makes a table whose buckets come from the compile hunk.
@@ -130,10 +130,26 @@ static uint32_t BucketOfEntry(const HashEntry *entry, Keying keying,
   return HashKey(entry->key, bucketCount);
 }
 
+// Reverses every chain of the buckets.
+static void ReverseChains(HashEntry **buckets, uint32_t count) {
+  for (uint32_t b = 0; b < count; ++b) {
+    HashEntry *reversed = nullptr;
+    for (HashEntry *e = buckets[b], *next; e; e = next) {
+      next = e->next;
+      e->next = reversed;
+      reversed = e;
+    }
+    buckets[b] = reversed;
+  }
+}
+
 // Counts an entry about to be added to a growing table and, when the table
 // holds more entries than buckets, moves every chain to about twice (at most
-// the limit) as many buckets. Entries move in chain order and are appended, so
-// each new chain keeps the order its entries had.
+// the limit) as many buckets. Entries are taken in bucket and chain order
+// and pushed onto their new chains, which are then reversed, so each new
+// chain keeps the order its entries had. The new buckets are a heap block of
+// the hunk and the replaced ones are freed when they were one too, so the
+// table holds one bucket array however often it grew.
 static void GrowForEntry(HashTable *table, Keying keying) {
   table->added++;
   if (table->bucketLimit <= table->bucketCount || table->added <= table->bucketCount)
@@ -142,21 +158,21 @@ static void GrowForEntry(HashTable *table, Keying keying) {
   // modulo the count, and a power of two would keep only their low bits.
   uint32_t count = table->bucketCount * 2 + 1;
   if (count > table->bucketLimit || count < table->bucketCount) count = table->bucketLimit;
-  HashEntry **buckets =
-      static_cast<HashEntry **>(HunkAlloc(sizeof(HashEntry *) * size_t(count)));
-  std::vector<HashEntry **> tails(count);
-  for (uint32_t b = 0; b < count; ++b) tails[b] = &buckets[b];
+  HashEntry **buckets = static_cast<HashEntry **>(
+      AllocHunkHeapBlock(sizeof(HashEntry *) * size_t(count)));
   for (uint32_t b = 0; b < table->bucketCount; ++b) {
     for (HashEntry *e = table->buckets[b], *next; e; e = next) {
       next = e->next;
       uint32_t to = BucketOfEntry(e, keying, count);
-      e->next = nullptr;
-      *tails[to] = e;
-      tails[to] = &e->next;
+      e->next = buckets[to];
+      buckets[to] = e;
     }
   }
+  ReverseChains(buckets, count);
+  if (table->bucketsOnHeap) FreeHunkHeapBlock(table->buckets);
   table->bucketCount = count;
   table->buckets = buckets;
+  table->bucketsOnHeap = true;
 }
 
 // Links a filled entry at the head of bucket `bucket`.

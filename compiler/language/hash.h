@@ -19,6 +19,7 @@ struct HashTable {
   HashEntry **buckets;  // bucketCount chain heads, zero-filled by the creator
   uint32_t bucketLimit;  // a growing table's final bucket count; 0 = fixed
   uint32_t added;        // entries added since the table was made
+  bool bucketsOnHeap;    // grown buckets: a heap block of the hunk
 };
 
 // Sets the two fields of `table`; the storage must be zero-filled.

@@ -313,7 +313,7 @@ void ParseDeclarator(DeclStatement &s) {
 void EndDeclaration(DeclStatement &s) {
   const char *comment = nullptr;
   if (LexCheckPunctCapture(";", &comment)) {
-    if (comment && s.last) s.last->comment = comment;
+    if (comment && s.last) SetDefComment(s.last, comment);
     return;
   }
   if (s.type->kind == kTypeFunction) return;

@@ -303,7 +303,7 @@ QccValue ParseAutocvar() {
   QccType *type = value.type ? value.type : type_float;
   QccDef *def = FindOrCreateDef(type, HunkStrdup(cvar), nullptr, kDefCreate,
                                 0, kDefUsed);
-  if (description && !def->comment) def->comment = HunkStrdup(description);
+  if (description && !DefComment(def)) SetDefComment(def, HunkStrdup(description));
   const uint32_t *words = ConstantWords(value, int(type->size));
   if (!words) {
     ReportWarning(kErrorNotConstant, "autocvar default value is not constant");

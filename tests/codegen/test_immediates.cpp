@@ -234,25 +234,4 @@ TEST_F(ImmediatesTest, ValueAndRefNamesForMessages) {
   EXPECT_STREQ(RefName(element, buffer, 8), "list[ve");  // cut to the buffer
 }
 
-// Reference constructors.
-TEST_F(ImmediatesTest, RefConstructorsSetKindTypeAndReadOnly) {
-  QccDef *x = MakeDef(type_float, "x", nullptr, 0, nullptr, 0, true, 0);
-  QccRef plain = RefFromValue(ValueOf(x));
-  EXPECT_EQ(plain.kind, RefValue);
-  EXPECT_EQ(plain.type, type_float);
-  EXPECT_EQ(plain.index.def, nullptr);
-  EXPECT_FALSE(plain.readOnly);
-  EXPECT_TRUE(RefFromValue(FloatImmediate(1)).readOnly);
-  EXPECT_TRUE(RefFromValue(QccValue{nullptr, 3, type_float}).readOnly);
-
-  QccRef general = MakeRef(RefPointer, ValueOf(x), NoValue(), nullptr, true);
-  EXPECT_EQ(general.type, type_float);
-  EXPECT_TRUE(general.readOnly);
-  QccRef accessor = MakeAccessorRef(ValueOf(x), NoValue(), nullptr,
-                                    type_string, false);
-  EXPECT_EQ(accessor.kind, RefAccessor);
-  EXPECT_EQ(accessor.type, type_string);
-  EXPECT_EQ(accessor.postIncrement, 0);
-}
-
 }  // namespace

@@ -27,7 +27,7 @@ class ProgdefsListingsTest : public CodegenTest {
     defs_[count_++] = ProgsDef{kind, offset, InternString(name)};
     if (description) {
       QccDef *def = MakeDef(type_float, name, nullptr, 0, nullptr, 0, true, 0);
-      def->comment = description;
+      SetDefComment(def, description);
     }
   }
   // Stores a float into global storage.
@@ -160,7 +160,7 @@ TEST_F(ProgdefsListingsTest, WriterPrintsTheListingsAtVerbosityTwo) {
                             nullptr, 0, true, 0);
   float value = 800;
   memcpy(gravity->value, &value, sizeof value);
-  gravity->comment = "world gravity";
+  SetDefComment(gravity, "world gravity");
   MakeDef(FieldOf(type_float), "health", nullptr, 0, nullptr, 0, true,
           kDefConstant);
   // The system definitions up to the marker are written even unreferenced.

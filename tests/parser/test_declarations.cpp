@@ -225,8 +225,8 @@ TEST_F(DeclTest, ModifierEffects) {
   EXPECT_TRUE(LastRunGlobal("quiet")->referenced);
   EXPECT_EQ(LastRunGlobal("quiet")->initialised, 3);
   EXPECT_TRUE(LastRunGlobal("mine")->isStatic);
-  ASSERT_NE(LastRunGlobal("documented")->comment, nullptr);
-  EXPECT_STREQ(LastRunGlobal("documented")->comment, " the doc text");
+  ASSERT_NE(DefComment(LastRunGlobal("documented")), nullptr);
+  EXPECT_STREQ(DefComment(LastRunGlobal("documented")), " the doc text");
   EXPECT_EQ(LastRunGlobal("gone")->initialised, 3);
   EXPECT_EQ(Function("gone"), nullptr);  // nothing compiled
   EXPECT_TRUE(LastRunGlobal("small")->isInline);

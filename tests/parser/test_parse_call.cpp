@@ -213,7 +213,7 @@ TEST_F(ParseCallTest, Intrinsics) {
   EXPECT_EQ(CallValue("autocvar(speed, 320, \"walk speed\")"), "autocvar_speed");
   QccDef *cvar = LookupDef("autocvar_speed", nullptr, -1, kDefSilent);
   ASSERT_NE(cvar, nullptr);
-  EXPECT_STREQ(cvar->comment, "walk speed");
+  EXPECT_STREQ(DefComment(cvar), "walk speed");
   EXPECT_EQ(Call("autocvar(speed, 10)"), "error");
   EXPECT_NE(Printed().find("autocvar speed was already initialised with another value"),
             std::string::npos);

@@ -83,6 +83,24 @@ TEST_F(TermsTest, UnaryOperatorErrors) {
   }
 }
 
+// What an assignment may store into: a variable quietly; a number, a named
+// constant and the result of an assignment or of ++ are read-only, and
+// storing into one warns (the store is still made).
+TEST_F(TermsTest, StoresIntoReadOnlyValuesWarn) {
+  Global(type_float, "limit")->constant = 1;
+  g_diag.warningState[kWarnAssignmentToConstant] = 1;
+  const std::pair<const char *, bool> cases[] = {
+      {"x = f", false},     {"3 = f", true},     {"limit = f", true},
+      {"(x = a) = f", true}, {"(++x) = f", true},
+  };
+  for (const auto &[statement, warns] : cases) {
+    size_t before = Printed().size();
+    EXPECT_NE(Statement(statement), "error") << statement;
+    EXPECT_EQ(Printed().find("Assignment to", before) != std::string::npos, warns)
+        << statement << ": " << Printed().substr(before);
+  }
+}
+
 TEST_F(TermsTest, VectorConstructors) {
   Restart(TargetJex);
   Check({

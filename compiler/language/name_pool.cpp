@@ -29,7 +29,7 @@ struct NamePool {
 
 NamePool g_namePool;
 
-// FNV-1a over the bytes, eight at a time.
+// FNV-1a over the bytes, eight at a time, with a final mix.
 uint32_t HashBytes(const char *text, size_t length) {
   uint64_t h = 0xcbf29ce484222325ull;
   size_t i = 0;
@@ -39,7 +39,14 @@ uint32_t HashBytes(const char *text, size_t length) {
     h = (h ^ word) * 0x100000001b3ull;
   }
   for (; i < length; ++i) h = (h ^ uint8_t(text[i])) * 0x100000001b3ull;
-  return uint32_t(h ^ (h >> 32));
+  // The low bits of a product depend only on the low bits of its factors,
+  // so the high bits are mixed down before the slot is taken from the low
+  // ones: without it similar names ("f0_fn4", "f0_fn5") crowd together and
+  // a look-up walks long runs of taken slots.
+  h ^= h >> 33;
+  h *= 0xff51afd7ed558ccdull;
+  h ^= h >> 33;
+  return uint32_t(h);
 }
 
 // A zeroed slot array of `capacity` slots; fatal when the heap is out.

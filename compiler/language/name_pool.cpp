@@ -9,12 +9,14 @@
 
 #include "compiler/driver/session.h"
 #include "compiler/language/diagnostics.h"
+#include "compiler/language/hash.h"
 
 namespace {
 
 enum : uint32_t { kFirstSlots = 1024 };
 
-// One slot: the text's hash and its hunk reference (0 for a free slot).
+// One slot: the text's key value (HashKeyValue, which the definition tables
+// hash by) and its hunk reference (0 for a free slot).
 struct PoolSlot {
   uint32_t hash;
   uint32_t ref;
@@ -29,24 +31,14 @@ struct NamePool {
 
 NamePool g_namePool;
 
-// FNV-1a over the bytes, eight at a time, with a final mix.
-uint32_t HashBytes(const char *text, size_t length) {
-  uint64_t h = 0xcbf29ce484222325ull;
-  size_t i = 0;
-  for (; i + 8 <= length; i += 8) {
-    uint64_t word;
-    memcpy(&word, text + i, 8);
-    h = (h ^ word) * 0x100000001b3ull;
-  }
-  for (; i < length; ++i) h = (h ^ uint8_t(text[i])) * 0x100000001b3ull;
-  // The low bits of a product depend only on the low bits of its factors,
-  // so the high bits are mixed down before the slot is taken from the low
-  // ones: without it similar names ("f0_fn4", "f0_fn5") crowd together and
-  // a look-up walks long runs of taken slots.
-  h ^= h >> 33;
+// The slot of a key value: its bits mixed, so that the low bits taken
+// depend on the whole value (similar names would crowd together otherwise).
+uint32_t SlotOf(uint32_t value, uint32_t mask) {
+  uint64_t h = value;
+  h ^= h >> 16;
   h *= 0xff51afd7ed558ccdull;
   h ^= h >> 33;
-  return uint32_t(h);
+  return uint32_t(h) & mask;
 }
 
 // A zeroed slot array of `capacity` slots; fatal when the heap is out.
@@ -75,7 +67,7 @@ void GrowPool() {
   for (uint32_t i = 0; i < g_namePool.capacity; ++i) {
     PoolSlot slot = g_namePool.slots[i];
     if (!slot.ref) continue;
-    uint32_t at = slot.hash & (capacity - 1);
+    uint32_t at = SlotOf(slot.hash, capacity - 1);
     while (slots[at].ref) at = (at + 1) & (capacity - 1);
     slots[at] = slot;
   }
@@ -90,17 +82,21 @@ void GrowPool() {
 const char *PoolName(const char *text, size_t length) {
   if (!g_namePool.slots || g_namePool.hunkGeneration != g_session.hunkGeneration)
     ClearPool();
-  uint32_t hash = HashBytes(text, length);
+  uint32_t hash = HashKeyValueOfBytes(text, length);
   uint32_t mask = g_namePool.capacity - 1;
-  uint32_t at = hash & mask;
+  uint32_t at = SlotOf(hash, mask);
   for (; g_namePool.slots[at].ref; at = (at + 1) & mask) {
     if (g_namePool.slots[at].hash != hash) continue;
     const char *known = static_cast<const char *>(HunkRecord(g_namePool.slots[at].ref));
-    if (memcmp(known, text, length) == 0 && known[length] == 0) return known;
+    if (memcmp(known, text, length) == 0 && known[length] == 0) {
+      RememberKeyValue(known, hash);
+      return known;
+    }
   }
   char *copy = static_cast<char *>(HunkAlloc(length + 1));
   memcpy(copy, text, length);
   g_namePool.slots[at] = PoolSlot{hash, HunkRef(copy)};
   if (++g_namePool.count * 2 > g_namePool.capacity) GrowPool();
+  RememberKeyValue(copy, hash);
   return copy;
 }

@@ -86,11 +86,18 @@ struct LexerState {
 
 extern LexerState g_lexer;
 
+// True when the current token's text is `text`, the first two bytes
+// compared before the rest (most texts tested are one or two bytes).
+inline bool TokenTextEquals(const char *text) {
+  const char *t = g_lexer.tokenText;
+  return t[0] == text[0] &&
+         (text[0] == 0 || (t[1] == text[1] && (text[1] == 0 || strcmp(t + 2, text + 2) == 0)));
+}
+
 // True when the current token is the punctuation `text`; nothing is
 // consumed.
 inline bool TokenIs(const char *text) {
-  return g_lexer.tokenKind == TokenPunct && g_lexer.tokenText[0] == text[0] &&
-         strcmp(g_lexer.tokenText, text) == 0;
+  return g_lexer.tokenKind == TokenPunct && TokenTextEquals(text);
 }
 
 // Puts the scanner at no file, line 0 and file scope (a new run).
@@ -114,6 +121,10 @@ bool LexCheckPunct(const char *text);
 bool LexCheckName(const char *text);
 // Keyword test: "__"-prefixed spellings match in any case, even disabled.
 bool LexCheckKeyword(bool enabled, const char *text);
+// False when LexCheckKeyword would refuse the current token for each of
+// `words` (a null-terminated list) whatever keywords are on: a cheap test
+// before a chain of keyword checks.
+bool LexMayBeKeyword(const char *const *words);
 // Takes the current name (or "..."), copied to the hunk; advances.
 const char *LexParseName();
 // LexCheckPunct that also captures a same-line comment after the match

@@ -11,10 +11,8 @@
 #include "compiler/language/lexer_internal.h"
 #include "compiler/language/name_pool.h"
 
-// True when the current token's text equals `text`, first byte first.
-static inline bool TokenTextIs(const char *text) {
-  return g_lexer.tokenText[0] == text[0] && strcmp(g_lexer.tokenText, text) == 0;
-}
+// True when the current token's text equals `text`.
+static inline bool TokenTextIs(const char *text) { return TokenTextEquals(text); }
 
 // Name comparison honouring the case-insensitive mode.
 static inline bool NameEquals(const char *a, const char *b) {
@@ -56,6 +54,17 @@ bool LexCheckKeyword(bool enabled, const char *text) {
     match = enabled && NameEquals(token, text);
   if (match) LexNext();
   return match;
+}
+
+// False when the current token can pass LexCheckKeyword for none of
+// `words`: unless it has the "__" spelling or names ignore case, a token
+// matches only a keyword of the same text, and most names are none.
+bool LexMayBeKeyword(const char *const *words) {
+  const char *t = g_lexer.tokenText;
+  if ((t[0] == '_' && t[1] == '_') || FlagOn(FlagCaseinsens)) return true;
+  for (; *words; ++words)
+    if ((*words)[0] == t[0] && strcmp(*words, t) == 0) return true;
+  return false;
 }
 
 // Takes the current name (or "...") from the name pool and advances.

@@ -39,7 +39,9 @@ struct NamePool {
 NamePool g_namePool;
 
 // A hash of the bytes, eight at a time, with every input bit mixed into
-// the low bits that choose the slot.
+// the low bits that choose the slot: the low bits of a product depend only
+// on the low bits of its factors, so without the shifts similar names
+// ("f0_fn4", "f0_fn5") would crowd together.
 uint32_t HashBytes(const char *text, size_t length) {
   uint64_t h = 0x9e3779b97f4a7c15ull ^ length;
   size_t i = 0;

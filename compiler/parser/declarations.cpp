@@ -37,8 +37,14 @@ DeclModifiers DefaultModifiers() {
   return m;
 }
 
+// The words ParseOneModifier tests, for the quick test before them.
+const char *const kModifierWords[] = {
+    "extern", "shared", "const", "var",    "static", "nonstatic", "noref",
+    "unused", "used",   "nosave", "strip", "ignore", "inline",    "wrap", nullptr};
+
 // One modifier keyword, if the current token is an enabled one.
 bool ParseOneModifier(DeclModifiers &m) {
+  if (!LexMayBeKeyword(kModifierWords)) return false;
   bool inFunction = g_defs.currentFunction != nullptr;
   if (LexCheckKeyword(KeywordOn(KeywordExtern), "extern")) {
     m.isExtern = true;

@@ -384,12 +384,23 @@ bool ExpandIntrinsic(CallTarget &target, const char *name, QccValue *out) {
   return true;
 }
 
+// False when `name` is none of the names IsMarkingIntrinsic and
+// ExpandIntrinsic test, so most calls skip their comparisons.
+bool MayBeIntrinsic(const char *name) {
+  static const char *const kNames[] = {
+      "sizeof", "alloca", "_",          "va_arg",     "...",      "random",
+      "randomv", "spawn", "used_sound", "used_model", "autocvar", "entnum"};
+  for (const char *n : kNames)
+    if (n[0] == name[0] && strcmp(n, name) == 0) return true;
+  return false;
+}
+
 }  // namespace
 
 // Tries the intrinsic of the callee's name.
 bool ParseIntrinsic(CallTarget &target, QccRef *result) {
   const char *name = target.name;
-  if (!name) return false;
+  if (!name || !MayBeIntrinsic(name)) return false;
   if (IsMarkingIntrinsic(name)) MarkIntrinsicUsed(target);
   QccValue value;
   if (!ExpandIntrinsic(target, name, &value)) return false;

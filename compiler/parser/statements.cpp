@@ -235,21 +235,10 @@ const char *const kStatementKeywords[] = {
     "return", "exit", "loop", "while", "until", "do", "for", "if", "switch",
     "case", "default", "break", "continue", "goto", nullptr};
 
-// False when the current name can pass LexCheckKeyword for none of
-// `words`: unless it has the "__" spelling or names ignore case, a name
-// matches only a keyword of the same text, and most names are none.
-bool MayBeKeyword(const char *const *words) {
-  const char *t = g_lexer.tokenText;
-  if ((t[0] == '_' && t[1] == '_') || FlagOn(FlagCaseinsens)) return true;
-  for (; *words; ++words)
-    if ((*words)[0] == t[0] && strcmp(*words, t) == 0) return true;
-  return false;
-}
-
 // The compound and jump statements chosen by keyword; false when the token
 // starts none of them.
 bool ParseKeywordStatement() {
-  if (g_lexer.tokenKind != TokenName || !MayBeKeyword(kStatementKeywords)) return false;
+  if (g_lexer.tokenKind != TokenName || !LexMayBeKeyword(kStatementKeywords)) return false;
   if (LexCheckKeyword(true, "return")) ParseReturn();
   else if (LexCheckKeyword(FlagOn(FlagAcc), "exit")) {
     WriteBackInout();
@@ -284,7 +273,8 @@ bool ParseSpecialStatement() {
     LexExpect(":");
     return true;
   }
-  if (g_lexer.tokenKind == TokenName) {
+  static const char *const kSpecialWords[] = {"thinktime", "state", "asm", nullptr};
+  if (g_lexer.tokenKind == TokenName && LexMayBeKeyword(kSpecialWords)) {
     if (LexCheckKeyword(KeywordOn(KeywordThinktime), "thinktime")) {
       ParseThinktime();
       return true;

@@ -147,7 +147,7 @@ bool IsIntrinsicName(const char *name) {
       "randomv", "sizeof",     "alloca",     "entnum", "autocvar",
       "used_model", "used_sound", "va_arg", "...",    "_"};
   for (const char *n : kNames)
-    if (strcmp(n, name) == 0) return true;
+    if (n[0] == name[0] && strcmp(n, name) == 0) return true;
   return false;
 }
 

@@ -159,7 +159,7 @@ void SettleUninitialised(QccDef *def, const DeclModifiers &m,
   for (QccDef *d = def; d; d = d->next) {
     d->constant = constant;
     d->initialised = def->initialised;
-    if (d == def->lastSub) break;
+    if (d == LastSub(def)) break;
   }
 }
 

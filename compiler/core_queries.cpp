@@ -52,7 +52,7 @@ const QccDef *FindGlobalDefinition(const std::string &name) {
 // tables forget them when the body ends).
 const QccDef *FindLocalDefinition(const QccFunction *function, const std::string &name) {
   if (!function || !DefinitionsAvailable()) return nullptr;
-  for (const QccDef *d = function->parameters; d; d = d->nextLocal)
+  for (const QccDef *d = function->parameters; d; d = NextLocal(d))
     if (d->scope == function && d->name && name == d->name) return d;
   return nullptr;
 }

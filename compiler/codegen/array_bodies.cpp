@@ -101,7 +101,7 @@ void EmitSearch(const Search &s, int32_t lo, int32_t hi) {
 // compile state of a function made at the array's definition.
 QccFunction *BeginBody(QccDef *accessor, QccDef *array, SavedState *saved) {
   *saved = SavedState{g_defs.currentFunction, g_diag.currentFunction, g_lexer.line,
-                      g_lexer.previousTokenLine, g_program.defHead->nextLocal, g_program.localTail};
+                      g_lexer.previousTokenLine, NextLocal(g_program.defHead), g_program.localTail};
   QccFunction *f = NewFunctionForBody(accessor, accessor->type);
   accessor->initialised = 1;
   if (accessor->value) accessor->value[0] = uint32_t(f - g_program.functions);
@@ -115,7 +115,7 @@ QccFunction *BeginBody(QccDef *accessor, QccDef *array, SavedState *saved) {
   g_defs.currentFunction = f;
   SetReportFunction(accessor);
   g_lexer.line = g_lexer.previousTokenLine = array->line;
-  g_program.defHead->nextLocal = nullptr;
+  SetNextLocal(g_program.defHead, nullptr);
   g_program.localTail = g_program.defHead;
   return f;
 }
@@ -130,7 +130,7 @@ void EndBody(QccFunction *f, const SavedState &saved) {
   g_diag.currentFunction = saved.diagFunction;
   g_lexer.line = saved.line;
   g_lexer.previousTokenLine = saved.previousLine;
-  g_program.defHead->nextLocal = saved.chain;
+  SetNextLocal(g_program.defHead, saved.chain);
   g_program.localTail = saved.tail;
 }
 

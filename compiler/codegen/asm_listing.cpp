@@ -45,7 +45,7 @@ OperandSource StatementSource(const QccStatement &st) {
 // The first definition from `local` on that holds its own storage: the
 // components of vectors and the elements of arrays are listed through it.
 const QccDef *OwnLocal(const QccDef *local) {
-  while (local && local->root && local->root != local) local = local->nextLocal;
+  while (local && local->root && local->root != local) local = NextLocal(local);
   return local;
 }
 
@@ -63,7 +63,7 @@ const QccDef *WriteAsmHead(const QccFunction *f) {
     if (local) {
       AppendAsmText("%s %s", TypeName(local->type, typeName, sizeof typeName),
                     local->name ? local->name : "");
-      local = OwnLocal(local->nextLocal);
+      local = OwnLocal(NextLocal(local));
     } else {
       AppendAsmText("%s", TypeName(type->params[i].type, typeName, sizeof typeName));
     }
@@ -75,7 +75,7 @@ const QccDef *WriteAsmHead(const QccFunction *f) {
 // The locals after the parameters, then every temporary group not locked.
 void WriteAsmLocals(const QccDef *local) {
   char typeName[256];
-  for (local = OwnLocal(local); local; local = OwnLocal(local->nextLocal)) {
+  for (local = OwnLocal(local); local; local = OwnLocal(NextLocal(local))) {
     TypeName(local->type, typeName, sizeof typeName);
     if (local->arraySize > 0)
       AppendAsmText("local %s %s[%i];\n", typeName, local->name, local->arraySize);

@@ -82,7 +82,7 @@ QccDef *AppendDef(bool onLocalsChain) {
   g_program.defTail->next = d;
   g_program.defTail = d;
   if (onLocalsChain) {
-    g_program.localTail->nextLocal = d;
+    SetNextLocal(g_program.localTail, d);
     g_program.localTail = d;
     d->local = true;
   }
@@ -211,7 +211,7 @@ QccDef *MakeDefinition(QccType *type, const char *name, QccFunction *scope,
     MakeSubDefs(d, baseName, whole ? "" : suffix, whole && arraySize > 0, scope,
                 enter, flags, anonymous);
   }
-  first->lastSub = g_program.defTail;
+  SetLastSub(first, g_program.defTail);
   if (enter && name) EnterDef(first, scope);
   return first;
 }

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "compiler/driver/session.h"
+
 struct QccType;
 struct QccRef;  // compiler/codegen/values.h
 struct QccFunction;
@@ -15,12 +17,14 @@ struct QccDef {
   QccType *type;        // null only in the reserved head record
   const char *name;     // hunk copy
   QccDef *next;         // next definition in creation order
-  QccDef *nextLocal;    // next on the locals chain of the current function
   QccFunction *scope;   // owning function of a local; null otherwise
-  QccDef *lastSub;      // last definition made with this one
   QccDef *root;         // owner of the storage block (itself for a root)
   uint32_t *value;      // the root's storage block
   TempSlot *tempSlot;   // temporaries only; null otherwise
+  // Links kept as compile-hunk references (NextLocal, LastSub): a big
+  // program has a million records.
+  uint32_t nextLocalRef;  // next on the locals chain of the current function
+  uint32_t lastSubRef;    // last definition made with this one
   uint32_t offset;      // words from the start of the root's block
   uint32_t placedFrom;  // a placed root's offset before storage assignment
   uint32_t storageSize; // words: type size * max(arraySize, 1)
@@ -52,6 +56,22 @@ struct QccDef {
   // The documentation text is kept apart (DefComment): few have one.
   // Immediates allocate a small value area directly behind the record.
 };
+
+// The next definition on the locals chain, or null; and setting it.
+inline QccDef *NextLocal(const QccDef *def) {
+  return static_cast<QccDef *>(HunkRecord(def->nextLocalRef));
+}
+inline void SetNextLocal(QccDef *def, const QccDef *next) {
+  def->nextLocalRef = HunkRef(next);
+}
+// The last definition made together with this one (its elements and
+// components), or null; and setting it.
+inline QccDef *LastSub(const QccDef *def) {
+  return static_cast<QccDef *>(HunkRecord(def->lastSubRef));
+}
+inline void SetLastSub(QccDef *def, const QccDef *last) {
+  def->lastSubRef = HunkRef(last);
+}
 
 struct QccFunction {
   int32_t builtin;         // builtin number; 0 for a compiled body

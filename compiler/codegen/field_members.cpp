@@ -39,7 +39,7 @@ void MakeNestedBase(QccType *type, const char *baseName, QccFunction *scope,
   d->root = d;
   d->value = static_cast<uint32_t *>(HunkAlloc(sizeof(uint32_t)));
   d->storageSize = 1;
-  d->lastSub = d;
+  SetLastSub(d, d);
   if (!scope) d->value[0] = static_cast<uint32_t>(fieldCounter);
 }
 

@@ -64,7 +64,7 @@ static QccDef *NewImmediateDef(QccType *type, uint32_t words,
   def->initialised = 1;
   def->file = g_lexer.fileNameOffset;
   def->line = g_lexer.line;
-  def->lastSub = def;
+  SetLastSub(def, def);
   def->refCount = 1;
   AppendToDefinitionList(def);
   return def;

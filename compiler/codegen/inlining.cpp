@@ -368,7 +368,7 @@ QccValue InlineCompiled(QccDef *def, QccFunction *callee,
   copy.arguments = arguments;
   copy.count = count;
   int found = 0;
-  for (QccDef *d = callee->parameters; d && found < count; d = d->nextLocal)
+  for (QccDef *d = callee->parameters; d && found < count; d = NextLocal(d))
     if (!d->root || d->root == d) copy.parameters[found++] = d;
   if (found < count) return NoValue();
   SaveReturnHolders(nullptr);

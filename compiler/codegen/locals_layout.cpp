@@ -121,7 +121,7 @@ const char *DefinitionFileName(const QccDef *d) {
 // Reports the locals that cannot share storage; true when there is one.
 bool ReportUnshareableLocals(QccDef *chain) {
   bool found = false;
-  for (QccDef *d = chain; d; d = d->nextLocal) {
+  for (QccDef *d = chain; d; d = NextLocal(d)) {
     if (RootOf(d) != d || d->tempSlot) continue;
     if (d->constant) {
       ReportWarningAt(kErrorGeneral, DefinitionFileName(d), d->line,
@@ -154,7 +154,7 @@ bool CheckUninitialisedLocals(int32_t first, int32_t end) {
   uint32_t parameters = ParameterRoots(f);
   uint32_t roots = 0;
   bool found = false;
-  for (QccDef *d = g_program.defHead->nextLocal; d; d = d->nextLocal) {
+  for (QccDef *d = NextLocal(g_program.defHead); d; d = NextLocal(d)) {
     if (RootOf(d) != d) continue;
     if (roots++ < parameters || d->constant || d->tempSlot || !d->type) continue;
     uint32_t words = d->type->size * uint32_t(d->arraySize > 0 ? d->arraySize : 1);
@@ -172,7 +172,7 @@ bool CheckUninitialisedLocals(int32_t first, int32_t end) {
 // The locals decision of function `f`, then the hand-over of the chain.
 void LayoutLocals(QccFunction *f, int32_t first, int32_t end) {
   QccDef *head = g_program.defHead;
-  QccDef *chain = head ? head->nextLocal : nullptr;
+  QccDef *chain = head ? NextLocal(head) : nullptr;
   if (!chain) return;
   QccFunction *saved = g_defs.currentFunction;
   g_defs.currentFunction = f;
@@ -187,6 +187,6 @@ void LayoutLocals(QccFunction *f, int32_t first, int32_t end) {
   if (!apart) ++g_session.optres.localsOverlapping;
   f->localsApart = f->localsApart || apart;
   f->parameters = chain;
-  head->nextLocal = nullptr;
+  SetNextLocal(head, nullptr);
   g_program.localTail = head;
 }

@@ -42,7 +42,7 @@ int NameLength(const QccDef *d) { return d->name ? int(strlen(d->name)) : 0; }
 bool WrittenAsMembers(const QccDef *d) {
   bool aggregate = d->type->kind == kTypeStruct ||
                    d->type->kind == kTypeUnion || d->arraySize > 0;
-  return aggregate && d->lastSub && d->lastSub != d;
+  return aggregate && LastSub(d) && LastSub(d) != d;
 }
 
 // Step 2: the "no references" warning; true when the definition is dropped.

@@ -21,7 +21,7 @@ static void FillBodyRecord(const QccFunction &f, ProgsFunction &r) {
   int32_t parmLimit = RecordParmCount(f.type);
   int32_t position = 0;
   bool haveStart = false;
-  for (const QccDef *d = f.parameters; d; d = d->nextLocal) {
+  for (const QccDef *d = f.parameters; d; d = NextLocal(d)) {
     if (d->root && d->root != d) continue;  // members share their root's words
     bool isParm = position < parmLimit;
     ++position;

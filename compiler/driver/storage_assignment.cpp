@@ -134,7 +134,7 @@ int64_t PlaceGlobals(int64_t next) {
 
 // Places the needed locals of one function from `next`; returns the end.
 int64_t PlaceFunctionLocals(const QccFunction *f, int64_t next) {
-  for (QccDef *d = f->parameters; d; d = d->nextLocal) {
+  for (QccDef *d = f->parameters; d; d = NextLocal(d)) {
     if (RootOf(d) != d || d->tempSlot || d->markPlaced) continue;
     if (!d->markNeeded) continue;
     PlaceRoot(d, next);
@@ -231,7 +231,7 @@ void ClearStorageMarks() {
   }
   int32_t functions = g_program.functions ? g_program.numFunctions : 0;
   for (int32_t i = 1; i < functions; ++i)
-    for (QccDef *d = g_program.functions[i].parameters; d; d = d->nextLocal) ClearMarks(d);
+    for (QccDef *d = g_program.functions[i].parameters; d; d = NextLocal(d)) ClearMarks(d);
 }
 
 // Whether a function keeps its locals apart: every function does unless

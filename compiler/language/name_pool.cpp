@@ -1,106 +1,133 @@
-// The pool of source names: an open-addressing table of (hash, hunk
-// reference) pairs on the heap, doubled when half full; the texts are in
-// the compile hunk.
+// The pool of source names: an open-addressing table of (hash, place)
+// slots, doubled when three quarters full, and the texts packed one after
+// the other in chunks, so look-ups stay within a few small blocks. Table and
+// chunks are heap blocks of the compile hunk's lifetime.
 #include "compiler/language/name_pool.h"
 
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 
 #include "compiler/driver/session.h"
-#include "compiler/language/diagnostics.h"
+#include "compiler/language/hash.h"
 
 namespace {
 
-enum : uint32_t { kFirstSlots = 1024 };
+enum : uint32_t {
+  kFirstSlots = 1024,
+  kChunkShift = 20,  // texts are packed into 1 MiB chunks
+  kChunkBytes = 1u << kChunkShift,
+  kMaxChunks = 4096,
+};
 
-// One slot: the text's hash and its hunk reference (0 for a free slot).
+// One slot: the text's key value (HashKeyValue, by which the definition
+// tables hash it) and place, (chunk << kChunkShift | offset) + 1;
+// a place of 0 marks a free slot. Eight bytes, so the table of a big
+// program stays small enough for the cache.
 struct PoolSlot {
   uint32_t hash;
-  uint32_t ref;
+  uint32_t place;
 };
 
 struct NamePool {
-  PoolSlot *slots;  // heap; capacity a power of two
+  PoolSlot *slots;  // capacity a power of two
   uint32_t capacity;
   uint32_t count;
-  uint64_t hunkGeneration;  // the hunk the texts are in
+  char *chunks[kMaxChunks];
+  uint32_t chunkCount;
+  uint32_t chunkUsed;       // bytes used in the last chunk
+  uint64_t hunkGeneration;  // the hunk the blocks belong to
 };
 
 NamePool g_namePool;
 
-// FNV-1a over the bytes, eight at a time, with a final mix.
-uint32_t HashBytes(const char *text, size_t length) {
-  uint64_t h = 0xcbf29ce484222325ull;
-  size_t i = 0;
-  for (; i + 8 <= length; i += 8) {
-    uint64_t word;
-    memcpy(&word, text + i, 8);
-    h = (h ^ word) * 0x100000001b3ull;
-  }
-  for (; i < length; ++i) h = (h ^ uint8_t(text[i])) * 0x100000001b3ull;
-  // The low bits of a product depend only on the low bits of its factors,
-  // so the high bits are mixed down before the slot is taken from the low
-  // ones: without it similar names ("f0_fn4", "f0_fn5") crowd together and
-  // a look-up walks long runs of taken slots.
-  h ^= h >> 33;
+// The slot of a text's key value: its bits mixed so that the low bits
+// taken depend on all of them (the low bits of a product depend only on the
+// low bits of its factors: without the shifts similar names, "f0_fn4" and
+// "f0_fn5", would crowd together).
+uint32_t SlotOf(uint32_t value, uint32_t mask) {
+  uint64_t h = value;
+  h ^= h >> 16;
   h *= 0xff51afd7ed558ccdull;
   h ^= h >> 33;
-  return uint32_t(h);
+  return uint32_t(h) & mask;
 }
 
-// A zeroed slot array of `capacity` slots; fatal when the heap is out.
-PoolSlot *NewSlots(uint32_t capacity) {
-  PoolSlot *slots = static_cast<PoolSlot *>(calloc(capacity, sizeof(PoolSlot)));
-  if (!slots) FatalError(kErrorGeneral, "out of memory");
-  return slots;
+// The text at a place.
+inline const char *TextAt(uint32_t place) {
+  uint32_t at = place - 1;
+  return g_namePool.chunks[at >> kChunkShift] + (at & (kChunkBytes - 1));
 }
 
-// Empties the pool for a new hunk.
-void ClearPool() {
-  if (!g_namePool.slots) {
-    g_namePool.slots = NewSlots(kFirstSlots);
-    g_namePool.capacity = kFirstSlots;
-  } else {
-    memset(g_namePool.slots, 0, sizeof(PoolSlot) * g_namePool.capacity);
-  }
-  g_namePool.count = 0;
+// Starts an empty pool for the current hunk (the old blocks went with
+// the old hunk).
+void StartPool() {
+  g_namePool = NamePool{};
+  g_namePool.capacity = kFirstSlots;
+  g_namePool.slots = static_cast<PoolSlot *>(
+      AllocHunkHeapBlock(sizeof(PoolSlot) * kFirstSlots));
+  g_namePool.chunkUsed = kChunkBytes;  // no chunk yet
   g_namePool.hunkGeneration = g_session.hunkGeneration;
 }
 
-// Doubles the slot array, placing every pair again.
+// Doubles the slot array, placing every slot again.
 void GrowPool() {
   uint32_t capacity = g_namePool.capacity * 2;
-  PoolSlot *slots = NewSlots(capacity);
+  PoolSlot *slots =
+      static_cast<PoolSlot *>(AllocHunkHeapBlock(sizeof(PoolSlot) * capacity));
   for (uint32_t i = 0; i < g_namePool.capacity; ++i) {
-    PoolSlot slot = g_namePool.slots[i];
-    if (!slot.ref) continue;
-    uint32_t at = slot.hash & (capacity - 1);
-    while (slots[at].ref) at = (at + 1) & (capacity - 1);
+    const PoolSlot &slot = g_namePool.slots[i];
+    if (!slot.place) continue;
+    uint32_t at = SlotOf(slot.hash, capacity - 1);
+    while (slots[at].place) at = (at + 1) & (capacity - 1);
     slots[at] = slot;
   }
-  free(g_namePool.slots);
+  FreeHunkHeapBlock(g_namePool.slots);
   g_namePool.slots = slots;
   g_namePool.capacity = capacity;
 }
 
+// Copies the text, terminated, to the end of the chunks; its place, or 0
+// when every chunk is full.
+uint32_t StoreText(const char *text, size_t length) {
+  if (length + 1 > kChunkBytes - g_namePool.chunkUsed) {
+    if (g_namePool.chunkCount == kMaxChunks) return 0;
+    g_namePool.chunks[g_namePool.chunkCount++] =
+        static_cast<char *>(AllocHunkHeapBlock(kChunkBytes));
+    g_namePool.chunkUsed = 0;
+  }
+  uint32_t offset = g_namePool.chunkUsed;
+  char *copy = g_namePool.chunks[g_namePool.chunkCount - 1] + offset;
+  memcpy(copy, text, length);
+  copy[length] = 0;
+  g_namePool.chunkUsed += uint32_t(length) + 1;
+  return (((g_namePool.chunkCount - 1) << kChunkShift) | offset) + 1;
+}
+
 }  // namespace
 
-// Finds the text's slot; copies the text into the hunk when it is new.
+// Finds the text's slot; stores the text when it is new. A text longer
+// than a chunk, or one arriving when every chunk is full, gets a hunk copy
+// of its own.
 const char *PoolName(const char *text, size_t length) {
   if (!g_namePool.slots || g_namePool.hunkGeneration != g_session.hunkGeneration)
-    ClearPool();
-  uint32_t hash = HashBytes(text, length);
+    StartPool();
+  if (length >= kChunkBytes) return HunkStrdup(text);
+  uint32_t hash = HashKeyValueOfBytes(text, length);
   uint32_t mask = g_namePool.capacity - 1;
-  uint32_t at = hash & mask;
-  for (; g_namePool.slots[at].ref; at = (at + 1) & mask) {
+  uint32_t at = SlotOf(hash, mask);
+  for (; g_namePool.slots[at].place; at = (at + 1) & mask) {
     if (g_namePool.slots[at].hash != hash) continue;
-    const char *known = static_cast<const char *>(HunkRecord(g_namePool.slots[at].ref));
-    if (memcmp(known, text, length) == 0 && known[length] == 0) return known;
+    const char *known = TextAt(g_namePool.slots[at].place);
+    if (memcmp(known, text, length) == 0 && known[length] == 0) {
+      RememberKeyValue(known, hash);
+      return known;
+    }
   }
-  char *copy = static_cast<char *>(HunkAlloc(length + 1));
-  memcpy(copy, text, length);
-  g_namePool.slots[at] = PoolSlot{hash, HunkRef(copy)};
-  if (++g_namePool.count * 2 > g_namePool.capacity) GrowPool();
-  return copy;
+  uint32_t place = StoreText(text, length);
+  if (!place) return HunkStrdup(text);
+  g_namePool.slots[at] = PoolSlot{hash, place};
+  if (++g_namePool.count * 4 > g_namePool.capacity * 3) GrowPool();
+  const char *stored = TextAt(place);
+  RememberKeyValue(stored, hash);
+  return stored;
 }

@@ -1,5 +1,5 @@
-// The pool of names taken from the source: one compile-hunk copy per
-// distinct text, so a name used a thousand times is stored once.
+// The pool of names taken from the source: one copy per distinct text, so
+// a name used a thousand times is stored once.
 #pragma once
 
 #include <cstddef>

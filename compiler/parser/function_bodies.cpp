@@ -344,7 +344,7 @@ QccFunction *ParseFunctionBody(QccDef *def, QccType *type) {
   QccFunction *f = NewFunctionForBody(def, type);
   g_defs.currentFunction = f;
   SetReportFunction(def);
-  g_program.defHead->nextLocal = nullptr;
+  SetNextLocal(g_program.defHead, nullptr);
   g_program.localTail = g_program.defHead;
   EmitPrologue(f, type);
   ParseBodyStatements(f);
@@ -356,7 +356,7 @@ QccFunction *ParseFunctionBody(QccDef *def, QccType *type) {
 QccFunction *ParseNestedFunctionBody(QccDef *def, QccType *type) {
   int32_t jump = g_program.numStatements;
   EmitStatement(OP_GOTO, NoValue(), NoValue(), NoValue());
-  QccDef *savedChain = g_program.defHead->nextLocal;
+  QccDef *savedChain = NextLocal(g_program.defHead);
   QccDef *savedTail = g_program.localTail;
   ParserState saved = g_parser;
   g_parser.labels = nullptr;
@@ -371,7 +371,7 @@ QccFunction *ParseNestedFunctionBody(QccDef *def, QccType *type) {
       free(g_parser.labels);
       free(g_parser.gotos);
       g_parser = *state;
-      g_program.defHead->nextLocal = chain;
+      SetNextLocal(g_program.defHead, chain);
       g_program.localTail = tail;
     }
   } restore{savedChain, savedTail, &saved};

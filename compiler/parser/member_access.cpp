@@ -257,13 +257,13 @@ bool SameName(const char *a, const char *b) {
 // The definition made for member `memberName` of the struct definition
 // `def` (the members follow it up to its last sub-definition), or null.
 QccDef *MemberDefOf(const QccDef *def, const char *memberName) {
-  if (!def || !def->name || !def->lastSub) return nullptr;
+  if (!def || !def->name || !LastSub(def)) return nullptr;
   size_t length = strlen(def->name);
   for (QccDef *d = def->next; d; d = d->next) {
     if (d->root == def->root && d->name && strncmp(d->name, def->name, length) == 0 &&
         d->name[length] == '.' && SameName(d->name + length + 1, memberName))
       return d;
-    if (d == def->lastSub) break;
+    if (d == LastSub(def)) break;
   }
   return nullptr;
 }

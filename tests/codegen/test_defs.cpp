@@ -124,7 +124,7 @@ TEST_F(DefsTest, VectorsAndArraysShareTheirRootsStorage) {
   EXPECT_EQ(v->root, v);
   EXPECT_TRUE(v->saved);
   EXPECT_FALSE(v->notWritten);
-  EXPECT_EQ(v->lastSub, InList("v_z"));
+  EXPECT_EQ(LastSub(v), InList("v_z"));
   EXPECT_EQ(v->file, 10);
   EXPECT_EQ(v->line, 7);
   for (int i = 0; i < 3; ++i) {
@@ -156,7 +156,7 @@ TEST_F(DefsTest, VectorsAndArraysShareTheirRootsStorage) {
     EXPECT_EQ(e->arraySize, 0);
     EXPECT_TRUE(e->saved);
   }
-  EXPECT_EQ(a->lastSub, InList("a[2]"));
+  EXPECT_EQ(LastSub(a), InList("a[2]"));
   EXPECT_EQ(LookupDef("a[1]", nullptr, -1, 0), nullptr);  // only a is entered
 
   g_program.defHead->next = nullptr;

@@ -89,7 +89,7 @@ TEST_F(FlowTest, LocalsReadBeforeWriteDecideSharing) {
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->localsApart, c.warns) << c.name;
     EXPECT_NE(t->parameters, nullptr) << c.name;
-    EXPECT_EQ(g_program.defHead->nextLocal, nullptr) << c.name;
+    EXPECT_EQ(NextLocal(g_program.defHead), nullptr) << c.name;
   }
 }
 

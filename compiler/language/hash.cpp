@@ -61,13 +61,46 @@ HashEntry *NewHashEntry() {
   return static_cast<HashEntry *>(HunkAlloc(sizeof(HashEntry)));
 }
 
+// The last key value noted, with the pointer and the hunk it belongs to.
+struct RememberedKey {
+  const char *key;
+  uint32_t value;
+  uint64_t hunkGeneration;
+};
+static RememberedKey g_rememberedKey;
+
 // Case-sensitive key function: h = 9h + (h >> 28) + signed byte.
-uint32_t HashKey(const char *text, uint32_t bucketCount) {
+uint32_t HashKeyValue(const char *text) {
   uint32_t h = 0;
   for (const char *p = text; *p; ++p) {
     int32_t c = static_cast<signed char>(*p);
     h = 9 * h + (h >> 28) + static_cast<uint32_t>(c);
   }
+  return h;
+}
+
+// The same over at most `length` bytes, stopping at a zero byte as the
+// terminated form does.
+uint32_t HashKeyValueOfBytes(const char *text, size_t length) {
+  uint32_t h = 0;
+  for (size_t i = 0; i < length && text[i]; ++i) {
+    int32_t c = static_cast<signed char>(text[i]);
+    h = 9 * h + (h >> 28) + static_cast<uint32_t>(c);
+  }
+  return h;
+}
+
+// Notes the key value of a pooled name.
+void RememberKeyValue(const char *key, uint32_t value) {
+  g_rememberedKey = RememberedKey{key, value, g_session.hunkGeneration};
+}
+
+// Bucket of a case-sensitive key; the noted value when it is that key.
+uint32_t HashKey(const char *text, uint32_t bucketCount) {
+  uint32_t h = text == g_rememberedKey.key &&
+                       g_rememberedKey.hunkGeneration == g_session.hunkGeneration
+                   ? g_rememberedKey.value
+                   : HashKeyValue(text);
   return bucketCount ? h % bucketCount : 0;
 }
 

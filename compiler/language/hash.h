@@ -3,6 +3,7 @@
 // their bucket; the table never owns or frees entries or the stored items.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 struct HashEntry {
@@ -32,6 +33,16 @@ void NewHashTable(HashTable *table, uint32_t bucketCount);
 void NewGrowingHashTable(HashTable *table, uint32_t bucketLimit);
 // Takes one zero-filled entry from the compile hunk.
 HashEntry *NewHashEntry();
+
+// The case-sensitive key function before it is reduced to a bucket: of a
+// terminated text, and of at most `length` bytes up to a zero byte.
+uint32_t HashKeyValue(const char *text);
+uint32_t HashKeyValueOfBytes(const char *text, size_t length);
+// Notes that `key`, a text that stays unchanged where it is for the rest of
+// the compile hunk's life (a pooled name), has key value `value`: a look-up
+// of that very pointer right after takes the value instead of hashing the
+// text again.
+void RememberKeyValue(const char *key, uint32_t value);
 
 // Bucket index of `text`, case-sensitive and ASCII-case-folded.
 uint32_t HashKey(const char *text, uint32_t bucketCount);

@@ -124,10 +124,18 @@ bool LexCheckPunct(const char *text);
 bool LexCheckName(const char *text);
 // Keyword test: "__"-prefixed spellings match in any case, even disabled.
 bool LexCheckKeyword(bool enabled, const char *text);
-// False when LexCheckKeyword would refuse the current token for each of
-// `words` (a null-terminated list) whatever keywords are on: a cheap test
-// before a chain of keyword checks.
-bool LexMayBeKeyword(const char *const *words);
+// A list of keywords for LexMayBeKeyword: the words (null-terminated) and
+// which bytes start one of them.
+struct LexKeywordSet {
+  const char *const *words;
+  bool starts[256];
+};
+// Makes the set of `words` (a null-terminated list that outlives it).
+LexKeywordSet MakeLexKeywordSet(const char *const *words);
+// False when LexCheckKeyword would refuse the current token for each word
+// of the set whatever keywords are on: a cheap test before a chain of
+// keyword checks.
+bool LexMayBeKeyword(const LexKeywordSet &set);
 // Takes the current name (or "..."), copied to the hunk; advances.
 const char *LexParseName();
 // LexCheckPunct that also captures a same-line comment after the match

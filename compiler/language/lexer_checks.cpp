@@ -59,12 +59,21 @@ bool LexCheckKeyword(bool enabled, const char *text) {
 // False when the current token can pass LexCheckKeyword for none of
 // `words`: unless it has the "__" spelling or names ignore case, a token
 // matches only a keyword of the same text, and most names are none.
-bool LexMayBeKeyword(const char *const *words) {
+bool LexMayBeKeyword(const LexKeywordSet &set) {
   const char *t = g_lexer.tokenText;
   if ((t[0] == '_' && t[1] == '_') || FlagOn(FlagCaseinsens)) return true;
-  for (; *words; ++words)
-    if ((*words)[0] == t[0] && strcmp(*words, t) == 0) return true;
+  if (!set.starts[static_cast<unsigned char>(t[0])]) return false;
+  for (const char *const *w = set.words; *w; ++w)
+    if ((*w)[0] == t[0] && strcmp(*w, t) == 0) return true;
   return false;
+}
+
+// Notes which bytes start the words.
+LexKeywordSet MakeLexKeywordSet(const char *const *words) {
+  LexKeywordSet set{};
+  set.words = words;
+  for (const char *const *w = words; *w; ++w) set.starts[static_cast<unsigned char>((*w)[0])] = true;
+  return set;
 }
 
 // Takes the current name (or "...") from the name pool and advances.

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "compiler/driver/session.h"
+#include "compiler/language/hash.h"
 
 namespace {
 
@@ -18,7 +19,8 @@ enum : uint32_t {
   kMaxChunks = 4096,
 };
 
-// One slot: the text's hash and place, (chunk << kChunkShift | offset) + 1;
+// One slot: the text's key value (HashKeyValue, by which the definition
+// tables hash it) and place, (chunk << kChunkShift | offset) + 1;
 // a place of 0 marks a free slot. Eight bytes, so the table of a big
 // program stays small enough for the cache.
 struct PoolSlot {
@@ -38,26 +40,16 @@ struct NamePool {
 
 NamePool g_namePool;
 
-// A hash of the bytes, eight at a time, with every input bit mixed into
-// the low bits that choose the slot: the low bits of a product depend only
-// on the low bits of its factors, so without the shifts similar names
-// ("f0_fn4", "f0_fn5") would crowd together.
-uint32_t HashBytes(const char *text, size_t length) {
-  uint64_t h = 0x9e3779b97f4a7c15ull ^ length;
-  size_t i = 0;
-  for (; i + 8 <= length; i += 8) {
-    uint64_t word;
-    memcpy(&word, text + i, 8);
-    h = (h ^ word) * 0xff51afd7ed558ccdull;
-    h ^= h >> 32;
-  }
-  uint64_t tail = 0;
-  memcpy(&tail, text + i, length - i);
-  h = (h ^ tail) * 0xc4ceb9fe1a85ec53ull;
-  h ^= h >> 29;
+// The slot of a text's key value: its bits mixed so that the low bits
+// taken depend on all of them (the low bits of a product depend only on the
+// low bits of its factors: without the shifts similar names, "f0_fn4" and
+// "f0_fn5", would crowd together).
+uint32_t SlotOf(uint32_t value, uint32_t mask) {
+  uint64_t h = value;
+  h ^= h >> 16;
   h *= 0xff51afd7ed558ccdull;
-  h ^= h >> 32;
-  return uint32_t(h);
+  h ^= h >> 33;
+  return uint32_t(h) & mask;
 }
 
 // The text at a place.
@@ -85,7 +77,7 @@ void GrowPool() {
   for (uint32_t i = 0; i < g_namePool.capacity; ++i) {
     const PoolSlot &slot = g_namePool.slots[i];
     if (!slot.place) continue;
-    uint32_t at = slot.hash & (capacity - 1);
+    uint32_t at = SlotOf(slot.hash, capacity - 1);
     while (slots[at].place) at = (at + 1) & (capacity - 1);
     slots[at] = slot;
   }
@@ -120,17 +112,22 @@ const char *PoolName(const char *text, size_t length) {
   if (!g_namePool.slots || g_namePool.hunkGeneration != g_session.hunkGeneration)
     StartPool();
   if (length >= kChunkBytes) return HunkStrdup(text);
-  uint32_t hash = HashBytes(text, length);
+  uint32_t hash = HashKeyValueOfBytes(text, length);
   uint32_t mask = g_namePool.capacity - 1;
-  uint32_t at = hash & mask;
+  uint32_t at = SlotOf(hash, mask);
   for (; g_namePool.slots[at].place; at = (at + 1) & mask) {
     if (g_namePool.slots[at].hash != hash) continue;
     const char *known = TextAt(g_namePool.slots[at].place);
-    if (memcmp(known, text, length) == 0 && known[length] == 0) return known;
+    if (memcmp(known, text, length) == 0 && known[length] == 0) {
+      RememberKeyValue(known, hash);
+      return known;
+    }
   }
   uint32_t place = StoreText(text, length);
   if (!place) return HunkStrdup(text);
   g_namePool.slots[at] = PoolSlot{hash, place};
   if (++g_namePool.count * 4 > g_namePool.capacity * 3) GrowPool();
-  return TextAt(place);
+  const char *stored = TextAt(place);
+  RememberKeyValue(stored, hash);
+  return stored;
 }

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <vector>
 
 #include "compiler/driver/option_tables.h"
 #include "compiler/driver/session.h"
@@ -39,6 +40,17 @@ struct ParamCollector {
   uint32_t count = 0;
   bool outermost = false;
 };
+
+// The collector of the list at nesting `depth`, emptied: one per depth,
+// kept for the next lists, so a list takes no heap allocation.
+ParamCollector &CollectorAt(int32_t depth) {
+  static std::vector<std::unique_ptr<ParamCollector>> pool;
+  while (pool.size() <= size_t(depth)) pool.push_back(std::make_unique<ParamCollector>());
+  ParamCollector &c = *pool[size_t(depth)];
+  c.count = 0;
+  c.outermost = false;
+  return c;
+}
 
 // Starts the function type of a list and, for the outermost list, clears
 // the recorded names.
@@ -160,7 +172,7 @@ void ParseParamDefault(QccParam *param, bool *defaultSeen) {
 // `returnType`.
 QccType *ParseParamList(bool copyMode, QccType *returnType) {
   ParamDepthScope depth;
-  std::unique_ptr<ParamCollector> c(new ParamCollector);
+  ParamCollector *c = &CollectorAt(depth.depth);
   QccType *type = BeginList(*c, depth.depth, returnType);
   if (LexCheckPunct(")")) return FinishList(*c, type, copyMode);
   bool optionalSeen = false, defaultSeen = false;
@@ -205,7 +217,7 @@ QccType *ParseParamList(bool copyMode, QccType *returnType) {
 // or "...", separated by ";".
 QccType *ParseReaccParamList(bool copyMode, QccType *returnType) {
   ParamDepthScope depth;
-  std::unique_ptr<ParamCollector> c(new ParamCollector);
+  ParamCollector *c = &CollectorAt(depth.depth);
   QccType *type = BeginList(*c, depth.depth, returnType);
   g_typeParse.variadicName = nullptr;
   if (LexCheckPunct(")")) return FinishList(*c, type, copyMode);

@@ -44,7 +44,8 @@ const char *const kModifierWords[] = {
 
 // One modifier keyword, if the current token is an enabled one.
 bool ParseOneModifier(DeclModifiers &m) {
-  if (!LexMayBeKeyword(kModifierWords)) return false;
+  static const LexKeywordSet kSet = MakeLexKeywordSet(kModifierWords);
+  if (!LexMayBeKeyword(kSet)) return false;
   bool inFunction = g_defs.currentFunction != nullptr;
   if (LexCheckKeyword(KeywordOn(KeywordExtern), "extern")) {
     m.isExtern = true;

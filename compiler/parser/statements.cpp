@@ -238,7 +238,8 @@ const char *const kStatementKeywords[] = {
 // The compound and jump statements chosen by keyword; false when the token
 // starts none of them.
 bool ParseKeywordStatement() {
-  if (g_lexer.tokenKind != TokenName || !LexMayBeKeyword(kStatementKeywords)) return false;
+  static const LexKeywordSet kSet = MakeLexKeywordSet(kStatementKeywords);
+  if (g_lexer.tokenKind != TokenName || !LexMayBeKeyword(kSet)) return false;
   if (LexCheckKeyword(true, "return")) ParseReturn();
   else if (LexCheckKeyword(FlagOn(FlagAcc), "exit")) {
     WriteBackInout();
@@ -274,7 +275,8 @@ bool ParseSpecialStatement() {
     return true;
   }
   static const char *const kSpecialWords[] = {"thinktime", "state", "asm", nullptr};
-  if (g_lexer.tokenKind == TokenName && LexMayBeKeyword(kSpecialWords)) {
+  static const LexKeywordSet kSpecialSet = MakeLexKeywordSet(kSpecialWords);
+  if (g_lexer.tokenKind == TokenName && LexMayBeKeyword(kSpecialSet)) {
     if (LexCheckKeyword(KeywordOn(KeywordThinktime), "thinktime")) {
       ParseThinktime();
       return true;

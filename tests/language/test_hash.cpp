@@ -8,6 +8,7 @@
 
 #include "compiler/driver/session.h"
 #include "compiler/language/hash.h"
+#include "compiler/language/name_pool.h"
 
 namespace {
 
@@ -206,6 +207,24 @@ TEST_F(HashTest, GrowingTableKeepsEachKeysOrderAsItGrows) {
       }
     }
   }
+}
+
+// A pooled name is looked up by the key value the pool noted instead of
+// hashing it again: it must find what was entered under other copies of the
+// text (bytes above 0x7f count as negative), and a value noted in one hunk
+// must not answer for whatever text sits at that address in the next.
+TEST_F(HashTest, PooledNamesFindEntriesMadeUnderOtherCopies) {
+  HashTable table = MakeTable(61);
+  const char *names[] = {"self", "th_run", "\xE9t\xE9", "zzzzzzzzzzzz"};
+  int data[4];
+  for (int i = 0; i < 4; ++i) Add(table, HunkStrdup(names[i]), &data[i]);
+  for (int i = 0; i < 4; ++i)
+    EXPECT_EQ(HashGet(&table, PoolName(names[i], strlen(names[i]))), &data[i]) << i;
+
+  char text[] = "xyz";
+  RememberKeyValue(text, 12345);
+  ASSERT_TRUE(ReserveHunk());
+  EXPECT_EQ(HashKey(text, 0xFFFFFFFFu), HashKeyValue("xyz"));
 }
 
 TEST_F(HashTest, TablesAndEntriesComeFromTheHunk) {

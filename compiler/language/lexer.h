@@ -107,6 +107,9 @@ void ResetLexerPlace();
 // the frame stack; the file compiler then calls LexBeginLine(false) and
 // LexNext() for the first token. braceDepth is kept.
 void LexStartFile(const char *text, const char *fileName, const char *path);
+// Leaves the scanner at the end of an empty text, so that it holds no
+// pointer into a text about to be released.
+void LexForgetText();
 
 // Scans the next token into g_lexer.
 void LexNext();

@@ -108,14 +108,19 @@ bool ReferenceIsStored() {
   return false;
 }
 
-// True when the reference is a vector field held in a variable or a
-// temporary rather than a field name: its value names the field, and its
-// own following words are not the component fields.
+// True when the reference is a vector field held in a variable, a
+// temporary, a struct member, an array element or a pointer target rather
+// than a field name: its value names the field, and its own following
+// words are not the component fields.
 bool IsHeldVectorField(const QccRef &ref) {
+  if (KindOf(ref.type) != kTypeField || !ref.type->target ||
+      KindOf(ref.type->target) != kTypeVector)
+    return false;
   QccDef *def = ref.base.def;
+  if (ref.kind == RefPointer) return true;
+  if (ref.kind == RefArrayElement) return def && !def->constant;
   return ref.kind == RefValue && !ref.index.type && def && !def->constant &&
-         def->arraySize <= 0 && KindOf(ref.type) == kTypeField &&
-         ref.type->target && KindOf(ref.type->target) == kTypeVector;
+         def->arraySize <= 0;
 }
 
 // The component field `index` of the vector field whose number `field`
@@ -385,11 +390,11 @@ QccRef ParseValuePostfix(QccRef ref) {
   int32_t start = g_program.numStatements;
   bool memberTerm = g_expr.entityMemberTerm;
   g_expr.entityMemberTerm = false;
-  // The component of e.f.y is taken on the entity's field (see
-  // ParseEntityMemberAfterDot).
-  if (memberTerm && IsHeldVectorField(ref) && (TokenIs("[") || TokenIs(".")))
-    return ref;
   for (;;) {
+    // The component of e.f.y, e.s.f.y or e.a[1].y is taken on the entity's
+    // field (see ParseEntityMemberAfterDot).
+    if (memberTerm && IsHeldVectorField(ref) && (TokenIs("[") || TokenIs(".")))
+      return ref;
     if (TokenIs("[")) {
       LexNext();
       QccValue index = ParseExpressionValue(0);

@@ -207,8 +207,8 @@ TEST_F(TermsTest, EntityFields) {
 // A component of a vector field written on an entity, or read by a
 // variable index, is the entity's component field: a field name's own
 // words, chosen by tests for a variable index where the target cannot
-// index them; for a field held in a variable, the held number plus the
-// index, on the targets that can add.
+// index them; for a field held in a variable, a struct member or an array
+// element, the held number plus the index, on the targets that can add.
 TEST_F(TermsTest, ComponentsOfVectorFieldsAreWrittenInTheEntity) {
   struct TargetCases {
     TargetFormat target;
@@ -235,7 +235,12 @@ TEST_F(TermsTest, ComponentsOfVectorFieldsAreWrittenInTheEntity) {
         {"f = e.heading.y", "LOADF_V e, heading, t1; STORE_F t1+1, f, -"},
         {"e.(heading).z = 5", "error"},
         {"e.heading.z = 5", "error"},
-        {"health = heading.y", "error"}}},
+        {"health = heading.y", "error"},
+        {"f = e.aim.fld.y", "LOADF_V e, aim+1, t1; STORE_F t1+1, f, -"},
+        {"f = e.headings[1].y", "LOADF_V e, headings+3, t1; STORE_F t1+1, f, -"},
+        {"e.aim.fld.z = 5", "error"},
+        {"e.headings[1][2] = 5", "error"},
+        {"health = aim.fld.y", "error"}}},
       {TargetDp,
        "",
        {{"e.heading.z = 5", "ADD_I heading, 2i, t1; FLDADDRESS e, t1, t2; STOREP_F 5f, t2, -"},
@@ -243,7 +248,13 @@ TEST_F(TermsTest, ComponentsOfVectorFieldsAreWrittenInTheEntity) {
          "C_FTOI x, -, t1; ADD_I heading, t1, t2; LOADF_F e, t2, t3; ADD_F t3, 5f, t4; "
          "FLDADDRESS e, t2, t5; STOREP_F t4, t5, -"},
         {"f = e.heading.y", "LOADF_V e, heading, t1; STORE_F t1+1, f, -"},
-        {"health = heading.y", "ADD_I heading, 1i, t1; STORE_FLD t1, health, -"}}},
+        {"health = heading.y", "ADD_I heading, 1i, t1; STORE_FLD t1, health, -"},
+        {"e.aim.fld.z = 5", "ADD_I aim+1, 2i, t1; FLDADDRESS e, t1, t2; STOREP_F 5f, t2, -"},
+        {"e.headings[1].z = 5",
+         "ADD_I headings+3, 2i, t1; FLDADDRESS e, t1, t2; STOREP_F 5f, t2, -"},
+        {"e.aim.fld[x] = 5",
+         "C_FTOI x, -, t1; ADD_I aim+1, t1, t2; FLDADDRESS e, t2, t3; STOREP_F 5f, t3, -"},
+        {"health = headings[1].y", "ADD_I headings+3, 1i, t1; STORE_FLD t1, health, -"}}},
       {TargetJex,
        "",
        {{"e.(angles)[x] = 5",
@@ -254,6 +265,13 @@ TEST_F(TermsTest, ComponentsOfVectorFieldsAreWrittenInTheEntity) {
     Restart(t.target);
     Global(FieldOf(type_vector), "angles")->constant = 1;
     Global(FieldOf(type_vector), "heading");  // a variable holding a field
+    Global(FieldOf(type_vector), "headings", 2);  // and an array of them
+    QccType *holder = NewType("holder", kTypeStruct, true);
+    holder->paramCount = 1;
+    holder->params = static_cast<QccParam *>(HunkAlloc(sizeof(QccParam)));
+    holder->params[0] = QccParam{FieldOf(type_vector), 0, 0, 1, 0, "fld"};
+    holder->size = 4;
+    Global(holder, "aim");  // a struct member holding a field
     Check(t.cases);
     std::istringstream lines(t.printed);
     for (std::string line; std::getline(lines, line);)

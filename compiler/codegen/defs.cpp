@@ -62,6 +62,16 @@ const KeywordName kKeywordNames[] = {
 // Warns about a definition named like an enabled keyword and switches the
 // keyword off unless keywords coexist with names.
 void CheckKeywordName(const char *name, const QccType *type) {
+  struct FirstBytes {
+    bool starts[256];
+  };
+  static const FirstBytes kFirst = [] {
+    FirstBytes first{};
+    for (const KeywordName &k : kKeywordNames)
+      first.starts[static_cast<unsigned char>(k.name[0])] = true;
+    return first;
+  }();
+  if (!kFirst.starts[static_cast<unsigned char>(name[0])]) return;
   for (const KeywordName &k : kKeywordNames) {
     if (name[0] != k.name[0] || std::strcmp(name, k.name) != 0) continue;
     if (!KeywordOn(k.keyword)) return;

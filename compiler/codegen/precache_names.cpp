@@ -47,9 +47,10 @@ bool BlockIsCurrent() {
 // The run's block, taken from the hunk on first use.
 PrecacheBlock *Block() {
   if (!BlockIsCurrent()) {
+    // Hunk blocks arrive zero-filled: clearing it again would touch every
+    // page of the tables, most of which a program never uses.
     g_precache.block =
         static_cast<PrecacheBlock *>(HunkAlloc(sizeof(PrecacheBlock)));
-    memset(g_precache.block, 0, sizeof(PrecacheBlock));
     g_precache.block->magic = kBlockMagic;
     g_precache.hunk = g_session.hunk;
     for (IndexedTable &t : g_precache.block->tables)

@@ -132,9 +132,14 @@ static void CompileListStep() {
   char *fileName = HunkStrdup(resolved);
   g_lexer.fileName = fileName;
   g_lexer.line = 0;
-  char *text = LoadSourceFile(fileName);
+  char *text = LoadSourceFileApart(fileName);
   if (!PR_CompileFile(text, fileName))
     FatalError(kWarnGeneral, "Errors have occured\n");
+  // The compiled text is not read again unless the target embeds sources.
+  if (g_targetOption != TargetJexDbg) {
+    LexForgetText();
+    ReleaseSourceText(text);
+  }
 }
 
 // One step of whole-file mode: one declaration statement, or the end.

@@ -69,9 +69,9 @@ int32_t GatherEmbeddedFiles(int target, EmbeddedFile **files) {
   int32_t slot = count;
   for (LoadedFile *f = g_loadedFiles; f; f = f->next) {
     if (!all && f->kind != 1) continue;
-    list[--slot] = EmbeddedFile{
-        f->name, reinterpret_cast<const uint8_t *>(f->text),
-        f->length < 0 ? 0 : f->length};
+    const char *text = LoadedFileText(f);
+    list[--slot] = EmbeddedFile{f->name, reinterpret_cast<const uint8_t *>(text),
+                                f->length < 0 ? 0 : f->length};
   }
   *files = list;
   return count;

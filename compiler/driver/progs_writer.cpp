@@ -190,6 +190,8 @@ bool WriteProgs(uint16_t crc) {
     g_session.sourceListCount = 0;
     throw FatalCompileError{};
   }
+  // The file is out: its bytes need not be held while the side file is made.
+  std::vector<uint8_t>().swap(file);
   HostPrint("Compile finished: %s (%s format)\n", output,
             TargetName(s.format.target));
   if (lineNumbers && !s.lineNumbersInFile) WriteSideFile(s, output);

@@ -59,6 +59,14 @@ void LexStartFile(const char *text, const char *fileName, const char *path) {
   g_lexer.tokenLength = 0;
 }
 
+// Points the scanner at an empty text.
+void LexForgetText() {
+  static const char kEmpty[] = "";
+  g_lexer.scanPos = kEmpty;
+  g_lexer.lineStart = kEmpty;
+  g_lexer.sourceStack = nullptr;
+}
+
 // Counts a new line at scanPos, skips its indentation and, unless told
 // not to, lets the directive processor look at it.
 void LexBeginLine(bool noDirectives) {

@@ -107,6 +107,9 @@ void ResetLexerPlace();
 // the frame stack; the file compiler then calls LexBeginLine(false) and
 // LexNext() for the first token. braceDepth is kept.
 void LexStartFile(const char *text, const char *fileName, const char *path);
+// Leaves the scanner at the end of an empty text, so that it holds no
+// pointer into a text about to be released.
+void LexForgetText();
 
 // Scans the next token into g_lexer.
 void LexNext();
@@ -121,11 +124,13 @@ bool LexCheckPunct(const char *text);
 bool LexCheckName(const char *text);
 // Keyword test: "__"-prefixed spellings match in any case, even disabled.
 bool LexCheckKeyword(bool enabled, const char *text);
-// A list of keywords for LexMayBeKeyword: the words (null-terminated) and
-// which bytes start one of them.
+// A list of keywords for LexMayBeKeyword: the words (null-terminated) and,
+// for each byte, which of them start with it (bit i for word i). A list of
+// more than 32 words is not filtered.
 struct LexKeywordSet {
   const char *const *words;
-  bool starts[256];
+  uint32_t startingWith[256];
+  bool unfiltered;
 };
 // Makes the set of `words` (a null-terminated list that outlives it).
 LexKeywordSet MakeLexKeywordSet(const char *const *words);

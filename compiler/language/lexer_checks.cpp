@@ -61,18 +61,21 @@ bool LexCheckKeyword(bool enabled, const char *text) {
 // matches only a keyword of the same text, and most names are none.
 bool LexMayBeKeyword(const LexKeywordSet &set) {
   const char *t = g_lexer.tokenText;
-  if ((t[0] == '_' && t[1] == '_') || FlagOn(FlagCaseinsens)) return true;
-  if (!set.starts[static_cast<unsigned char>(t[0])]) return false;
-  for (const char *const *w = set.words; *w; ++w)
-    if ((*w)[0] == t[0] && strcmp(*w, t) == 0) return true;
+  if ((t[0] == '_' && t[1] == '_') || FlagOn(FlagCaseinsens) || set.unfiltered) return true;
+  for (uint32_t bits = set.startingWith[static_cast<unsigned char>(t[0])]; bits;
+       bits &= bits - 1)
+    if (strcmp(set.words[__builtin_ctz(bits)], t) == 0) return true;
   return false;
 }
 
-// Notes which bytes start the words.
+// Notes which words start with each byte.
 LexKeywordSet MakeLexKeywordSet(const char *const *words) {
   LexKeywordSet set{};
   set.words = words;
-  for (const char *const *w = words; *w; ++w) set.starts[static_cast<unsigned char>((*w)[0])] = true;
+  uint32_t i = 0;
+  for (; words[i] && i < 32; ++i)
+    set.startingWith[static_cast<unsigned char>(words[i][0])] |= 1u << i;
+  set.unfiltered = words[i] != nullptr;
   return set;
 }
 

@@ -98,18 +98,25 @@ char *DetectEncoding(char *buffer, int32_t *length, int *allocated,
   return text;
 }
 
-// Fetches a file's size and bytes into a hunk block of `size + extra` bytes
-// behind a LoadedFile record; null when the file is missing or unreadable.
+// Fetches a file's size and bytes into a block of `size + extra` bytes: in
+// the hunk behind a LoadedFile record, or a heap block of the hunk's
+// lifetime (`apart`). Null when the file is missing or unreadable.
 static LoadedFile *ReadIntoRecord(const char *path, size_t extra,
-                                  int32_t *size) {
+                                  int32_t *size, bool apart = false) {
   const CompilerHost *host = g_session.host;
   if (!host || !host->fileSize || !host->readFile) return nullptr;
   long found = host->fileSize(path);
   if (found < 0 || found > long(INT32_MAX) - 8) return nullptr;
+  size_t bytes = size_t(found) + extra;
   LoadedFile *record = static_cast<LoadedFile *>(
-      HunkAlloc(sizeof(LoadedFile) + size_t(found) + extra));
-  char *text = reinterpret_cast<char *>(record + 1);
-  if (found > 0 && !host->readFile(path, text, int(found))) return nullptr;
+      HunkAlloc(sizeof(LoadedFile) + (apart ? 0 : bytes)));
+  char *text = apart ? static_cast<char *>(AllocHunkHeapBlock(bytes))
+                     : reinterpret_cast<char *>(record + 1);
+  if (apart) record->block = text;
+  if (found > 0 && !host->readFile(path, text, int(found))) {
+    if (apart) FreeHunkHeapBlock(text);
+    return nullptr;
+  }
   record->text = text;
   *size = int32_t(found);
   return record;
@@ -123,8 +130,10 @@ static void LinkLoadedFile(LoadedFile *record, const char *path, int kind) {
   g_loadedFiles = record;
 }
 
-// Turns zero bytes into spaces, warning once at the first one.
-static void ReplaceNullBytes(char *text, int32_t length, const char *path) {
+// Turns zero bytes into spaces, warning once at the first one (unless
+// `quiet`).
+static void ReplaceNullBytes(char *text, int32_t length, const char *path,
+                             bool quiet = false) {
   int line = 1;
   bool reported = false;
   for (int32_t i = 0; i < length; ++i) {
@@ -132,7 +141,7 @@ static void ReplaceNullBytes(char *text, int32_t length, const char *path) {
       ++line;
     } else if (text[i] == 0) {
       text[i] = ' ';
-      if (!reported) {
+      if (!reported && !quiet) {
         reported = true;
         ReportWarningAt(kWarnMissingPunctuation, path, line,
                         "file contains null bytes %u/%u", unsigned(i),
@@ -142,20 +151,71 @@ static void ReplaceNullBytes(char *text, int32_t length, const char *path) {
   }
 }
 
-// Loads a source file as UTF-8 text ending in a line feed.
-char *LoadSourceFile(const char *path, int32_t *length) {
+// Reads a source file into a record as UTF-8 text ending in a line feed;
+// null when it cannot be read.
+static LoadedFile *ReadSource(const char *path, bool apart, bool quiet) {
   int32_t size = 0;
-  LoadedFile *record = ReadIntoRecord(path, 2, &size);
-  if (!record) FatalError(kWarnGeneral, "Couldn't open file %s", path);
-  char *text = DetectEncoding(record->text, &size, nullptr, nullptr);
-  ReplaceNullBytes(text, size, path);
+  LoadedFile *record = ReadIntoRecord(path, 2, &size, apart);
+  if (!record) return nullptr;
+  TextEncoding encoding = EncodingPlain;
+  char *text = DetectEncoding(record->text, &size, nullptr, &encoding);
+  if (record->block && encoding != EncodingPlain && encoding != EncodingUtf8Bom) {
+    // Wide text was converted into the hunk: the raw bytes are not needed.
+    FreeHunkHeapBlock(record->block);
+    record->block = nullptr;
+  }
+  ReplaceNullBytes(text, size, path, quiet);
   text[size] = '\n';
   text[size + 1] = 0;
   record->text = text;
   record->length = size;
+  return record;
+}
+
+// Loads a source file and links its record, in the hunk or apart.
+static char *LoadSource(const char *path, int32_t *length, bool apart) {
+  LoadedFile *record = ReadSource(path, apart, false);
+  if (!record) FatalError(kWarnGeneral, "Couldn't open file %s", path);
   LinkLoadedFile(record, path, 0);
-  if (length) *length = size;
-  return text;
+  if (length) *length = record->length;
+  return record->text;
+}
+
+// Loads a source file as UTF-8 text ending in a line feed.
+char *LoadSourceFile(const char *path, int32_t *length) {
+  return LoadSource(path, length, false);
+}
+
+// Loads a source file into a heap block of its own. A path too long for
+// the record's name could not be read again, so that text stays put.
+char *LoadSourceFileApart(const char *path) {
+  return LoadSource(path, nullptr, strlen(path) < kLoadedFileNameSize);
+}
+
+// Frees the heap block of the loaded-apart file whose text this is.
+void ReleaseSourceText(const char *text) {
+  for (LoadedFile *f = g_loadedFiles; f; f = f->next) {
+    if (f->text != text) continue;
+    if (f->block) {
+      FreeHunkHeapBlock(f->block);
+      f->block = nullptr;
+      f->text = nullptr;
+    }
+    return;
+  }
+}
+
+// The file's text, read again into the hunk when it was released.
+const char *LoadedFileText(LoadedFile *file) {
+  if (file->text) return file->text;
+  LoadedFile *again = file->kind == 0 ? ReadSource(file->name, false, true) : nullptr;
+  if (!again) {
+    file->length = 0;
+    return "";
+  }
+  file->text = again->text;
+  file->length = again->length;
+  return file->text;
 }
 
 // Loads a data file unchanged.

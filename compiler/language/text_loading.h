@@ -16,13 +16,15 @@ enum TextEncoding : int {
 
 enum : int { kLoadedFileNameSize = 128 };
 
-// One file loaded during a compile; record and text share one hunk block.
+// One file loaded during a compile; record and text share one hunk block,
+// except for a source loaded apart, whose text is a heap block of its own.
 struct LoadedFile {
   char name[kLoadedFileNameSize];  // the path as given (127 chars at most)
   int32_t length;                  // text length in bytes (UTF-8)
-  char *text;
+  char *text;        // null once a text loaded apart was released
   int32_t kind;      // 0 source file, 1 data file
   LoadedFile *next;  // the previously loaded file
+  void *block;       // the heap block of a text loaded apart, or null
 };
 
 // Most recently loaded file first.
@@ -31,6 +33,17 @@ extern LoadedFile *g_loadedFiles;
 // Loads a source file as UTF-8 ending in a line feed and a zero byte;
 // returns the text and stores its length. A missing file is fatal.
 char *LoadSourceFile(const char *path, int32_t *length = nullptr);
+// LoadSourceFile with the text in a heap block of the hunk's lifetime, so
+// that ReleaseSourceText can give it back once the file is compiled.
+char *LoadSourceFileApart(const char *path);
+// Gives back the text of a source loaded apart (nothing for any other
+// text). The record stays: should a later target embed the sources,
+// LoadedFileText reads the file again.
+void ReleaseSourceText(const char *text);
+// The text of a loaded file, read again (without the null-byte warning,
+// given once already) when it was released; "" with length 0 when it can
+// no longer be read.
+const char *LoadedFileText(LoadedFile *file);
 // Loads a file unchanged (zero-terminated) as a data file. Missing is fatal.
 char *LoadDataFile(const char *path, int32_t *length = nullptr);
 

@@ -191,4 +191,19 @@ TEST(DriverHunk, ReservationCostsNoResidentMemory) {
   EXPECT_EQ(reinterpret_cast<uintptr_t>(HunkAlloc(1)) % 8, 0u);
 }
 
+// A hunk reference names its record again and null stays null; asking for
+// the reference of a record outside the hunk is a fatal error, not a
+// reference that names some other record.
+TEST(DriverHunk, ReferencesNameTheirRecords) {
+  ASSERT_TRUE(ReserveHunk());
+  HunkAlloc(8);
+  void *record = HunkAlloc(40);
+  EXPECT_EQ(HunkRecord(HunkRef(record)), record);
+  EXPECT_EQ(HunkRef(nullptr), 0u);
+  EXPECT_EQ(HunkRecord(0), nullptr);
+  uint64_t outside = 0;
+  EXPECT_THROW(HunkRef(&outside), FatalCompileError);
+  EXPECT_THROW(HunkRef(static_cast<char *>(record) + 4), FatalCompileError);
+}
+
 }  // namespace

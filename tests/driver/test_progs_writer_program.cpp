@@ -436,6 +436,31 @@ TEST(ProgsWriterCompile, SmallProjectThroughTheDriver) {
   EXPECT_NE(FindMemoryFile("progs.lno"), nullptr);
 }
 
+// A source's text is given back once it is compiled; when a later file
+// turns the target to jexdbg, which embeds every source, the earlier ones
+// are read again and embedded as they were loaded (a UTF-8 mark dropped).
+TEST(ProgsWriterCompile, SourcesCompiledBeforeJexdbgAreStillEmbedded) {
+  ResetMemoryHost();
+  const std::string first = "\xEF\xBB\xBF" "float early;\n";
+  const std::string second = "#pragma target jexdebug\nvoid() main = {};\n";
+  SetMemoryFile("progs.src", "progs.dat\na.qc\nb.qc\n");
+  SetMemoryFile("a.qc", first);
+  SetMemoryFile("b.qc", second);
+  ASSERT_TRUE(RunMemoryCompile({})) << g_memoryHost.printed;
+  ProgsFile p;
+  std::string error;
+  ASSERT_TRUE(ReadMemoryProgs("progs.dat", &p, &error)) << error << g_memoryHost.printed;
+  std::vector<std::string> names, texts;
+  for (const ProgsEmbeddedFile &e : p.embedded) {
+    names.push_back(e.name);
+    texts.emplace_back(e.data.begin(), e.data.end());
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"progs.src", "a.qc", "b.qc"}));
+  if (texts.size() == 3) {
+    EXPECT_EQ(texts[1], first.substr(3));
+    EXPECT_EQ(texts[2], second);
+  }
+}
 
 TEST_F(ProgsWriterProgram, PrecacheWarnings) {
   g_diag.warningState[kWarnPrecachedNotUsed] = 1;

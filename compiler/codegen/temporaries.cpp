@@ -75,7 +75,7 @@ static TempSlot *AppendTemp(uint32_t size) {
     TempSlot *slot = TempSlotAt(first + int32_t(i));
     QccDef *def = static_cast<QccDef *>(HunkAlloc(sizeof(QccDef)));
     def->root = def;
-    def->tempSlot = slot;
+    SetTempSlot(def, slot);
     slot->def = def;
     slot->index = first + int32_t(i);
     slot->size = i == 0 ? size : 0;
@@ -159,7 +159,7 @@ static TempSlot *OwnerSlot(int32_t index) {
 static TempSlot *LockedSlotOf(const QccOperand &operand) {
   const QccDef *def = OperandDef(operand);
   if (!IsTemp(def)) return nullptr;
-  TempSlot *slot = OwnerSlot(def->tempSlot->index);
+  TempSlot *slot = OwnerSlot(TempSlotOf(def)->index);
   return slot->locked ? slot : nullptr;
 }
 
@@ -223,7 +223,7 @@ void ResolveLockedTemps(int32_t firstStatement, int32_t endStatement) {
   }
   for (int32_t i = 0; i < g_temps.savedCount; i++) {
     ReturnHolder *h = g_temps.saved[i];
-    TempSlot *slot = h->standsFor->tempSlot;
+    TempSlot *slot = TempSlotOf(h->standsFor);
     if (slot && slot->lockedLocal) {
       h->standsFor = slot->lockedLocal;
       h->def.name = slot->lockedLocal->name;
@@ -331,7 +331,7 @@ static void SaveHolder(ReturnHolder *h) {
   temp.def->refCount += def->refCount;
   def->root = temp.def;
   def->name = temp.def->name;
-  def->tempSlot = temp.def->tempSlot;
+  def->tempSlotRef = temp.def->tempSlotRef;
   def->offset = temp.def->offset;
   h->standsFor = temp.def;
   PushItem(g_temps.saved, g_temps.savedCount, g_temps.savedCapacity, h);

@@ -138,7 +138,7 @@ inline TempSlot *TempSlotAt(int32_t index) {
   return &g_temps.chunks[index / kTempChunkSlots][index % kTempChunkSlots];
 }
 // True when the definition is a temporary (or a holder that became one).
-inline bool IsTemp(const QccDef *def) { return def && def->tempSlot; }
+inline bool IsTemp(const QccDef *def) { return def && TempSlotOf(def); }
 
 // A temporary of `type` holding one reference.
 QccValue NewTemp(QccType *type);

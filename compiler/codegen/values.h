@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "compiler/codegen/defs.h"
+#include "compiler/codegen/immediate_pool.h"
 
 struct QccType;
 struct AccessorProperty;
@@ -169,8 +170,8 @@ void SaveReturnHolders(QccDef *def);
 
 // The immediate pools of the run.
 struct ImmediateState {
-  HashTable *numbers;       // float and integer, keyed by the bit pattern
-  HashTable *strings;       // keyed by the interned text
+  ImmediatePool numbers;    // float and integer, keyed by the bit pattern
+  ImmediatePool strings;    // keyed by the interned text
   HashTable *translatable;  // keyed by the interned text
   int32_t translationCounter;  // last "dotranslate_%i" number used
   // Statistics of the vector scan.

@@ -27,6 +27,10 @@ struct ProgramTables {
   QccDef *localTail; // last definition on the locals chain
 
   int32_t numFields;  // next free field slot, in words
+
+  // A storage assignment has left its marks in the records (a later source
+  // list of the run assigns again and must clear them first).
+  bool storageAssigned;
 };
 
 extern ProgramTables g_program;

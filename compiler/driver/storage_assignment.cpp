@@ -255,7 +255,9 @@ const QccFunction *FunctionOfValue(const QccDef *def) {
 
 // Assigns final storage to every definition.
 void AssignStorage() {
-  ClearStorageMarks();
+  // Records made since the tables were taken carry no marks yet.
+  if (g_program.storageAssigned) ClearStorageMarks();
+  g_program.storageAssigned = true;
   MarkNeededDefinitions();
   int64_t next = g_program.numGlobals;
   if (next < kSystemWords) {

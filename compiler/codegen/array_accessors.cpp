@@ -103,7 +103,17 @@ void CheckAccessorArray(const QccValue &array) {
 // ---------------------------------------------------------------------------
 // Reads.
 
-// The Hexen II read: FETCH_GBL by the element kind with a float index.
+// True when the word before the array holds its bound, as FETCH_GBL
+// expects: only a whole global array gets that word; locals and arrays
+// inside a struct do not.
+bool HasBoundWord(const QccValue &array) {
+  return array.def->root == array.def && !array.def->local && array.offset == 0;
+}
+
+QccValue ReadByGetter(const QccValue &array, QccValue index, QccType *elementType);
+
+// The Hexen II read: FETCH_GBL by the element kind with a float index; an
+// array without a bound word is read through its getter.
 QccValue ReadByFetch(const QccValue &array, QccValue index, QccType *elementType) {
   if (!array.def || array.def->arraySize <= 0)
     ParseError(kErrorTypeMismatch, "array lookup on non-array");
@@ -113,6 +123,7 @@ QccValue ReadByFetch(const QccValue &array, QccValue index, QccType *elementType
   if (indexKind == kTypeInteger) index = ToFloat(index);
   else if (indexKind != kTypeFloat)
     ParseError(kErrorTypeMismatch, "array index is not a single numeric value");
+  if (!HasBoundWord(array)) return ReadByGetter(array, index, elementType);
   if (IsComponentOfVectorArray(array, elementType)) {
     QccValue element, position;
     SplitVectorWordIndex(index, &element, &position);

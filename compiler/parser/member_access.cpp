@@ -160,20 +160,32 @@ QccValue ChooseComponentField(const QccValue &field, const QccValue &index) {
   return component;
 }
 
+// True when a vector field held in a variable is read by a variable index
+// on a target without the array instructions that index the loaded vector:
+// the component field is then computed, as for a write.
+bool ReadsHeldComponentField(const QccValue &field, const QccValue &index) {
+  int32_t constant;
+  return (!field.def || !field.def->constant) && !ReadsFieldWordsByIndex() &&
+         !ConstantIndex(index, &constant);
+}
+
 // A component of a vector field of an entity, to be written or by a
 // variable index that only the component's own field can serve: that field
 // of the entity (other reads take the component from the loaded vector;
 // writing into a copy of the vector would be lost). For a field name the
 // component fields are its words; for a field held in a variable they are
 // computed.
-QccRef FieldComponentRef(const QccRef &ref, const QccValue &index) {
+QccRef FieldComponentRef(const QccRef &ref, const QccValue &index, bool stored) {
   QccValue componentField;
   if (!ref.index.def || !ref.index.def->constant) {
     componentField = HeldFieldComponent(
         ref.index, index,
-        "a component of a field held in a variable can be written only on "
-        "targets with integer instructions (such as jex); write the whole "
-        "vector instead");
+        stored ? "a component of a field held in a variable can be written only on "
+                 "targets with integer instructions (such as jex); write the whole "
+                 "vector instead"
+               : "a component of a field held in a variable can be read by a "
+                 "variable index only on targets with integer instructions (such "
+                 "as jex)");
   } else {
     QccRef field = RefFromValue(ref.index);
     QccRef component = IndexRef(field, index);
@@ -204,9 +216,12 @@ QccRef IndexRef(QccRef ref, QccValue index) {
   bool fieldVector = kind == kTypeField && ref.type->target &&
                      KindOf(ref.type->target) == kTypeVector;
   if (kind == kTypeVector && ref.kind == RefField &&
-      KindOf(ref.index.type) == kTypeField &&
-      (ReferenceIsStored() || ChoosesComponentField(ref.index, index)))
-    return FieldComponentRef(ref, index);
+      KindOf(ref.index.type) == kTypeField) {
+    bool stored = ReferenceIsStored();
+    if (stored || ChoosesComponentField(ref.index, index) ||
+        ReadsHeldComponentField(ref.index, index))
+      return FieldComponentRef(ref, index, stored);
+  }
   if (IsHeldVectorField(ref)) {
     QccValue field = ReadRef(&ref, true);
     QccRef component = RefFromValue(HeldFieldComponent(

@@ -220,7 +220,9 @@ TEST_F(TermsTest, ComponentsOfVectorFieldsAreWrittenInTheEntity) {
        "a component of a field held in a variable can be written only on targets with "
        "integer instructions (such as jex); write the whole vector instead\n"
        "a component of a field held in a variable can be taken only on targets with "
-       "integer instructions (such as jex)",
+       "integer instructions (such as jex)\n"
+       "a component of a field held in a variable can be read by a variable index only on "
+       "targets with integer instructions (such as jex)",
        {{"e.(angles).z = 5", "FLDADDRESS e, angles+2, t1; STOREP_F 5f, t1, -"},
         {"e.(angles)[1] = 5", "FLDADDRESS e, angles+1, t1; STOREP_F 5f, t1, -"},
         {"f = e.(angles)[1]", "LOADF_V e, angles, t1; STORE_F t1+1, f, -"},
@@ -235,6 +237,7 @@ TEST_F(TermsTest, ComponentsOfVectorFieldsAreWrittenInTheEntity) {
         {"f = e.heading.y", "LOADF_V e, heading, t1; STORE_F t1+1, f, -"},
         {"e.(heading).z = 5", "error"},
         {"e.heading.z = 5", "error"},
+        {"f = e.heading[x]", "error"},
         {"health = heading.y", "error"},
         {"f = e.aim.fld.y", "LOADF_V e, aim+1, t1; STORE_F t1+1, f, -"},
         {"f = e.headings[1].y", "LOADF_V e, headings+3, t1; STORE_F t1+1, f, -"},
@@ -254,7 +257,11 @@ TEST_F(TermsTest, ComponentsOfVectorFieldsAreWrittenInTheEntity) {
          "ADD_I headings+3, 2i, t1; FLDADDRESS e, t1, t2; STOREP_F 5f, t2, -"},
         {"e.aim.fld[x] = 5",
          "C_FTOI x, -, t1; ADD_I aim+1, t1, t2; FLDADDRESS e, t2, t3; STOREP_F 5f, t3, -"},
-        {"health = headings[1].y", "ADD_I headings+3, 1i, t1; STORE_FLD t1, health, -"}}},
+        {"health = headings[1].y", "ADD_I headings+3, 1i, t1; STORE_FLD t1, health, -"},
+        {"f = e.heading[x]",
+         "C_FTOI x, -, t1; ADD_I heading, t1, t2; LOADF_F e, t2, t3; STORE_F t3, f, -"},
+        {"f = e.aim.fld[x]",
+         "C_FTOI x, -, t1; ADD_I aim+1, t1, t2; LOADF_F e, t2, t3; STORE_F t3, f, -"}}},
       {TargetJex,
        "",
        {{"e.(angles)[x] = 5",

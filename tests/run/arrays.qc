@@ -1,6 +1,6 @@
 // Arrays read and written by a variable index on every target: small and
 // large float arrays, vector arrays whole and by word, string arrays and
-// local arrays of two functions.
+// local arrays (float, vector and string) of two functions.
 // targets: standard hexen2 dp jex jexdbg jexh2 kk7 qtest
 #include "expect.qc"
 void(string e) error = #10;
@@ -20,6 +20,32 @@ float(float n) localsum = {
   for (i = 5; i >= 0; i = i - 1)
     total = total * 2 + tmp[i];
   return total;
+};
+
+// Local arrays of a function without parameters, each kind read and
+// written by a variable index; total, just before the float array, holds 0
+// when it is first read.
+void() localkinds = {
+  local float i, total;
+  local float lf[3];
+  local vector lv[2];
+  local string ls[2];
+  for (i = 0; i < 3; i = i + 1)
+    lf[i] = i * 2 + 1;
+  total = 0;
+  for (i = 2; i >= 0; i = i - 1)
+    total = total * 10 + lf[i];
+  expect("local floats", total, 531);
+  for (i = 0; i < 2; i = i + 1)
+    lv[i] = '1 2 3' * (i + 1);
+  i = 1;
+  expectv("local vectors", lv[i], '2 4 6');
+  expect("local word", lv[i][2], 6);
+  lv[i][0] = 9;
+  expectv("local word written", lv[1], '9 4 6');
+  ls[0] = "a";
+  ls[1] = "b";
+  expects("local strings", ls[i], "b");
 };
 
 void() main = {
@@ -66,6 +92,7 @@ void() main = {
   expects("names[0]", names[i], "zero");
   expect("local", localsum(3), 774);
   expect("local again", localsum(1), 258);
+  localkinds();
 
   // One word of a vector element, read and written by a variable index.
   i = 1;

@@ -46,6 +46,10 @@ void() reached = {
   expect("self.arr[i].z", self.arr[i].z, 25);
   expect("self.a.fa[1][2]", self.a.fa[1][2], 25);
   expect("self.p.fld.y", self.p.fld.y, 22);
+  expect("self.a.fld[i]", self.a.fld[i], 22);
+  expect("self.arr[i][i + 1]", self.arr[i][i + 1], 25);
+  expect("self.a.fa[i][i]", self.a.fa[i][i], 22);
+  expect("self.p.fld[i]", self.p.fld[i], 22);
   .float component = arr[i].z;
   expect("arr[i].z", self.component, 25);
   component = a.fa[1].y;
@@ -67,6 +71,7 @@ void() main = {
   expect("origin x", self.origin_x, 0);
   expect("origin y", self.origin_y, 0);
   expect("read y", self.f.y, 10);
+  expect("read by index", self.f[i], 20);
   reached();
   print("done\n");
 };

@@ -9,6 +9,8 @@ holder g;
 void() main = {
   local holder h;
   float i;
+  i = 1;
+  expect("unset", g.tail[i], 0);
   g.head = 7;
   g.tail[0] = 1;
   g.tail[1] = 2;

@@ -100,13 +100,28 @@ struct TempSlot {
 
 // A return-value holder: stands for the value a call left in the return
 // global until it must be saved.
+// Its links are compile-hunk references: a big program has one holder for
+// every call whose result is used.
 struct ReturnHolder {
   QccDef def;               // the holder's definition (first member)
-  QccDef *standsFor;        // definition it currently stands for
-  ReturnHolder *next;       // all holders of the run
-  ReturnHolder *nextPending;  // holders that may still need saving
+  uint32_t standsForRef;    // definition it currently stands for
+  uint32_t nextRef;         // all holders of the run
+  uint32_t nextPendingRef;  // holders that may still need saving
   int32_t createdAt;        // statement count when made
 };
+
+// The definition a holder currently stands for, or null.
+inline QccDef *StandsFor(const ReturnHolder *h) {
+  return static_cast<QccDef *>(HunkRecord(h->standsForRef));
+}
+// The next holder of the run, or null.
+inline ReturnHolder *NextHolder(const ReturnHolder *h) {
+  return static_cast<ReturnHolder *>(HunkRecord(h->nextRef));
+}
+// The next holder that may still need saving, or null.
+inline ReturnHolder *NextPendingHolder(const ReturnHolder *h) {
+  return static_cast<ReturnHolder *>(HunkRecord(h->nextPendingRef));
+}
 
 enum : int { kTempChunkSlots = 64 };
 

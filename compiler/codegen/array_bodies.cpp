@@ -111,7 +111,7 @@ QccFunction *BeginBody(QccDef *accessor, QccDef *array, SavedState *saved) {
   f->line = array->line;
   // The locals of a local array's accessor would otherwise share storage
   // with the array they read.
-  if (array->scope) f->localsApart = true;
+  if (DefScope(array)) f->localsApart = true;
   g_defs.currentFunction = f;
   SetReportFunction(accessor);
   g_lexer.line = g_lexer.previousTokenLine = array->line;
@@ -316,7 +316,7 @@ void GenerateArraySetter(QccDef *accessor, QccDef *array) {
 void GenerateArrayAccessor(QccDef *accessor) {
   QccDef *array = AccessorArray(accessor);
   if (!array && accessor->name && strlen(accessor->name) > 9) {
-    array = LookupDef(accessor->name + 9, accessor->scope, -1, kDefSilent);
+    array = LookupDef(accessor->name + 9, DefScope(accessor), -1, kDefSilent);
     if (array) ReleaseRef(array);
   }
   if (!array || !array->type || array->arraySize <= 0) {

@@ -158,7 +158,7 @@ void MakeMemberStorage(ClassBody &body, size_t index, bool pure) {
   uint32_t flags = pure ? 0u : uint32_t(kDefConstant);
   if (OptimisationOn(OptClassFields)) flags |= kDefStrip;
   QccDef *alias = MakeDef(fieldType, name, g_defs.currentFunction,
-                          int32_t(member.arraySize), storage->root,
+                          int32_t(member.arraySize), DefRoot(storage),
                           storage->offset, true, flags);
   alias->initialised = 1;
   alias->referenced = true;

@@ -114,7 +114,7 @@ void MakeSubDefs(QccDef *d, const char *name, const char *suffix,
     uint32_t subFlags = anonymous ? kDefStrip : ((flags & ~kDefSaved) | kDefStrip);
     for (int i = 0; i < 3; ++i)
       MakeDefinition(type_float, JoinName(name, suffix, kComponents[i]), scope,
-                     0, d->root, d->offset + i, enter, subFlags, anonymous);
+                     0, DefRoot(d), d->offset + i, enter, subFlags, anonymous);
     return;
   }
   if (type->kind == kTypeField && type->target &&
@@ -122,7 +122,7 @@ void MakeSubDefs(QccDef *d, const char *name, const char *suffix,
     uint32_t subFlags = anonymous ? kDefStrip : flags;
     for (int i = 0; i < 3; ++i)
       MakeDefinition(type_floatfield, JoinName(name, suffix, kComponents[i]),
-                     scope, 0, d->root, d->offset + i, enter, subFlags,
+                     scope, 0, DefRoot(d), d->offset + i, enter, subFlags,
                      anonymous);
     return;
   }
@@ -142,7 +142,7 @@ void MakeSubDefs(QccDef *d, const char *name, const char *suffix,
     const char *memberName =
         JoinName(name, prefix, member.name ? member.name : "");
     QccDef *sub = MakeDefinition(memberType, memberName, scope,
-                                 static_cast<int32_t>(member.arraySize), d->root,
+                                 static_cast<int32_t>(member.arraySize), DefRoot(d),
                                  d->offset + member.offset, false, memberFlags,
                                  anonymous);
     if (sub && memberType->kind == kTypeFunction) sub->initialised = 1;
@@ -175,7 +175,7 @@ QccDef *MakeDefinition(QccType *type, const char *name, QccFunction *scope,
   uint32_t typeSize = type->size;
   uint32_t blockWords = typeSize * (arraySize > 0 ? arraySize : 1);
   QccDef *first = nullptr;
-  QccDef *blockRoot = root ? (root->root ? root->root : root) : nullptr;
+  QccDef *blockRoot = root ? (DefRoot(root) ? DefRoot(root) : root) : nullptr;
   for (int32_t i = -1; i < arraySize; ++i) {
     bool whole = i < 0;
     QccDef *d = AppendDef(onLocalsChain);
@@ -184,7 +184,7 @@ QccDef *MakeDefinition(QccType *type, const char *name, QccFunction *scope,
     d->name = whole ? (name ? PoolName(name, std::strlen(name)) : "")
                     : JoinName(baseName, suffix, "");
     d->type = type;
-    d->scope = scope;
+    SetDefScope(d, scope);
     d->file = g_lexer.fileNameOffset;
     d->line = g_lexer.line;
     d->constant = (flags & kDefConstant) ? 1 : 0;
@@ -211,10 +211,10 @@ QccDef *MakeDefinition(QccType *type, const char *name, QccFunction *scope,
       // The block gets at least one word so that its address is valid.
       d->value = static_cast<uint32_t *>(
           HunkAlloc(sizeof(uint32_t) * (blockWords ? blockWords : 1)));
-      d->root = d;
+      SetDefRoot(d, d);
       blockRoot = d;
     } else {
-      d->root = blockRoot;
+      SetDefRoot(d, blockRoot);
       d->value = blockRoot->value;
     }
     if (whole) first = d;

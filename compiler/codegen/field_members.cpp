@@ -17,7 +17,7 @@ namespace {
 
 // Lowers the count of a reference taken by a look-up or creation.
 void DropReference(QccDef *d) {
-  QccDef *root = d->root ? d->root : d;
+  QccDef *root = DefRoot(d) ? DefRoot(d) : d;
   if (--root->refCount < 0)
     ReportWarning(kWarnGeneral, "INTERNAL: over-freed refcount to %s", d->name);
 }
@@ -31,12 +31,12 @@ void MakeNestedBase(QccType *type, const char *baseName, QccFunction *scope,
   g_program.defTail = d;
   d->name = HunkStrdup(baseName);
   d->type = type;
-  d->scope = scope;
+  SetDefScope(d, scope);
   d->arraySize = 1;
   d->file = g_lexer.fileNameOffset;
   d->line = g_lexer.line;
   d->referenced = true;
-  d->root = d;
+  SetDefRoot(d, d);
   d->value = static_cast<uint32_t *>(HunkAlloc(sizeof(uint32_t)));
   d->storageSize = 1;
   SetLastSub(d, d);

@@ -81,7 +81,7 @@ static QccDef *NewImmediateDef(QccType *type, uint32_t words,
       HunkAlloc(sizeof(QccDef) + words * sizeof(uint32_t)));
   def->type = type;
   def->name = name;
-  def->root = def;
+  SetDefRoot(def, def);
   def->value = reinterpret_cast<uint32_t *>(def + 1);
   def->storageSize = words;
   def->constant = 1;
@@ -96,7 +96,7 @@ static QccDef *NewImmediateDef(QccType *type, uint32_t words,
 
 // Hands out one more reference to a pooled definition.
 static QccValue Share(QccDef *def, QccType *type) {
-  def->root->refCount++;
+  DefRoot(def)->refCount++;
   return QccValue{def, 0, type};
 }
 

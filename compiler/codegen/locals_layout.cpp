@@ -27,7 +27,7 @@ struct ScanTarget {
 };
 
 // The root of a definition's storage.
-const QccDef *RootOf(const QccDef *d) { return d->root ? d->root : d; }
+const QccDef *RootOf(const QccDef *d) { return DefRoot(d) ? DefRoot(d) : d; }
 
 // True when the operand, read or written as `type`, covers a word of the
 // target range.

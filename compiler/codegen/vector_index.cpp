@@ -47,7 +47,7 @@ VectorIndexState g_vectorIndex;
 
 // The three words of a definition inside its root's block, or null.
 const uint32_t *DefWords(const QccDef *def) {
-  const QccDef *root = def->root ? def->root : def;
+  const QccDef *root = DefRoot(def) ? DefRoot(def) : def;
   if (!def->value) return nullptr;
   int64_t start = int64_t(def->offset) - int64_t(root->offset);
   if (start < 0 || start + 3 > int64_t(root->storageSize)) return nullptr;
@@ -134,7 +134,7 @@ void CatchUp() {
     g_immediates.vectorDefsScanned++;
     if (d->type != type_vector) continue;
     if (d == x.immediate) Settle(p);
-    else if (d->scope) x.locals.push_back(p);
+    else if (DefScope(d)) x.locals.push_back(p);
     else x.globals.push_back(p);
   }
   x.immediate = nullptr;
@@ -154,7 +154,7 @@ void SettleFinishedLocals() {
   x.function = g_defs.currentFunction;
   size_t kept = 0;
   for (const Placed &p : x.locals) {
-    if (StillOpen(p.def->scope)) x.locals[kept++] = p;
+    if (StillOpen(DefScope(p.def))) x.locals[kept++] = p;
     else Settle(p);
   }
   x.locals.resize(kept);

@@ -36,7 +36,7 @@ static void CheckBodilessFunctions() {
       GenerateArrayAccessor(def);
       continue;
     }
-    if (def->scope) continue;
+    if (DefScope(def)) continue;
     if (def->initialised == 2) {
       g_session.functionsWithoutBodies = true;
       continue;

@@ -80,11 +80,11 @@ const char *LineFormat(int kind) {
 // names of the parms flag: the engine's structure covers their words with
 // the leading padding, so they are not listed.
 bool IsReservedSystemDef(const QccDef *def) {
-  const QccDef *root = def->root ? def->root : def;
+  const QccDef *root = DefRoot(def) ? DefRoot(def) : def;
   if (root == g_systemDefs.returnValue) return true;
   for (const QccDef *parm : g_systemDefs.parms)
     if (root == parm) return true;
-  if (def->scope || !root->type || root->type->kind != kTypeVector ||
+  if (DefScope(def) || !root->type || root->type->kind != kTypeVector ||
       !root->name)
     return false;
   const char *name = root->name;

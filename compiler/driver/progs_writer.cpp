@@ -102,7 +102,7 @@ int32_t CollectBodilessNames(char **names, int32_t *bytes) {
   int32_t count = 0;
   for (QccDef *d = g_program.defHead ? g_program.defHead->next : nullptr; d;
        d = d->next) {
-    if (!d->type || d->type->kind != kTypeFunction || d->scope ||
+    if (!d->type || d->type->kind != kTypeFunction || DefScope(d) ||
         d->initialised != 2 || !(d->used || d->referenced))
       continue;
     const QccFunction *f = FunctionOfValue(d);

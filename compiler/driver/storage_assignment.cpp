@@ -31,7 +31,7 @@ uint32_t PlacedFrom(const QccDef *root) {
 
 // The root of a definition's storage group.
 const QccDef *RootOf(const QccDef *def) {
-  return def->root ? def->root : def;
+  return DefRoot(def) ? DefRoot(def) : def;
 }
 
 // Marks the storage group of `def` needed.

@@ -181,7 +181,7 @@ void EmitClosing(QccFunction *f) {
 void HideFunctionLocals(QccFunction *f, QccDef *mark) {
   if (!mark || !g_defs.locals) return;
   for (QccDef *d = mark->next; d; d = d->next) {
-    if (d->scope != f || d->hidden || !d->name || !d->name[0]) continue;
+    if (DefScope(d) != f || d->hidden || !d->name || !d->name[0]) continue;
     g_hashOps.removeData(g_defs.locals, d->name, d);
     d->hidden = true;
   }

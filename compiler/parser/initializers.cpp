@@ -77,7 +77,7 @@ bool RenumberParseEntityData(QccDef *def, uint32_t word) {
 // else into its storage (first value) or compared (a redeclaration).
 void StoreInitializerValue(QccDef *def, uint32_t offset, QccType *type,
                            const QccValue &value) {
-  if (def->scope && !def->constant && !def->isStatic) {
+  if (DefScope(def) && !def->constant && !def->isStatic) {
     if (def->initialised)
       ParseError(kErrorIncompatibleRedeclaration, "%s initialised twice",
                  def->name);

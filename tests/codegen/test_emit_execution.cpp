@@ -20,7 +20,7 @@ struct EmittedProgram {
   // The global offset of an operand; a bare number stays as it is.
   uint32_t Offset(const QccValue &value) {
     if (!value.def) return uint32_t(value.offset);
-    const QccDef *root = value.def->root ? value.def->root : value.def;
+    const QccDef *root = DefRoot(value.def) ? DefRoot(value.def) : value.def;
     auto it = placed.find(root);
     uint32_t base;
     if (it != placed.end()) {

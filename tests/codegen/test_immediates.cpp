@@ -31,8 +31,8 @@ TEST_F(ImmediatesTest, NumbersAreSharedByBitPattern) {
   EXPECT_STREQ(five.def->name, "IMMEDIATE");
   EXPECT_EQ(five.def->constant, 1);
   EXPECT_EQ(five.def->initialised, 1);
-  EXPECT_EQ(five.def->root, five.def);
-  EXPECT_EQ(five.def->scope, nullptr);
+  EXPECT_EQ(DefRoot(five.def), five.def);
+  EXPECT_EQ(DefScope(five.def), nullptr);
   EXPECT_EQ(CountDefs(), before + 1);
   EXPECT_EQ(g_program.defTail, five.def);
 

@@ -13,7 +13,8 @@ class LookupIndexTest : public ::testing::Test {
  protected:
   void SetUp() override {
     StartOpcodesTestRun();
-    for (QccFunction &f : functions_) f = QccFunction{};
+    // A definition keeps its function as a hunk reference.
+    functions_ = static_cast<QccFunction *>(HunkAlloc(2 * sizeof(QccFunction)));
   }
   void TearDown() override {
     g_defs.currentFunction = nullptr;
@@ -39,7 +40,7 @@ class LookupIndexTest : public ::testing::Test {
     return v.def;
   }
 
-  QccFunction functions_[2];
+  QccFunction *functions_ = nullptr;
 };
 
 // The first serving definition of the list wins, wherever it is kept: a

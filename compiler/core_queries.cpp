@@ -38,7 +38,7 @@ bool DefinitionsAvailable() {
 // Returns the definition after d, or the first.
 const QccDef *NextDefinition(const QccDef *d) {
   if (!DefinitionsAvailable()) return nullptr;
-  return d ? d->next : g_program.defHead->next;
+  return d ? DefNext(d) : DefNext(g_program.defHead);
 }
 
 // Returns the newest global definition of a name.
@@ -100,10 +100,10 @@ const char *DefinitionComment(const QccDef *d) {
 // Reads word `index` of a definition's value from its root's block.
 static bool ValueWord(const QccDef *d, uint32_t index, uint32_t *word) {
   const QccDef *root = DefRoot(d) ? DefRoot(d) : d;
-  if (!root->value || d->offset < root->offset) return false;
+  if (!DefValue(root) || d->offset < root->offset) return false;
   uint32_t at = d->offset - root->offset + index;  // placed or not
   if (at >= root->storageSize) return false;
-  *word = root->value[at];
+  *word = DefValue(root)[at];
   return true;
 }
 

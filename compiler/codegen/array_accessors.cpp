@@ -181,11 +181,11 @@ bool ReadConsecutiveFields(const QccValue &array, const QccValue &index,
                            QccType *elementType, QccValue *result) {
   const QccDef *d = array.def;
   if (!d || !d->type || d->type->kind != kTypeField || !d->constant || d->initialised ||
-      !d->value || !FlagOn(FlagNoboundchecks) || !FlagOn(FlagFastarrays) || d->arraySize <= 0)
+      !DefValue(d) || !FlagOn(FlagNoboundchecks) || !FlagOn(FlagFastarrays) || d->arraySize <= 0)
     return false;
   int32_t count = d->arraySize - array.offset;
   if (array.offset < 0 || count <= 0) return false;
-  const uint32_t *values = d->value + array.offset;
+  const uint32_t *values = DefValue(d) + array.offset;
   for (int32_t i = 1; i < count; ++i)
     if (values[i] != values[i - 1] + 1) return false;
   QccValue scaled = EmitOperation(OP_MUL_F, ToFloat(index), IntegerImmediate(1), 0);

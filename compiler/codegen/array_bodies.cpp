@@ -104,7 +104,7 @@ QccFunction *BeginBody(QccDef *accessor, QccDef *array, SavedState *saved) {
                       g_lexer.previousTokenLine, NextLocal(g_program.defHead), g_program.localTail};
   QccFunction *f = NewFunctionForBody(accessor, accessor->type);
   accessor->initialised = 1;
-  if (accessor->value) accessor->value[0] = uint32_t(f - g_program.functions);
+  if (DefValue(accessor)) DefValue(accessor)[0] = uint32_t(f - g_program.functions);
   f->fileOffset = array->file;
   if (g_program.strings && array->file >= 0 && array->file < g_program.stringsSize)
     f->fileName = g_program.strings + array->file;

@@ -89,7 +89,7 @@ void CheckKeywordName(const char *name, const QccType *type) {
 // Appends a fresh record to the definition list (and the locals chain).
 QccDef *AppendDef(bool onLocalsChain) {
   QccDef *d = static_cast<QccDef *>(HunkAlloc(sizeof(QccDef)));
-  g_program.defTail->next = d;
+  SetDefNext(g_program.defTail, d);
   g_program.defTail = d;
   if (onLocalsChain) {
     SetNextLocal(g_program.localTail, d);
@@ -209,13 +209,13 @@ QccDef *MakeDefinition(QccType *type, const char *name, QccFunction *scope,
     }
     if (!blockRoot) {
       // The block gets at least one word so that its address is valid.
-      d->value = static_cast<uint32_t *>(
-          HunkAlloc(sizeof(uint32_t) * (blockWords ? blockWords : 1)));
+      SetDefValue(d, static_cast<uint32_t *>(
+          HunkAlloc(sizeof(uint32_t) * (blockWords ? blockWords : 1))));
       SetDefRoot(d, d);
       blockRoot = d;
     } else {
       SetDefRoot(d, blockRoot);
-      d->value = blockRoot->value;
+      SetDefValue(d, DefValue(blockRoot));
     }
     if (whole) first = d;
     MakeSubDefs(d, baseName, whole ? "" : suffix, whole && arraySize > 0, scope,

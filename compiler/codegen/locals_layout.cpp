@@ -106,9 +106,9 @@ uint32_t ParameterRoots(const QccFunction *f) {
 
 // True when any word of the definition's storage is not zero.
 bool HasInitialValue(const QccDef *d) {
-  if (!d->value) return false;
+  if (!DefValue(d)) return false;
   for (uint32_t w = 0; w < d->storageSize; ++w)
-    if (d->value[w]) return true;
+    if (DefValue(d)[w]) return true;
   return false;
 }
 

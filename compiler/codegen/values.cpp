@@ -78,11 +78,11 @@ QccRef MakeAccessorRef(const QccValue &base, const QccValue &index,
 static const uint32_t *ValueWord(const QccValue &value, int words) {
   const QccDef *def = value.def;
   const QccDef *root = DefRoot(def) ? DefRoot(def) : def;
-  if (!def->value || value.offset < 0) return nullptr;
+  if (!DefValue(def) || value.offset < 0) return nullptr;
   int64_t start = int64_t(def->offset) - int64_t(root->offset) + value.offset;
   uint32_t limit = root->storageSize ? root->storageSize : 1;
   if (start < 0 || start + words > int64_t(limit)) return nullptr;
-  return def->value + start;
+  return DefValue(def) + start;
 }
 
 // The text of an initialised constant "IMMEDIATE" by the value's type.

@@ -233,8 +233,8 @@ void BuildDefinitionTables(DefinitionTables *tables) {
       HunkAlloc(sizeof(ProgsDef) * size_t(b.fieldCapacity)));
   tables->numGlobalDefs = 1;
   tables->numFieldDefs = 1;
-  for (QccDef *d = g_program.defHead ? g_program.defHead->next : nullptr; d;
-       d = d->next)
+  for (QccDef *d = g_program.defHead ? DefNext(g_program.defHead) : nullptr; d;
+       d = DefNext(d))
     AddDefinition(b, d);
   if (b.unreferenced > kUnreferencedShown && g_session.verbosity == 0)
     ReportWarning(kWarnUnreferenced,

@@ -111,7 +111,7 @@ void RemoveCode(const CodeMark &mark) {
 void HideLocalsAfter(QccDef *mark) {
   QccFunction *f = g_defs.currentFunction;
   if (!mark || !f || !g_defs.locals) return;
-  for (QccDef *d = mark->next; d; d = d->next) {
+  for (QccDef *d = DefNext(mark); d; d = DefNext(d)) {
     if (DefScope(d) != f || d->hidden || !d->name || !d->name[0]) continue;
     g_hashOps.removeData(g_defs.locals, d->name, d);
     d->hidden = true;

@@ -81,7 +81,7 @@ void ParseTranslatedString(QccDef *def, uint32_t offset, QccType *type) {
     StoreInitializerValue(def, offset, type, TranslatableString(text));
     return;
   }
-  def->value[def->offset + offset] = uint32_t(InternString(text));
+  DefValue(def)[def->offset + offset] = uint32_t(InternString(text));
   if (!g_defs.currentFunction || def->constant)
     MakeTranslationAlias(def, offset);
 }

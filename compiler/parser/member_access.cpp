@@ -274,7 +274,7 @@ bool SameName(const char *a, const char *b) {
 QccDef *MemberDefOf(const QccDef *def, const char *memberName) {
   if (!def || !def->name || !LastSub(def)) return nullptr;
   size_t length = strlen(def->name);
-  for (QccDef *d = def->next; d; d = d->next) {
+  for (QccDef *d = DefNext(def); d; d = DefNext(d)) {
     if (DefRoot(d) == DefRoot(def) && d->name && strncmp(d->name, def->name, length) == 0 &&
         d->name[length] == '.' && SameName(d->name + length + 1, memberName))
       return d;

@@ -151,8 +151,8 @@ inline int LiveTemps() {
 // all released.
 inline std::vector<std::string> HeldDefinitions() {
   std::vector<std::string> out;
-  for (QccDef *d = g_program.defHead ? g_program.defHead->next : nullptr; d;
-       d = d->next)
+  for (QccDef *d = g_program.defHead ? DefNext(g_program.defHead) : nullptr; d;
+       d = DefNext(d))
     if (DefRoot(d) == d && d->refCount != 0)
       out.push_back(std::string(d->name ? d->name : "") + ":" +
                     std::to_string(d->refCount));

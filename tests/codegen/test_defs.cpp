@@ -61,13 +61,13 @@ class DefsTest : public ::testing::Test {
   // The names of the definition list, in order.
   static std::vector<std::string> ListNames() {
     std::vector<std::string> names;
-    for (QccDef *d = g_program.defHead->next; d; d = d->next)
+    for (QccDef *d = DefNext(g_program.defHead); d; d = DefNext(d))
       names.push_back(d->name);
     return names;
   }
   // The definition of that exact name in the list.
   static QccDef *InList(const char *name) {
-    for (QccDef *d = g_program.defHead->next; d; d = d->next)
+    for (QccDef *d = DefNext(g_program.defHead); d; d = DefNext(d))
       if (!std::strcmp(d->name, name)) return d;
     return nullptr;
   }
@@ -132,7 +132,7 @@ TEST_F(DefsTest, VectorsAndArraysShareTheirRootsStorage) {
     QccDef *c = InList(i == 0 ? "v_x" : i == 1 ? "v_y" : "v_z");
     EXPECT_EQ(c->offset, static_cast<uint32_t>(i));
     EXPECT_EQ(DefRoot(c), v);
-    EXPECT_EQ(c->value, v->value);
+    EXPECT_EQ(DefValue(c), DefValue(v));
     EXPECT_EQ(c->type, type_float);
     EXPECT_TRUE(c->notWritten);
     EXPECT_FALSE(c->saved);
@@ -150,7 +150,7 @@ TEST_F(DefsTest, VectorsAndArraysShareTheirRootsStorage) {
     QccDef *e = InList(name.c_str());
     ASSERT_NE(e, nullptr) << name;
     EXPECT_EQ(e->offset, static_cast<uint32_t>(i));
-    EXPECT_EQ(e->value, a->value);
+    EXPECT_EQ(DefValue(e), DefValue(a));
     EXPECT_EQ(DefRoot(e), a);
     EXPECT_TRUE(e->referenced);
     EXPECT_EQ(e->initialised, 1);
@@ -160,7 +160,7 @@ TEST_F(DefsTest, VectorsAndArraysShareTheirRootsStorage) {
   EXPECT_EQ(LastSub(a), InList("a[2]"));
   EXPECT_EQ(LookupDef("a[1]", nullptr, -1, 0), nullptr);  // only a is entered
 
-  g_program.defHead->next = nullptr;
+  SetDefNext(g_program.defHead, nullptr);
   g_program.defTail = g_program.defHead;
   QccDef *va = MakeDef(type_vector, "va", nullptr, 2, nullptr, 0, false, 0);
   EXPECT_EQ(ListNames(),
@@ -194,7 +194,7 @@ TEST_F(DefsTest, StructMembersAndFieldComponents) {
   EXPECT_EQ(LookupDef("s.a", nullptr, -1, 0), nullptr);
 
   // Arrays of structs expand each element, not the whole.
-  g_program.defHead->next = nullptr;
+  SetDefNext(g_program.defHead, nullptr);
   g_program.defTail = g_program.defHead;
   QccType *pair = Struct(kTypeStruct, {{"x", type_float}, {"y", type_float}});
   MakeDef(pair, "p", nullptr, 2, nullptr, 0, true, 0);
@@ -204,7 +204,7 @@ TEST_F(DefsTest, StructMembersAndFieldComponents) {
   EXPECT_EQ(InList("p[1].y")->offset, 3u);
 
   // A field of a vector gets three float-field components.
-  g_program.defHead->next = nullptr;
+  SetDefNext(g_program.defHead, nullptr);
   g_program.defTail = g_program.defHead;
   MakeDef(FieldOf(type_vector), "origin", nullptr, 0, nullptr, 0, true, 0);
   EXPECT_EQ(ListNames(), (std::vector<std::string>{"origin", "origin_x",
@@ -438,11 +438,11 @@ TEST_F(DefsTest, FieldMembersOfStructsAndUnions) {
   QccDef *b = LookupDef("b", nullptr, -1, 0);
   ASSERT_TRUE(a && b);
   EXPECT_EQ(a->type->kind, kTypeField);
-  EXPECT_EQ(a->value[a->offset], 10u);
-  EXPECT_EQ(b->value[b->offset], 11u);
+  EXPECT_EQ(DefValue(a)[a->offset], 10u);
+  EXPECT_EQ(DefValue(b)[b->offset], 11u);
   QccDef *bz = LookupDef("b_z", nullptr, -1, 0);
   ASSERT_NE(bz, nullptr);
-  EXPECT_EQ(bz->value[bz->offset], 13u);
+  EXPECT_EQ(DefValue(bz)[bz->offset], 13u);
   EXPECT_EQ(a->refCount, 1);  // the look-up's only; expansion released its own
 
   QccType *u = Struct(kTypeUnion, {{"p", type_float}, {"q", type_vector}});
@@ -450,7 +450,7 @@ TEST_F(DefsTest, FieldMembersOfStructsAndUnions) {
   ExpandFieldMembers(FieldOf(u), "", nullptr, &counter, 0);
   EXPECT_EQ(counter, 23);
   QccDef *q = LookupDef("q", nullptr, -1, 0);
-  EXPECT_EQ(q->value[q->offset], 20u);
+  EXPECT_EQ(DefValue(q)[q->offset], 20u);
 
   // Nested members are named after their base; later fields do not overlap.
   QccType *outer = Struct(kTypeStruct, {{"n", u}, {"c", type_float}});
@@ -459,11 +459,11 @@ TEST_F(DefsTest, FieldMembersOfStructsAndUnions) {
   QccDef *np = LookupDef("n.p", nullptr, -1, 0);
   QccDef *c = LookupDef("c", nullptr, -1, 0);
   ASSERT_TRUE(np && c);
-  EXPECT_EQ(np->value[np->offset], 30u);
-  EXPECT_EQ(c->value[c->offset], 33u);
+  EXPECT_EQ(DefValue(np)[np->offset], 30u);
+  EXPECT_EQ(DefValue(c)[c->offset], 33u);
   EXPECT_EQ(counter, 34);
   ASSERT_NE(InList("n"), nullptr);
-  EXPECT_EQ(InList("n")->value[0], 30u);
+  EXPECT_EQ(DefValue(InList("n"))[0], 30u);
 
   // Expanding the same members again conflicts.
   TakePrinted();

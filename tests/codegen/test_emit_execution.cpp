@@ -30,9 +30,9 @@ struct EmittedProgram {
       if (root->type && root->type->size > words) words = root->type->size;
       if (words == 0) words = 1;
       base = builder.Words(words);
-      if (root->value)
+      if (DefValue(root))
         for (uint32_t i = 0; i < words; i++)
-          builder.globals[base + i] = root->value[i];
+          builder.globals[base + i] = DefValue(root)[i];
       placed[root] = base;
     }
     int64_t inside = int64_t(value.def->offset) - int64_t(root->offset);
@@ -56,7 +56,7 @@ struct EmittedProgram {
 QccValue Holding(QccType *type, const char *name,
                  std::vector<uint32_t> words) {
   QccValue v = MakeGlobal(type, name);
-  for (size_t i = 0; i < words.size(); i++) v.def->value[i] = words[i];
+  for (size_t i = 0; i < words.size(); i++) DefValue(v.def)[i] = words[i];
   return v;
 }
 uint32_t Bits(float f) { return std::bit_cast<uint32_t>(f); }

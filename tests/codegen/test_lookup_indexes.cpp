@@ -30,7 +30,7 @@ class LookupIndexTest : public ::testing::Test {
   // Gives a vector definition a value and makes it an initialised constant.
   static void MakeConstant(QccDef *d, float x, float y, float z) {
     const float v[3] = {x, y, z};
-    std::memcpy(d->value + d->offset, v, sizeof v);
+    std::memcpy(DefValue(d) + d->offset, v, sizeof v);
     d->initialised = 1;
     d->constant = 1;
   }

@@ -72,6 +72,10 @@ static void AppendToDefinitionList(QccDef *def) {
   g_program.defTail = def;
 }
 
+// The value words behind an immediate's record are referred to as a hunk
+// record, which must start on 8 bytes.
+static_assert(sizeof(QccDef) % 8 == 0, "an immediate's value words must be 8-byte aligned");
+
 // A constant, initialised definition of `type` with `words` words of storage
 // directly behind the record, its own root, appended to the definition list
 // and holding one reference.

@@ -82,7 +82,12 @@ uint32_t HashKeyValue(const char *text) {
 // The same over at most `length` bytes, stopping at a zero byte as the
 // terminated form does.
 uint32_t HashKeyValueOfBytes(const char *text, size_t length) {
-  uint32_t h = 0;
+  return ContinueKeyValue(0, text, length);
+}
+
+// The key function run on from `value` over at most `length` more bytes.
+uint32_t ContinueKeyValue(uint32_t value, const char *text, size_t length) {
+  uint32_t h = value;
   for (size_t i = 0; i < length && text[i]; ++i) {
     int32_t c = static_cast<signed char>(text[i]);
     h = 9 * h + (h >> 28) + static_cast<uint32_t>(c);
@@ -93,6 +98,15 @@ uint32_t HashKeyValueOfBytes(const char *text, size_t length) {
 // Notes the key value of a pooled name.
 void RememberKeyValue(const char *key, uint32_t value) {
   g_rememberedKey = RememberedKey{key, value, g_session.hunkGeneration};
+}
+
+// Whether `key` is the last noted text of this hunk, with its value.
+bool RememberedKeyValue(const char *key, uint32_t *value) {
+  if (key != g_rememberedKey.key ||
+      g_rememberedKey.hunkGeneration != g_session.hunkGeneration)
+    return false;
+  *value = g_rememberedKey.value;
+  return true;
 }
 
 // Bucket of a case-sensitive key; the noted value when it is that key.

@@ -20,13 +20,12 @@ struct QccDef {
   QccFunction *scope;   // owning function of a local; null otherwise
   QccDef *root;         // owner of the storage block (itself for a root)
   uint32_t *value;      // the root's storage block
-  TempSlot *tempSlot;   // temporaries only; null otherwise
-  // Links kept as compile-hunk references (NextLocal, LastSub): a big
-  // program has a million records.
+  // Links kept as compile-hunk references (NextLocal, LastSub, TempSlotOf):
+  // a big program has a million records.
   uint32_t nextLocalRef;  // next on the locals chain of the current function
   uint32_t lastSubRef;    // last definition made with this one
+  uint32_t tempSlotRef;   // temporaries only: their slot; 0 otherwise
   uint32_t offset;      // words from the start of the root's block
-  uint32_t placedFrom;  // a placed root's offset before storage assignment
   uint32_t storageSize; // words: type size * max(arraySize, 1)
   int32_t refCount;     // live references (only the root's counts)
   int32_t file;         // string-table offset of the defining file
@@ -56,6 +55,14 @@ struct QccDef {
   // The documentation text is kept apart (DefComment): few have one.
   // Immediates allocate a small value area directly behind the record.
 };
+
+// The slot of a temporary, or null for any other definition; and setting it.
+inline TempSlot *TempSlotOf(const QccDef *def) {
+  return static_cast<TempSlot *>(HunkRecord(def->tempSlotRef));
+}
+inline void SetTempSlot(QccDef *def, const TempSlot *slot) {
+  def->tempSlotRef = HunkRef(slot);
+}
 
 // The next definition on the locals chain, or null; and setting it.
 inline QccDef *NextLocal(const QccDef *def) {

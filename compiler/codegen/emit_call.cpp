@@ -40,8 +40,8 @@ QccDef *ReturnGlobalDef() {
 // the return global and holds exactly one reference.
 bool IsFreshHolder(const QccValue &value) {
   if (!value.def || value.def->refCount != 1) return false;
-  for (ReturnHolder *h = g_temps.pending; h; h = h->nextPending)
-    if (&h->def == value.def) return h->standsFor == ReturnGlobalDef();
+  for (ReturnHolder *h = g_temps.pending; h; h = NextPendingHolder(h))
+    if (&h->def == value.def) return StandsFor(h) == ReturnGlobalDef();
   return false;
 }
 

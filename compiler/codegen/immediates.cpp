@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "compiler/codegen/defs.h"
+#include "compiler/codegen/immediate_pool.h"
 #include "compiler/codegen/program.h"
 #include "compiler/codegen/string_table.h"
 #include "compiler/codegen/values.h"
@@ -27,14 +28,37 @@ static HashTable *NewPoolTable(uint32_t buckets) {
   return table;
 }
 
+// The pool hash of a numeric immediate's bit pattern (mixed: patterns of
+// nearby floats differ in their high bits).
+static uint32_t HashBits(uint32_t bits) {
+  bits ^= bits >> 16;
+  bits *= 0x45d9f3bu;
+  bits ^= bits >> 16;
+  return bits;
+}
+// The pool hash of a numeric immediate definition.
+static uint32_t HashNumericDef(const QccDef *def) { return HashBits(def->value[0]); }
+// The pool hash of a string immediate definition.
+static uint32_t HashStringDef(const QccDef *def) {
+  return HashKeyValue(StringAt(int32_t(def->value[0])));
+}
+// Whether a numeric immediate holds the bit pattern `key` points to.
+static bool HoldsBits(const QccDef *def, const void *key) {
+  return def->value[0] == *static_cast<const uint32_t *>(key);
+}
+// Whether a string immediate holds the text `key`.
+static bool HoldsText(const QccDef *def, const void *key) {
+  return strcmp(StringAt(int32_t(def->value[0])), static_cast<const char *>(key)) == 0;
+}
+
 // Makes the pools of the run.
 void InitImmediates() {
   uint32_t half = g_session.limits.maxRegs > 0
                       ? uint32_t(g_session.limits.maxRegs) / 2
                       : 1024;
   g_immediates = ImmediateState{};
-  g_immediates.numbers = NewPoolTable(half + 1);
-  g_immediates.strings = NewPoolTable(half);
+  InitImmediatePool(&g_immediates.numbers, HashNumericDef);
+  InitImmediatePool(&g_immediates.strings, HashStringDef);
   g_immediates.translatable = NewPoolTable(1000);
   InitVectorIndex(half + 1);
 }
@@ -78,12 +102,12 @@ static QccValue Share(QccDef *def, QccType *type) {
 
 // The numeric immediate of a 32-bit pattern, shared by floats and integers.
 static QccValue NumericImmediate(uint32_t bits, QccType *type) {
-  if (QccDef *hit = static_cast<QccDef *>(
-          HashGetInt(g_immediates.numbers, bits)))
+  uint32_t hash = HashBits(bits);
+  if (QccDef *hit = FindPooled(&g_immediates.numbers, hash, HoldsBits, &bits))
     return Share(hit, type);
   QccDef *def = NewImmediateDef(type, 1, kImmediateName);
   def->value[0] = bits;
-  HashAddInt(g_immediates.numbers, bits, def, NewHashEntry());
+  AddPooled(&g_immediates.numbers, hash, def);
   return QccValue{def, 0, type};
 }
 
@@ -113,13 +137,13 @@ QccValue VectorImmediate(float x, float y, float z) {
 
 // The string immediate of `text`.
 QccValue StringImmediate(const char *text) {
-  if (QccDef *hit =
-          static_cast<QccDef *>(HashGet(g_immediates.strings, text)))
+  uint32_t hash = HashKeyValue(text);
+  if (QccDef *hit = FindPooled(&g_immediates.strings, hash, HoldsText, text))
     return Share(hit, type_string);
   int32_t offset = InternString(text);
   QccDef *def = NewImmediateDef(type_string, 1, kImmediateName);
   def->value[0] = uint32_t(offset);
-  HashAdd(g_immediates.strings, StringAt(offset), def, NewHashEntry());
+  AddPooled(&g_immediates.strings, hash, def);
   return QccValue{def, 0, type_string};
 }
 

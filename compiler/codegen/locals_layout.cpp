@@ -122,7 +122,7 @@ const char *DefinitionFileName(const QccDef *d) {
 bool ReportUnshareableLocals(QccDef *chain) {
   bool found = false;
   for (QccDef *d = chain; d; d = NextLocal(d)) {
-    if (RootOf(d) != d || d->tempSlot) continue;
+    if (RootOf(d) != d || TempSlotOf(d)) continue;
     if (d->constant) {
       ReportWarningAt(kErrorGeneral, DefinitionFileName(d), d->line,
                       "Marshaling const %s", d->name);
@@ -156,7 +156,7 @@ bool CheckUninitialisedLocals(int32_t first, int32_t end) {
   bool found = false;
   for (QccDef *d = NextLocal(g_program.defHead); d; d = NextLocal(d)) {
     if (RootOf(d) != d) continue;
-    if (roots++ < parameters || d->constant || d->tempSlot || !d->type) continue;
+    if (roots++ < parameters || d->constant || TempSlotOf(d) || !d->type) continue;
     uint32_t words = d->type->size * uint32_t(d->arraySize > 0 ? d->arraySize : 1);
     int32_t read = FindReadBeforeWrite(first, end, d, 0, words ? words : 1);
     if (read <= 0) continue;

@@ -47,7 +47,7 @@ int ShortenedJump(int jump, int negation) {
 void Reacquire(const QccValue &operand) {
   if (!operand.def || !operand.def->root) return;
   QccDef *root = operand.def->root;
-  if (root->refCount == 0 && root->tempSlot) NoteTempLive(root->tempSlot);
+  if (root->refCount == 0 && TempSlotOf(root)) NoteTempLive(TempSlotOf(root));
   root->refCount++;
 }
 

@@ -75,7 +75,7 @@ static TempSlot *AppendTemp(uint32_t size) {
     TempSlot *slot = TempSlotAt(first + int32_t(i));
     QccDef *def = static_cast<QccDef *>(HunkAlloc(sizeof(QccDef)));
     def->root = def;
-    def->tempSlot = slot;
+    SetTempSlot(def, slot);
     slot->def = def;
     slot->index = first + int32_t(i);
     slot->size = i == 0 ? size : 0;
@@ -159,7 +159,7 @@ static TempSlot *OwnerSlot(int32_t index) {
 static TempSlot *LockedSlotOf(const QccOperand &operand) {
   const QccDef *def = OperandDef(operand);
   if (!IsTemp(def)) return nullptr;
-  TempSlot *slot = OwnerSlot(def->tempSlot->index);
+  TempSlot *slot = OwnerSlot(TempSlotOf(def)->index);
   return slot->locked ? slot : nullptr;
 }
 
@@ -223,9 +223,9 @@ void ResolveLockedTemps(int32_t firstStatement, int32_t endStatement) {
   }
   for (int32_t i = 0; i < g_temps.savedCount; i++) {
     ReturnHolder *h = g_temps.saved[i];
-    TempSlot *slot = h->standsFor->tempSlot;
+    TempSlot *slot = TempSlotOf(StandsFor(h));
     if (slot && slot->lockedLocal) {
-      h->standsFor = slot->lockedLocal;
+      h->standsForRef = HunkRef(slot->lockedLocal);
       h->def.name = slot->lockedLocal->name;
     }
   }
@@ -259,8 +259,8 @@ void AssignTempStorage() {
     if (running >= g_session.limits.maxRegs) GlobalsExceeded();
   }
   g_program.numGlobals = int32_t(running);
-  for (ReturnHolder *h = g_temps.holders; h; h = h->next)
-    if (h->standsFor) h->def.offset = h->standsFor->offset;
+  for (ReturnHolder *h = g_temps.holders; h; h = NextHolder(h))
+    if (QccDef *standsFor = StandsFor(h)) h->def.offset = standsFor->offset;
   g_temps.holders = nullptr;
   g_temps.pending = nullptr;
 }
@@ -301,10 +301,10 @@ QccValue NewReturnHolder(const QccValue &value, QccType *type) {
   def->referenced = true;
   def->returnHolder = true;
   h->createdAt = g_program.numStatements;
-  h->standsFor = returnGlobal;
-  h->next = g_temps.holders;
+  h->standsForRef = HunkRef(returnGlobal);
+  h->nextRef = HunkRef(g_temps.holders);
   g_temps.holders = h;
-  h->nextPending = g_temps.pending;
+  h->nextPendingRef = HunkRef(g_temps.pending);
   g_temps.pending = h;
   ReleaseRef(value);
   def->refCount = 1;
@@ -315,7 +315,7 @@ QccValue NewReturnHolder(const QccValue &value, QccType *type) {
 // the holder becomes; statements already emitted keep reading the return
 // global.
 static void SaveHolder(ReturnHolder *h) {
-  QccDef *source = h->standsFor;
+  QccDef *source = StandsFor(h);
   QccDef *def = &h->def;
   QccType *type = def->type;
   if (!type || type->kind == kTypeVariant) type = type_vector;
@@ -331,9 +331,9 @@ static void SaveHolder(ReturnHolder *h) {
   temp.def->refCount += def->refCount;
   def->root = temp.def;
   def->name = temp.def->name;
-  def->tempSlot = temp.def->tempSlot;
+  def->tempSlotRef = temp.def->tempSlotRef;
   def->offset = temp.def->offset;
-  h->standsFor = temp.def;
+  h->standsForRef = HunkRef(temp.def);
   PushItem(g_temps.saved, g_temps.savedCount, g_temps.savedCapacity, h);
   int op = type->kind == kTypeVector ? OP_STORE_V : OP_STORE_F;
   EmitStatementUnchecked(op, QccValue{source, 0, type}, temp, NoValue(), true);
@@ -342,15 +342,20 @@ static void SaveHolder(ReturnHolder *h) {
 
 // Saves the pending holders that stand for `def` (all of them when null).
 void SaveReturnHolders(QccDef *def) {
-  ReturnHolder **link = &g_temps.pending;
-  while (*link) {
-    ReturnHolder *h = *link;
-    if (def && h->standsFor != def) {
-      link = &h->nextPending;
+  ReturnHolder *previous = nullptr;  // the last holder kept on the list
+  for (ReturnHolder *h = g_temps.pending; h;) {
+    if (def && StandsFor(h) != def) {
+      previous = h;
+      h = NextPendingHolder(h);
       continue;
     }
-    *link = h->nextPending;
-    h->nextPending = nullptr;
+    if (previous)
+      previous->nextPendingRef = h->nextPendingRef;
+    else
+      g_temps.pending = NextPendingHolder(h);
+    h->nextPendingRef = 0;
     if (h->def.refCount > 0) SaveHolder(h);
+    // Saving may change the list: go on from where the holder was.
+    h = previous ? NextPendingHolder(previous) : g_temps.pending;
   }
 }

@@ -19,7 +19,7 @@ void TakeRef(QccDef *def) {
   if (root->refCount == 0) {
     ReportWarning(kWarnGeneral, "INTERNAL: %s was already fully freed.",
                   def->name);
-    if (root->tempSlot) NoteTempLive(root->tempSlot);
+    if (TempSlotOf(root)) NoteTempLive(TempSlotOf(root));
   }
   root->refCount++;
 }
@@ -107,7 +107,7 @@ const char *ValueText(const QccValue &value, char *buffer) {
   if (!def) {
     snprintf(buffer, kValueTextSize, "offset_%i", value.offset);
   } else if (IsTemp(def)) {
-    snprintf(buffer, kValueTextSize, "temp_%i+%i", def->tempSlot->index,
+    snprintf(buffer, kValueTextSize, "temp_%i+%i", TempSlotOf(def)->index,
              value.offset);
   } else if (def->name && strcmp(def->name, "IMMEDIATE") == 0 &&
              def->initialised && def->constant) {
@@ -161,7 +161,7 @@ const char *RefName(const QccRef &ref, char *buffer, int size) {
 // that became it).
 static bool OperandIsTemp(const QccOperand &operand, const QccDef *temp) {
   const QccDef *def = OperandDef(operand);
-  return def && (def == temp || def->tempSlot == temp->tempSlot);
+  return def && (def == temp || TempSlotOf(def) == TempSlotOf(temp));
 }
 
 // The "a op b" text of the newest statement writing a temporary of the
@@ -170,7 +170,7 @@ bool DescribeTemp(const QccDef *temp, char *buffer, int size) {
   if (size <= 0) return false;
   buffer[0] = 0;
   if (!IsTemp(temp) || !g_program.statements) return false;
-  const TempSlot *slot = temp->tempSlot;
+  const TempSlot *slot = TempSlotOf(temp);
   if (slot->function != g_defs.currentFunction) return false;
   int32_t first = slot->createdAt > 0 ? slot->createdAt : 0;
   for (int32_t i = g_program.numStatements - 1; i >= first; i--) {

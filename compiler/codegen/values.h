@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "compiler/codegen/defs.h"
+#include "compiler/codegen/immediate_pool.h"
 
 struct QccType;
 struct AccessorProperty;
@@ -99,13 +100,28 @@ struct TempSlot {
 
 // A return-value holder: stands for the value a call left in the return
 // global until it must be saved.
+// Its links are compile-hunk references: a big program has one holder for
+// every call whose result is used.
 struct ReturnHolder {
   QccDef def;               // the holder's definition (first member)
-  QccDef *standsFor;        // definition it currently stands for
-  ReturnHolder *next;       // all holders of the run
-  ReturnHolder *nextPending;  // holders that may still need saving
+  uint32_t standsForRef;    // definition it currently stands for
+  uint32_t nextRef;         // all holders of the run
+  uint32_t nextPendingRef;  // holders that may still need saving
   int32_t createdAt;        // statement count when made
 };
+
+// The definition a holder currently stands for, or null.
+inline QccDef *StandsFor(const ReturnHolder *h) {
+  return static_cast<QccDef *>(HunkRecord(h->standsForRef));
+}
+// The next holder of the run, or null.
+inline ReturnHolder *NextHolder(const ReturnHolder *h) {
+  return static_cast<ReturnHolder *>(HunkRecord(h->nextRef));
+}
+// The next holder that may still need saving, or null.
+inline ReturnHolder *NextPendingHolder(const ReturnHolder *h) {
+  return static_cast<ReturnHolder *>(HunkRecord(h->nextPendingRef));
+}
 
 enum : int { kTempChunkSlots = 64 };
 
@@ -138,7 +154,7 @@ inline TempSlot *TempSlotAt(int32_t index) {
   return &g_temps.chunks[index / kTempChunkSlots][index % kTempChunkSlots];
 }
 // True when the definition is a temporary (or a holder that became one).
-inline bool IsTemp(const QccDef *def) { return def && def->tempSlot; }
+inline bool IsTemp(const QccDef *def) { return def && TempSlotOf(def); }
 
 // A temporary of `type` holding one reference.
 QccValue NewTemp(QccType *type);
@@ -169,8 +185,8 @@ void SaveReturnHolders(QccDef *def);
 
 // The immediate pools of the run.
 struct ImmediateState {
-  HashTable *numbers;       // float and integer, keyed by the bit pattern
-  HashTable *strings;       // keyed by the interned text
+  ImmediatePool numbers;    // float and integer, keyed by the bit pattern
+  ImmediatePool strings;    // keyed by the interned text
   HashTable *translatable;  // keyed by the interned text
   int32_t translationCounter;  // last "dotranslate_%i" number used
   // Statistics of the vector scan.

@@ -2,6 +2,7 @@
 // global storage (globals, then private and shared locals, then the
 // temporaries), and the copying of their initial values.
 #include <cstring>
+#include <unordered_map>
 
 #include "compiler/codegen/defs.h"
 #include "compiler/codegen/opcodes.h"
@@ -17,6 +18,16 @@ namespace {
 
 // Words 1-27 hold the return value and the eight parameters of calls.
 enum : int32_t { kSystemWords = 28, kSystemDefs = 9 };
+
+// The offsets roots had before this assignment placed them, for the few
+// that were not 0 (kept apart: a big program has a million records).
+std::unordered_map<const QccDef *, uint32_t> s_placedFrom;
+
+// The offset a placed root had before this assignment placed it.
+uint32_t PlacedFrom(const QccDef *root) {
+  auto found = s_placedFrom.find(root);
+  return found == s_placedFrom.end() ? 0 : found->second;
+}
 
 // The root of a definition's storage group.
 const QccDef *RootOf(const QccDef *def) {
@@ -63,7 +74,7 @@ void PlaceRoot(QccDef *def, int64_t base) {
   else memset(globals, 0, size_t(size) * 4);
   // Members' offsets stay relative to the root's offset before placement
   // (a later source list of the same run places earlier definitions again).
-  if (!def->markPlaced) def->placedFrom = def->offset;
+  if (!def->markPlaced && def->offset) s_placedFrom[def] = def->offset;
   def->offset = uint32_t(base);
   def->markPlaced = true;
 }
@@ -112,7 +123,7 @@ int64_t PlaceGlobals(int64_t next) {
   }
   for (QccDef *d = g_program.defHead ? g_program.defHead->next : nullptr; d;
        d = d->next) {
-    if (RootOf(d) != d || d->local || d->tempSlot || !d->type) continue;
+    if (RootOf(d) != d || d->local || TempSlotOf(d) || !d->type) continue;
     if (d->markPlaced) continue;
     if (!d->markNeeded) {
       if (g_session.verbosity > 2) HostPrint("not needed: %s\n", d->name);
@@ -135,7 +146,7 @@ int64_t PlaceGlobals(int64_t next) {
 // Places the needed locals of one function from `next`; returns the end.
 int64_t PlaceFunctionLocals(const QccFunction *f, int64_t next) {
   for (QccDef *d = f->parameters; d; d = NextLocal(d)) {
-    if (RootOf(d) != d || d->tempSlot || d->markPlaced) continue;
+    if (RootOf(d) != d || TempSlotOf(d) || d->markPlaced) continue;
     if (!d->markNeeded) continue;
     PlaceRoot(d, next);
     next += d->storageSize;
@@ -164,7 +175,7 @@ int64_t PlaceLocals(int64_t next) {
   // Locals that no function record claims still need a place of their own.
   for (QccDef *d = g_program.defHead ? g_program.defHead->next : nullptr; d;
        d = d->next) {
-    if (RootOf(d) != d || !d->local || d->tempSlot || !d->type) continue;
+    if (RootOf(d) != d || !d->local || TempSlotOf(d) || !d->type) continue;
     if (d->markPlaced || !d->markNeeded) continue;
     PlaceRoot(d, end);
     end += d->storageSize;
@@ -183,7 +194,7 @@ void RelocateMembers() {
        d = d->next) {
     const QccDef *root = RootOf(d);
     if (root == d) continue;
-    if (root->markPlaced) d->offset = d->offset - root->placedFrom + root->offset;
+    if (root->markPlaced) d->offset = d->offset - PlacedFrom(root) + root->offset;
   }
 }
 
@@ -258,6 +269,7 @@ void AssignStorage() {
   // Records made since the tables were taken carry no marks yet.
   if (g_program.storageAssigned) ClearStorageMarks();
   g_program.storageAssigned = true;
+  s_placedFrom.clear();
   MarkNeededDefinitions();
   int64_t next = g_program.numGlobals;
   if (next < kSystemWords) {
@@ -267,6 +279,7 @@ void AssignStorage() {
   next = PlaceGlobals(next);
   next = PlaceLocals(next);
   RelocateMembers();
+  s_placedFrom = {};
   g_program.numGlobals = int32_t(next);
   AssignTempStorage();
 }

@@ -143,7 +143,7 @@ QccDef *ParsePropertyFunction(QccType *accessor, const PropertyText &p,
     if (g_session.prototyping) SkipInitializer(type);
     else CompilePropertyBody(def, type);
   }
-  if (def->tempSlot)
+  if (TempSlotOf(def))
     FatalError(kErrorUndefinedFunction, "%s::%s_%s function invalid",
                accessor->name, verb, p.name);
   return def;

@@ -386,7 +386,7 @@ int PeekComponentName() {
 QccRef ComponentRef(QccRef ref, int component) {
   LexNext();
   LexNext();
-  bool temporary = ref.kind == RefValue && ref.base.def && ref.base.def->tempSlot;
+  bool temporary = ref.kind == RefValue && ref.base.def && TempSlotOf(ref.base.def);
   QccRef result = IndexRef(ref, IndexImmediate(component));
   if (temporary) result.readOnly = 1;
   return result;

@@ -97,7 +97,7 @@ class OperandNamer {
       return "#" + std::to_string(value.offset);
     }
     if (IsTemp(value.def)) {
-      const void *key = value.def->tempSlot;
+      const void *key = TempSlotOf(value.def);
       auto found = temps_.find(key);
       if (found == temps_.end())
         found = temps_.emplace(key, "t" + std::to_string(temps_.size())).first;

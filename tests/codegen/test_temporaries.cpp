@@ -68,8 +68,8 @@ TEST_F(TemporariesTest, OverlapReusesFreedTempsOfTheSameSize) {
   EXPECT_EQ(f2.def, f1.def);
   EXPECT_EQ(f2.def->type, type_entity);
   EXPECT_EQ(f2.def->refCount, 1);
-  EXPECT_EQ(f2.def->tempSlot->function, functionB_);
-  EXPECT_EQ(f2.def->tempSlot->createdAt, 7);
+  EXPECT_EQ(TempSlotOf(f2.def)->function, functionB_);
+  EXPECT_EQ(TempSlotOf(f2.def)->createdAt, 7);
   QccValue v2 = NewTemp(type_vector);
   EXPECT_EQ(v2.def, vec.def);
   QccValue f3 = NewTemp(type_float);
@@ -82,12 +82,12 @@ TEST_F(TemporariesTest, OverlapReusesFreedTempsOfTheSameSize) {
 // The table grows past its 64-slot chunks without moving slots.
 TEST_F(TemporariesTest, TableGrowthKeepsSlotsInPlace) {
   QccValue first = NewTemp(type_float);
-  TempSlot *slot = first.def->tempSlot;
+  TempSlot *slot = TempSlotOf(first.def);
   for (int i = 0; i < 200; i++) NewTemp(i % 2 ? type_vector : type_float);
-  EXPECT_EQ(first.def->tempSlot, slot);
+  EXPECT_EQ(TempSlotOf(first.def), slot);
   EXPECT_EQ(TempSlotAt(0), slot);
   EXPECT_EQ(g_temps.used, 1 + 100 + 300);
-  EXPECT_EQ(TempSlotAt(400)->def->tempSlot, TempSlotAt(400));
+  EXPECT_EQ(TempSlotOf(TempSlotAt(400)->def), TempSlotAt(400));
 }
 
 // The two internal reference-count warnings; neither stops the compile.
@@ -121,9 +121,9 @@ TEST_F(TemporariesTest, TempLiveAcrossCallBecomesLockedLocal) {
   int32_t first = g_program.numStatements;
   EmitStatement(OP_ADD_V, ValueOf(x), ValueOf(x), sum);
   LockLiveTemps(fn.def);
-  EXPECT_TRUE(sum.def->tempSlot->locked);
-  EXPECT_FALSE(fn.def->tempSlot->locked);
-  EXPECT_FALSE(dead.def->tempSlot->locked);
+  EXPECT_TRUE(TempSlotOf(sum.def)->locked);
+  EXPECT_FALSE(TempSlotOf(fn.def)->locked);
+  EXPECT_FALSE(TempSlotOf(dead.def)->locked);
   EmitStatement(OP_CALL0, fn, NoValue(), NoValue());
   EmitStatement(OP_STORE_F, QccValue{sum.def, 2, type_float}, ValueOf(x),
                 NoValue());
@@ -141,7 +141,7 @@ TEST_F(TemporariesTest, TempLiveAcrossCallBecomesLockedLocal) {
   EXPECT_EQ(OperandDef(g_program.statements[first + 2].a), local);
   EXPECT_EQ(g_program.statements[first + 2].a.offset, 2);
   EXPECT_EQ(OperandDef(g_program.statements[end].a), sum.def);
-  EXPECT_FALSE(sum.def->tempSlot->locked);
+  EXPECT_FALSE(TempSlotOf(sum.def)->locked);
   EXPECT_EQ(g_temps.lockedWords, 3);
 }
 

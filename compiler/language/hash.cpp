@@ -15,9 +15,11 @@ static inline unsigned char FoldAscii(unsigned char c) {
   return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + 32) : c;
 }
 
-// Exact equality, first characters compared before the rest.
+// Exact equality: the same pointer (pooled names are stored once), else
+// first characters compared before the rest.
 static inline bool KeysEqual(const char *a, const char *b) {
-  return a[0] == b[0] && (a[0] == 0 || std::strcmp(a + 1, b + 1) == 0);
+  return a == b ||
+         (a[0] == b[0] && (a[0] == 0 || std::strcmp(a + 1, b + 1) == 0));
 }
 
 // Equality ignoring ASCII letter case.

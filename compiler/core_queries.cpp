@@ -38,7 +38,7 @@ bool DefinitionsAvailable() {
 // Returns the definition after d, or the first.
 const QccDef *NextDefinition(const QccDef *d) {
   if (!DefinitionsAvailable()) return nullptr;
-  return d ? d->next : g_program.defHead->next;
+  return d ? DefNext(d) : DefNext(g_program.defHead);
 }
 
 // Returns the newest global definition of a name.
@@ -53,7 +53,7 @@ const QccDef *FindGlobalDefinition(const std::string &name) {
 const QccDef *FindLocalDefinition(const QccFunction *function, const std::string &name) {
   if (!function || !DefinitionsAvailable()) return nullptr;
   for (const QccDef *d = function->parameters; d; d = NextLocal(d))
-    if (d->scope == function && d->name && name == d->name) return d;
+    if (DefScope(d) == function && d->name && name == d->name) return d;
   return nullptr;
 }
 
@@ -64,7 +64,7 @@ const char *DefinitionName(const QccDef *d) { return d && d->name ? d->name : ""
 bool DefinitionHasType(const QccDef *d) { return d && d->type; }
 
 // Returns the owning function of a local.
-const QccFunction *DefinitionScope(const QccDef *d) { return d ? d->scope : nullptr; }
+const QccFunction *DefinitionScope(const QccDef *d) { return d ? DefScope(d) : nullptr; }
 
 // Returns the kind of a definition.
 DefinitionKind DefinitionKindOf(const QccDef *d) {
@@ -99,11 +99,11 @@ const char *DefinitionComment(const QccDef *d) {
 
 // Reads word `index` of a definition's value from its root's block.
 static bool ValueWord(const QccDef *d, uint32_t index, uint32_t *word) {
-  const QccDef *root = d->root ? d->root : d;
-  if (!root->value || d->offset < root->offset) return false;
+  const QccDef *root = DefRoot(d) ? DefRoot(d) : d;
+  if (!DefValue(root) || d->offset < root->offset) return false;
   uint32_t at = d->offset - root->offset + index;  // placed or not
   if (at >= root->storageSize) return false;
-  *word = root->value[at];
+  *word = DefValue(root)[at];
   return true;
 }
 

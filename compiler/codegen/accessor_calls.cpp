@@ -55,7 +55,7 @@ QccValue CallProperty(QccDef *functionDef, QccValue *arguments, int count) {
   // The property keeps its function without a reference, as a name
   // looked up again would: the call is handed a fresh one.
   if (function.def) {
-    function.def->root->refCount++;
+    DefRoot(function.def)->refCount++;
     function.def->referenced = true;
   }
   return EmitCall(function, NoValue(), arguments, types, count);

@@ -107,7 +107,7 @@ void CheckAccessorArray(const QccValue &array) {
 // expects: only a whole global array gets that word; locals and arrays
 // inside a struct do not.
 bool HasBoundWord(const QccValue &array) {
-  return array.def->root == array.def && !array.def->local && array.offset == 0;
+  return DefRoot(array.def) == array.def && !array.def->local && array.offset == 0;
 }
 
 QccValue ReadByGetter(const QccValue &array, QccValue index, QccType *elementType);
@@ -181,11 +181,11 @@ bool ReadConsecutiveFields(const QccValue &array, const QccValue &index,
                            QccType *elementType, QccValue *result) {
   const QccDef *d = array.def;
   if (!d || !d->type || d->type->kind != kTypeField || !d->constant || d->initialised ||
-      !d->value || !FlagOn(FlagNoboundchecks) || !FlagOn(FlagFastarrays) || d->arraySize <= 0)
+      !DefValue(d) || !FlagOn(FlagNoboundchecks) || !FlagOn(FlagFastarrays) || d->arraySize <= 0)
     return false;
   int32_t count = d->arraySize - array.offset;
   if (array.offset < 0 || count <= 0) return false;
-  const uint32_t *values = d->value + array.offset;
+  const uint32_t *values = DefValue(d) + array.offset;
   for (int32_t i = 1; i < count; ++i)
     if (values[i] != values[i - 1] + 1) return false;
   QccValue scaled = EmitOperation(OP_MUL_F, ToFloat(index), IntegerImmediate(1), 0);
@@ -320,12 +320,12 @@ QccType *AccessorWordType(const QccType *arrayType) {
 // The accessor serving `array`, found or declared in the array's scope.
 QccDef *FindOrDeclareAccessor(QccDef *array, const char *prefix, AccessorKind kind,
                               QccType *returnType, QccType *param0, QccType *param1) {
-  QccFunction *scope = array->scope;
+  QccFunction *scope = DefScope(array);
   char name[kAccessorNameSize];
   snprintf(name, sizeof name, "%s%s", prefix, AccessorBaseName(array));
   for (int attempt = 1;; ++attempt) {
     QccDef *found = LookupDef(name, scope, -1, kDefSilent);
-    if (found && found->scope == scope) {
+    if (found && DefScope(found) == scope) {
       QccDef *served = AccessorArray(found);
       if (!served || served == array) {
         if (!served) NoteAccessor(found, array, kind);
@@ -335,7 +335,7 @@ QccDef *FindOrDeclareAccessor(QccDef *array, const char *prefix, AccessorKind ki
       }
     }
     if (found) ReleaseRef(found);
-    if (!found || found->scope != scope) break;
+    if (!found || DefScope(found) != scope) break;
     // The name serves another array (two unnamed arrays): number this one.
     snprintf(name, sizeof name, "%s%s*%d", prefix, AccessorBaseName(array), attempt);
   }

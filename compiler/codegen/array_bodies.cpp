@@ -104,14 +104,14 @@ QccFunction *BeginBody(QccDef *accessor, QccDef *array, SavedState *saved) {
                       g_lexer.previousTokenLine, NextLocal(g_program.defHead), g_program.localTail};
   QccFunction *f = NewFunctionForBody(accessor, accessor->type);
   accessor->initialised = 1;
-  if (accessor->value) accessor->value[0] = uint32_t(f - g_program.functions);
+  if (DefValue(accessor)) DefValue(accessor)[0] = uint32_t(f - g_program.functions);
   f->fileOffset = array->file;
   if (g_program.strings && array->file >= 0 && array->file < g_program.stringsSize)
     f->fileName = g_program.strings + array->file;
   f->line = array->line;
   // The locals of a local array's accessor would otherwise share storage
   // with the array they read.
-  if (array->scope) f->localsApart = true;
+  if (DefScope(array)) f->localsApart = true;
   g_defs.currentFunction = f;
   SetReportFunction(accessor);
   g_lexer.line = g_lexer.previousTokenLine = array->line;
@@ -316,7 +316,7 @@ void GenerateArraySetter(QccDef *accessor, QccDef *array) {
 void GenerateArrayAccessor(QccDef *accessor) {
   QccDef *array = AccessorArray(accessor);
   if (!array && accessor->name && strlen(accessor->name) > 9) {
-    array = LookupDef(accessor->name + 9, accessor->scope, -1, kDefSilent);
+    array = LookupDef(accessor->name + 9, DefScope(accessor), -1, kDefSilent);
     if (array) ReleaseRef(array);
   }
   if (!array || !array->type || array->arraySize <= 0) {

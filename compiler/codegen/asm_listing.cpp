@@ -45,7 +45,7 @@ OperandSource StatementSource(const QccStatement &st) {
 // The first definition from `local` on that holds its own storage: the
 // components of vectors and the elements of arrays are listed through it.
 const QccDef *OwnLocal(const QccDef *local) {
-  while (local && local->root && local->root != local) local = NextLocal(local);
+  while (local && DefRoot(local) && DefRoot(local) != local) local = NextLocal(local);
   return local;
 }
 

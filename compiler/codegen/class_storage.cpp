@@ -89,7 +89,7 @@ QccDef *SharedField(const QccParam &member, QccType *basic) {
                                   int32_t(member.arraySize), kDefConstant);
   uint32_t words = member.type->size * SlotWidth(member);
   for (uint32_t i = 0; i < words && i < field->storageSize; ++i)
-    field->value[field->offset + i] = uint32_t(g_program.numFields) + i;
+    DefValue(field)[field->offset + i] = uint32_t(g_program.numFields) + i;
   g_program.numFields += int32_t(words);
   field->initialised = 1;
   field->referenced = true;
@@ -158,7 +158,7 @@ void MakeMemberStorage(ClassBody &body, size_t index, bool pure) {
   uint32_t flags = pure ? 0u : uint32_t(kDefConstant);
   if (OptimisationOn(OptClassFields)) flags |= kDefStrip;
   QccDef *alias = MakeDef(fieldType, name, g_defs.currentFunction,
-                          int32_t(member.arraySize), storage->root,
+                          int32_t(member.arraySize), DefRoot(storage),
                           storage->offset, true, flags);
   alias->initialised = 1;
   alias->referenced = true;
@@ -179,7 +179,7 @@ QccDef *FindOrCreateClassGlobal(const QccType *cls, const char *member,
 // Makes the method's global and leaves it holding function 0.
 void DefinePureMethod(const QccType *cls, const char *member, QccType *type) {
   QccDef *def = FindOrCreateClassGlobal(cls, member, type, 0, 0);
-  def->value[def->offset] = 0;
+  DefValue(def)[def->offset] = 0;
   def->initialised = 1;
 }
 

@@ -18,7 +18,7 @@ enum : int { kTypeNameSize = 512 };
 
 // The caller's reference on a found or made definition.
 QccDef *Referenced(QccDef *d) {
-  QccDef *root = d->root ? d->root : d;
+  QccDef *root = DefRoot(d) ? DefRoot(d) : d;
   ++root->refCount;
   return d;
 }
@@ -125,8 +125,8 @@ SearchResult SearchLocals(QccDef **found, QccType *type, const char *name,
   for (QccDef *d = static_cast<QccDef *>(g_hashOps.get(table, name)); d;
        d = static_cast<QccDef *>(g_hashOps.getNext(table, name, d))) {
     if (exactOnly && std::strcmp(d->name, name) != 0) continue;
-    bool fits = d->scope == scope || !d->scope ||
-                (d->isStatic && EnclosesScope(d->scope, scope));
+    bool fits = DefScope(d) == scope || !DefScope(d) ||
+                (d->isStatic && EnclosesScope(DefScope(d), scope));
     if (!fits) continue;
     *found = AcceptLocal(d, type, name, mode, arraySize, flags);
     return kFound;
@@ -144,7 +144,7 @@ SearchResult SearchGlobals(QccDef **found, QccDef **hidden, QccType *type,
   for (QccDef *d = static_cast<QccDef *>(g_hashOps.get(table, name)); d;
        d = static_cast<QccDef *>(g_hashOps.getNext(table, name, d))) {
     if (exactOnly && std::strcmp(d->name, name) != 0) continue;
-    if (d->scope ? d->scope != scope : creatingLocal) continue;
+    if (DefScope(d) ? DefScope(d) != scope : creatingLocal) continue;
     if (d->isStatic && d->file != g_lexer.fileNameOffset) {
       if (!*hidden) *hidden = d;
       continue;
@@ -175,7 +175,7 @@ SearchResult SearchGlobals(QccDef **found, QccDef **hidden, QccType *type,
 
 // Lowers the count of a reference taken by a look-up.
 void DropReference(QccDef *d) {
-  QccDef *root = d->root ? d->root : d;
+  QccDef *root = DefRoot(d) ? DefRoot(d) : d;
   if (--root->refCount < 0)
     ReportWarning(kWarnGeneral, "INTERNAL: over-freed refcount to %s", d->name);
 }

@@ -103,7 +103,7 @@ void CheckKeywordName(const char *name, const QccType *type) {
 // Appends a fresh record to the definition list (and the locals chain).
 QccDef *AppendDef(bool onLocalsChain) {
   QccDef *d = static_cast<QccDef *>(HunkAlloc(sizeof(QccDef)));
-  g_program.defTail->next = d;
+  SetDefNext(g_program.defTail, d);
   g_program.defTail = d;
   if (onLocalsChain) {
     SetNextLocal(g_program.localTail, d);
@@ -135,7 +135,7 @@ void MakeSubDefs(QccDef *d, const char *name, const char *suffix,
     for (int i = 0; i < 3; ++i)
       MakeDefinition(vector ? type_float : type_floatfield,
                      JoinComponentName(d->name, key, kComponents[i]), scope, 0,
-                     d->root, d->offset + i, enter, subFlags, anonymous);
+                     DefRoot(d), d->offset + i, enter, subFlags, anonymous);
     return;
   }
   if ((type->kind != kTypeStruct && type->kind != kTypeUnion) || wholeOfArray)
@@ -154,7 +154,7 @@ void MakeSubDefs(QccDef *d, const char *name, const char *suffix,
     const char *memberName =
         JoinName(name, prefix, member.name ? member.name : "");
     QccDef *sub = MakeDefinition(memberType, memberName, scope,
-                                 static_cast<int32_t>(member.arraySize), d->root,
+                                 static_cast<int32_t>(member.arraySize), DefRoot(d),
                                  d->offset + member.offset, false, memberFlags,
                                  anonymous);
     if (sub && memberType->kind == kTypeFunction) sub->initialised = 1;
@@ -187,7 +187,7 @@ QccDef *MakeDefinition(QccType *type, const char *name, QccFunction *scope,
   uint32_t typeSize = type->size;
   uint32_t blockWords = typeSize * (arraySize > 0 ? arraySize : 1);
   QccDef *first = nullptr;
-  QccDef *blockRoot = root ? (root->root ? root->root : root) : nullptr;
+  QccDef *blockRoot = root ? (DefRoot(root) ? DefRoot(root) : root) : nullptr;
   bool pooled = false;
   uint32_t nameKey = 0;
   for (int32_t i = -1; i < arraySize; ++i) {
@@ -199,7 +199,7 @@ QccDef *MakeDefinition(QccType *type, const char *name, QccFunction *scope,
                     : JoinName(baseName, suffix, "");
     if (whole) pooled = RememberedKeyValue(d->name, &nameKey);
     d->type = type;
-    d->scope = scope;
+    SetDefScope(d, scope);
     d->file = g_lexer.fileNameOffset;
     d->line = g_lexer.line;
     d->constant = (flags & kDefConstant) ? 1 : 0;
@@ -224,13 +224,13 @@ QccDef *MakeDefinition(QccType *type, const char *name, QccFunction *scope,
     }
     if (!blockRoot) {
       // The block gets at least one word so that its address is valid.
-      d->value = static_cast<uint32_t *>(
-          HunkAlloc(sizeof(uint32_t) * (blockWords ? blockWords : 1)));
-      d->root = d;
+      SetDefValue(d, static_cast<uint32_t *>(
+          HunkAlloc(sizeof(uint32_t) * (blockWords ? blockWords : 1))));
+      SetDefRoot(d, d);
       blockRoot = d;
     } else {
-      d->root = blockRoot;
-      d->value = blockRoot->value;
+      SetDefRoot(d, blockRoot);
+      SetDefValue(d, DefValue(blockRoot));
     }
     if (whole) first = d;
     MakeSubDefs(d, baseName, whole ? "" : suffix, whole && arraySize > 0, scope,

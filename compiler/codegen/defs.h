@@ -16,12 +16,13 @@ struct TempSlot;
 struct QccDef {
   QccType *type;        // null only in the reserved head record
   const char *name;     // hunk copy
-  QccDef *next;         // next definition in creation order
-  QccFunction *scope;   // owning function of a local; null otherwise
-  QccDef *root;         // owner of the storage block (itself for a root)
-  uint32_t *value;      // the root's storage block
-  // Links kept as compile-hunk references (NextLocal, LastSub, TempSlotOf):
-  // a big program has a million records.
+  // Links kept as compile-hunk references (DefNext, DefValue, DefScope,
+  // DefRoot, NextLocal, LastSub, TempSlotOf): a big program has a million
+  // records.
+  uint32_t nextRef;       // next definition in creation order
+  uint32_t valueRef;      // the root's storage block
+  uint32_t scopeRef;      // owning function of a local; 0 otherwise
+  uint32_t rootRef;       // owner of the storage block (itself for a root)
   uint32_t nextLocalRef;  // next on the locals chain of the current function
   uint32_t lastSubRef;    // last definition made with this one
   uint32_t tempSlotRef;   // temporaries only: their slot; 0 otherwise
@@ -55,6 +56,38 @@ struct QccDef {
   // The documentation text is kept apart (DefComment): few have one.
   // Immediates allocate a small value area directly behind the record.
 };
+
+// The next definition in creation order, or null; and setting it.
+inline QccDef *DefNext(const QccDef *def) {
+  return static_cast<QccDef *>(HunkRecord(def->nextRef));
+}
+inline void SetDefNext(QccDef *def, const QccDef *next) {
+  def->nextRef = HunkRef(next);
+}
+// The storage block of a definition's root (null for a record made without
+// one); and setting it.
+inline uint32_t *DefValue(const QccDef *def) {
+  return static_cast<uint32_t *>(HunkRecord(def->valueRef));
+}
+inline void SetDefValue(QccDef *def, const uint32_t *value) {
+  def->valueRef = HunkRef(value);
+}
+
+// The function a local belongs to, or null for a global; and setting it.
+inline QccFunction *DefScope(const QccDef *def) {
+  return static_cast<QccFunction *>(HunkRecord(def->scopeRef));
+}
+inline void SetDefScope(QccDef *def, const QccFunction *scope) {
+  def->scopeRef = HunkRef(scope);
+}
+// The owner of a definition's storage block (itself for a root; null for a
+// record made without one); and setting it.
+inline QccDef *DefRoot(const QccDef *def) {
+  return static_cast<QccDef *>(HunkRecord(def->rootRef));
+}
+inline void SetDefRoot(QccDef *def, const QccDef *root) {
+  def->rootRef = HunkRef(root);
+}
 
 // The slot of a temporary, or null for any other definition; and setting it.
 inline TempSlot *TempSlotOf(const QccDef *def) {

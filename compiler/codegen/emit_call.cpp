@@ -48,7 +48,7 @@ bool IsFreshHolder(const QccValue &value) {
 // Gives the consuming store a reference to the slot, which may hold none
 // (argument slots are not reference counted between calls).
 void HoldSlot(QccDef *slot) {
-  QccDef *root = slot->root ? slot->root : slot;
+  QccDef *root = DefRoot(slot) ? DefRoot(slot) : slot;
   root->refCount++;
 }
 

@@ -122,13 +122,13 @@ QccValue FoldResult(const QccValue &result, int flags) {
 // The operand's constant words, or null when it is not a known constant.
 const uint32_t *ConstantWords(const QccValue &value, int words) {
   QccDef *def = value.def;
-  if (!HasKnownValue(def) || !def->value || value.offset < 0) return nullptr;
-  const QccDef *root = def->root ? def->root : def;
+  if (!HasKnownValue(def) || !DefValue(def) || value.offset < 0) return nullptr;
+  const QccDef *root = DefRoot(def) ? DefRoot(def) : def;
   int64_t start = int64_t(def->offset) - int64_t(root->offset) + value.offset;
   int64_t limit = root->storageSize ? root->storageSize : 1;
   if (start < 0 || start + words > limit) return nullptr;
   def->referenced = true;
-  return def->value + start;
+  return DefValue(def) + start;
 }
 
 // True when the operand is an initialised constant with readable storage.
@@ -159,7 +159,7 @@ bool IsConstantNegativeZero(const QccValue &value) {
 // True for a temporary whose root holds exactly one reference.
 bool IsSoleTemp(const QccValue &value) {
   if (!IsTemp(value.def)) return false;
-  const QccDef *root = value.def->root ? value.def->root : value.def;
+  const QccDef *root = DefRoot(value.def) ? DefRoot(value.def) : value.def;
   return root->refCount == 1;
 }
 

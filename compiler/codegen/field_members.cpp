@@ -17,7 +17,7 @@ namespace {
 
 // Lowers the count of a reference taken by a look-up or creation.
 void DropReference(QccDef *d) {
-  QccDef *root = d->root ? d->root : d;
+  QccDef *root = DefRoot(d) ? DefRoot(d) : d;
   if (--root->refCount < 0)
     ReportWarning(kWarnGeneral, "INTERNAL: over-freed refcount to %s", d->name);
 }
@@ -27,20 +27,20 @@ void DropReference(QccDef *d) {
 void MakeNestedBase(QccType *type, const char *baseName, QccFunction *scope,
                     int32_t fieldCounter) {
   QccDef *d = static_cast<QccDef *>(HunkAlloc(sizeof(QccDef)));
-  g_program.defTail->next = d;
+  SetDefNext(g_program.defTail, d);
   g_program.defTail = d;
   d->name = HunkStrdup(baseName);
   d->type = type;
-  d->scope = scope;
+  SetDefScope(d, scope);
   d->arraySize = 1;
   d->file = g_lexer.fileNameOffset;
   d->line = g_lexer.line;
   d->referenced = true;
-  d->root = d;
-  d->value = static_cast<uint32_t *>(HunkAlloc(sizeof(uint32_t)));
+  SetDefRoot(d, d);
+  SetDefValue(d, static_cast<uint32_t *>(HunkAlloc(sizeof(uint32_t))));
   d->storageSize = 1;
   SetLastSub(d, d);
-  if (!scope) d->value[0] = static_cast<uint32_t>(fieldCounter);
+  if (!scope) DefValue(d)[0] = static_cast<uint32_t>(fieldCounter);
 }
 
 // The field definition of one plain member, numbered from the counter.
@@ -66,7 +66,7 @@ void MakeMemberField(QccType *memberType, const char *name, QccFunction *scope,
   uint32_t words = d->storageSize < fieldType->size ? d->storageSize
                                                      : fieldType->size;
   for (uint32_t i = 0; i < words; ++i)
-    d->value[d->offset + i] = static_cast<uint32_t>(*fieldCounter) + i;
+    DefValue(d)[d->offset + i] = static_cast<uint32_t>(*fieldCounter) + i;
   *fieldCounter += static_cast<int32_t>(memberType->size);
   DropReference(d);
 }

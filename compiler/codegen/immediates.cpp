@@ -37,18 +37,18 @@ static uint32_t HashBits(uint32_t bits) {
   return bits;
 }
 // The pool hash of a numeric immediate definition.
-static uint32_t HashNumericDef(const QccDef *def) { return HashBits(def->value[0]); }
+static uint32_t HashNumericDef(const QccDef *def) { return HashBits(DefValue(def)[0]); }
 // The pool hash of a string immediate definition.
 static uint32_t HashStringDef(const QccDef *def) {
-  return HashKeyValue(StringAt(int32_t(def->value[0])));
+  return HashKeyValue(StringAt(int32_t(DefValue(def)[0])));
 }
 // Whether a numeric immediate holds the bit pattern `key` points to.
 static bool HoldsBits(const QccDef *def, const void *key) {
-  return def->value[0] == *static_cast<const uint32_t *>(key);
+  return DefValue(def)[0] == *static_cast<const uint32_t *>(key);
 }
 // Whether a string immediate holds the text `key`.
 static bool HoldsText(const QccDef *def, const void *key) {
-  return strcmp(StringAt(int32_t(def->value[0])), static_cast<const char *>(key)) == 0;
+  return strcmp(StringAt(int32_t(DefValue(def)[0])), static_cast<const char *>(key)) == 0;
 }
 
 // Makes the pools of the run.
@@ -66,7 +66,7 @@ void InitImmediates() {
 // Appends a definition to the run's definition list.
 static void AppendToDefinitionList(QccDef *def) {
   if (g_program.defTail)
-    g_program.defTail->next = def;
+    SetDefNext(g_program.defTail, def);
   else
     g_program.defHead = def;
   g_program.defTail = def;
@@ -81,8 +81,8 @@ static QccDef *NewImmediateDef(QccType *type, uint32_t words,
       HunkAlloc(sizeof(QccDef) + words * sizeof(uint32_t)));
   def->type = type;
   def->name = name;
-  def->root = def;
-  def->value = reinterpret_cast<uint32_t *>(def + 1);
+  SetDefRoot(def, def);
+  SetDefValue(def, reinterpret_cast<uint32_t *>(def + 1));
   def->storageSize = words;
   def->constant = 1;
   def->initialised = 1;
@@ -96,7 +96,7 @@ static QccDef *NewImmediateDef(QccType *type, uint32_t words,
 
 // Hands out one more reference to a pooled definition.
 static QccValue Share(QccDef *def, QccType *type) {
-  def->root->refCount++;
+  DefRoot(def)->refCount++;
   return QccValue{def, 0, type};
 }
 
@@ -106,7 +106,7 @@ static QccValue NumericImmediate(uint32_t bits, QccType *type) {
   if (QccDef *hit = FindPooled(&g_immediates.numbers, hash, HoldsBits, &bits))
     return Share(hit, type);
   QccDef *def = NewImmediateDef(type, 1, kImmediateName);
-  def->value[0] = bits;
+  DefValue(def)[0] = bits;
   AddPooled(&g_immediates.numbers, hash, def);
   return QccValue{def, 0, type};
 }
@@ -130,7 +130,7 @@ QccValue VectorImmediate(float x, float y, float z) {
   const float xyz[3] = {x, y, z};
   if (QccDef *hit = FindVectorConstant(xyz)) return Share(hit, type_vector);
   QccDef *def = NewImmediateDef(type_vector, 3, kImmediateName);
-  memcpy(def->value, xyz, sizeof xyz);
+  memcpy(DefValue(def), xyz, sizeof xyz);
   IndexVectorImmediate(def);
   return QccValue{def, 0, type_vector};
 }
@@ -142,7 +142,7 @@ QccValue StringImmediate(const char *text) {
     return Share(hit, type_string);
   int32_t offset = InternString(text);
   QccDef *def = NewImmediateDef(type_string, 1, kImmediateName);
-  def->value[0] = uint32_t(offset);
+  DefValue(def)[0] = uint32_t(offset);
   AddPooled(&g_immediates.strings, hash, def);
   return QccValue{def, 0, type_string};
 }
@@ -161,7 +161,7 @@ QccValue TranslatableString(const char *text) {
   def->constant = 0;
   def->used = true;
   def->referenced = true;
-  def->value[0] = uint32_t(offset);
+  DefValue(def)[0] = uint32_t(offset);
   HashAdd(g_immediates.translatable, StringAt(offset), def, NewHashEntry());
   return QccValue{def, 0, type_string};
 }

@@ -152,7 +152,7 @@ bool SetEntry(InlineCopy &copy, QccDef *root, const QccValue &to, bool owned) {
 // True when the callee definition is private to the callee (a local or a
 // temporary), so the copy needs its own storage for it.
 bool IsPrivate(const InlineCopy &copy, const QccDef *root) {
-  return root->scope == copy.callee || IsTemp(root);
+  return DefScope(root) == copy.callee || IsTemp(root);
 }
 
 // Translates one operand; false (with the failure set) when impossible.
@@ -162,7 +162,7 @@ bool Translate(InlineCopy &copy, const QccValue &value, QccValue *out,
     *out = value;
     return true;
   }
-  QccDef *root = value.def->root ? value.def->root : value.def;
+  QccDef *root = DefRoot(value.def) ? DefRoot(value.def) : value.def;
   int32_t within = int32_t(value.def->offset) - int32_t(root->offset) +
                    value.offset;
   int position = ParameterPosition(copy, root);
@@ -217,14 +217,14 @@ bool IsCallRow(int op) {
 // (globals and immediates of the callee hold none of their own).
 void Hold(const QccValue &value) {
   if (!value.def) return;
-  QccDef *root = value.def->root ? value.def->root : value.def;
+  QccDef *root = DefRoot(value.def) ? DefRoot(value.def) : value.def;
   root->refCount++;
 }
 
 // The root of an operand's definition, or null.
 QccDef *RootOf(const QccValue &value) {
   if (!value.def) return nullptr;
-  return value.def->root ? value.def->root : value.def;
+  return DefRoot(value.def) ? DefRoot(value.def) : value.def;
 }
 
 // Before a statement writes `written` (a callee operand): a parameter may
@@ -369,7 +369,7 @@ QccValue InlineCompiled(QccDef *def, QccFunction *callee,
   copy.count = count;
   int found = 0;
   for (QccDef *d = callee->parameters; d && found < count; d = NextLocal(d))
-    if (!d->root || d->root == d) copy.parameters[found++] = d;
+    if (!DefRoot(d) || DefRoot(d) == d) copy.parameters[found++] = d;
   if (found < count) return NoValue();
   SaveReturnHolders(nullptr);
   int32_t start = g_program.numStatements;

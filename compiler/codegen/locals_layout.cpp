@@ -27,7 +27,7 @@ struct ScanTarget {
 };
 
 // The root of a definition's storage.
-const QccDef *RootOf(const QccDef *d) { return d->root ? d->root : d; }
+const QccDef *RootOf(const QccDef *d) { return DefRoot(d) ? DefRoot(d) : d; }
 
 // True when the operand, read or written as `type`, covers a word of the
 // target range.
@@ -106,9 +106,9 @@ uint32_t ParameterRoots(const QccFunction *f) {
 
 // True when any word of the definition's storage is not zero.
 bool HasInitialValue(const QccDef *d) {
-  if (!d->value) return false;
+  if (!DefValue(d)) return false;
   for (uint32_t w = 0; w < d->storageSize; ++w)
-    if (d->value[w]) return true;
+    if (DefValue(d)[w]) return true;
   return false;
 }
 

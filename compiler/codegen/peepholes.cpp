@@ -45,8 +45,8 @@ int ShortenedJump(int jump, int negation) {
 // statement was emitted. A count of 0 is normal here (a variable nobody
 // holds), so this is not the revival that TakeRef reports.
 void Reacquire(const QccValue &operand) {
-  if (!operand.def || !operand.def->root) return;
-  QccDef *root = operand.def->root;
+  if (!operand.def || !DefRoot(operand.def)) return;
+  QccDef *root = DefRoot(operand.def);
   if (root->refCount == 0 && TempSlotOf(root)) NoteTempLive(TempSlotOf(root));
   root->refCount++;
 }

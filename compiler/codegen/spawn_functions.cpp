@@ -74,7 +74,7 @@ void GenerateSpawnFunction(QccDef *function, QccType *classType) {
   QccFunction *saved = g_defs.currentFunction;
   QccFunction *f = NewFunctionForBody(function, function->type);
   function->initialised = 1;
-  if (function->value) function->value[0] = uint32_t(f - g_program.functions);
+  if (DefValue(function)) DefValue(function)[0] = uint32_t(f - g_program.functions);
   g_defs.currentFunction = f;
   QccDef *selfDef = FindOrCreateDef(nullptr, "self", nullptr, kDefLookup, 0, 0);
   if (!selfDef)

@@ -74,7 +74,7 @@ static TempSlot *AppendTemp(uint32_t size) {
   for (uint32_t i = 0; i < size; i++) {
     TempSlot *slot = TempSlotAt(first + int32_t(i));
     QccDef *def = static_cast<QccDef *>(HunkAlloc(sizeof(QccDef)));
-    def->root = def;
+    SetDefRoot(def, def);
     SetTempSlot(def, slot);
     slot->def = def;
     slot->index = first + int32_t(i);
@@ -126,7 +126,7 @@ QccValue NewTemp(QccType *type) {
 
 // True when `def` is the temporary of `slot` or stands on it.
 static bool DefOnSlot(const QccDef *def, const TempSlot *slot) {
-  return def && (def == slot->def || def->root == slot->def);
+  return def && (def == slot->def || DefRoot(def) == slot->def);
 }
 
 // Saves the holders, then marks every live temporary but `except` locked.
@@ -276,7 +276,7 @@ QccDef *ReturnGlobal() {
     QccDef *def = static_cast<QccDef *>(HunkAlloc(sizeof(QccDef)));
     def->type = type_vector;
     def->name = "return";
-    def->root = def;
+    SetDefRoot(def, def);
     def->offset = 1;
     def->storageSize = 3;
     def->referenced = true;
@@ -295,7 +295,7 @@ QccValue NewReturnHolder(const QccValue &value, QccType *type) {
   QccDef *def = &h->def;
   def->type = type;
   def->name = returnGlobal->name;
-  def->root = def;
+  SetDefRoot(def, def);
   def->storageSize = TempSize(type);
   def->notWritten = true;
   def->referenced = true;
@@ -329,7 +329,7 @@ static void SaveHolder(ReturnHolder *h) {
   }
   // The holder's outstanding references now count on the temporary.
   temp.def->refCount += def->refCount;
-  def->root = temp.def;
+  SetDefRoot(def, temp.def);
   def->name = temp.def->name;
   def->tempSlotRef = temp.def->tempSlotRef;
   def->offset = temp.def->offset;

@@ -14,8 +14,8 @@
 
 // Raises the root's count; a root that had none left is an internal error.
 void TakeRef(QccDef *def) {
-  if (!def || !def->root) return;
-  QccDef *root = def->root;
+  if (!def || !DefRoot(def)) return;
+  QccDef *root = DefRoot(def);
   if (root->refCount == 0) {
     ReportWarning(kWarnGeneral, "INTERNAL: %s was already fully freed.",
                   def->name);
@@ -29,8 +29,8 @@ void TakeRef(const QccValue &value) { TakeRef(value.def); }
 
 // Lowers the root's count; going below zero is an internal error.
 void ReleaseRef(QccDef *def) {
-  if (!def || !def->root) return;
-  QccDef *root = def->root;
+  if (!def || !DefRoot(def)) return;
+  QccDef *root = DefRoot(def);
   root->refCount--;
   if (root->refCount < 0)
     ReportWarning(kWarnGeneral, "INTERNAL: over-freed refcount to %s",
@@ -77,12 +77,12 @@ QccRef MakeAccessorRef(const QccValue &base, const QccValue &index,
 // they lie outside the root's block.
 static const uint32_t *ValueWord(const QccValue &value, int words) {
   const QccDef *def = value.def;
-  const QccDef *root = def->root ? def->root : def;
-  if (!def->value || value.offset < 0) return nullptr;
+  const QccDef *root = DefRoot(def) ? DefRoot(def) : def;
+  if (!DefValue(def) || value.offset < 0) return nullptr;
   int64_t start = int64_t(def->offset) - int64_t(root->offset) + value.offset;
   uint32_t limit = root->storageSize ? root->storageSize : 1;
   if (start < 0 || start + words > int64_t(limit)) return nullptr;
-  return def->value + start;
+  return DefValue(def) + start;
 }
 
 // The text of an initialised constant "IMMEDIATE" by the value's type.

@@ -47,11 +47,11 @@ VectorIndexState g_vectorIndex;
 
 // The three words of a definition inside its root's block, or null.
 const uint32_t *DefWords(const QccDef *def) {
-  const QccDef *root = def->root ? def->root : def;
-  if (!def->value) return nullptr;
+  const QccDef *root = DefRoot(def) ? DefRoot(def) : def;
+  if (!DefValue(def)) return nullptr;
   int64_t start = int64_t(def->offset) - int64_t(root->offset);
   if (start < 0 || start + 3 > int64_t(root->storageSize)) return nullptr;
-  return def->value + start;
+  return DefValue(def) + start;
 }
 
 // True when `def` serves as the immediate (x, y, z) now.
@@ -127,14 +127,14 @@ void Settle(const Placed &p) {
 // Takes up the definitions appended since the last search.
 void CatchUp() {
   VectorIndexState &x = g_vectorIndex;
-  QccDef *d = x.cursor ? x.cursor->next : g_program.defHead;
-  for (; d; d = d->next) {
+  QccDef *d = x.cursor ? DefNext(x.cursor) : g_program.defHead;
+  for (; d; d = DefNext(d)) {
     x.cursor = d;
     Placed p{d, ++x.count};
     g_immediates.vectorDefsScanned++;
     if (d->type != type_vector) continue;
     if (d == x.immediate) Settle(p);
-    else if (d->scope) x.locals.push_back(p);
+    else if (DefScope(d)) x.locals.push_back(p);
     else x.globals.push_back(p);
   }
   x.immediate = nullptr;
@@ -154,7 +154,7 @@ void SettleFinishedLocals() {
   x.function = g_defs.currentFunction;
   size_t kept = 0;
   for (const Placed &p : x.locals) {
-    if (StillOpen(p.def->scope)) x.locals[kept++] = p;
+    if (StillOpen(DefScope(p.def))) x.locals[kept++] = p;
     else Settle(p);
   }
   x.locals.resize(kept);
@@ -182,7 +182,7 @@ void ConsiderInOrder(const std::vector<Placed> &list, const float xyz[3],
 
 // The plain scan of the whole list, before the index is set up.
 QccDef *ScanAll(const float xyz[3]) {
-  for (QccDef *def = g_program.defHead; def; def = def->next) {
+  for (QccDef *def = g_program.defHead; def; def = DefNext(def)) {
     g_immediates.vectorDefsScanned++;
     if (Serves(def, xyz)) return def;
   }

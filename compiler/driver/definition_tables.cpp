@@ -50,7 +50,7 @@ bool ReportUnreferenced(TableBuilder &b, QccDef *d) {
   // The used mark is shared by a group: a used vector uses its components.
   if (d->referenced || d->used || GroupUsed(d)) return false;
   // Components that are never written are reported through their group.
-  if (d->notWritten && d->root && d->root != d) return false;
+  if (d->notWritten && DefRoot(d) && DefRoot(d) != d) return false;
   bool called = d->type->kind == kTypeFunction && d->called;
   bool quiet = NameBegins(d, "spawnfunc_") || IsImmediate(d) || called ||
                GroupNeeded(d);
@@ -131,11 +131,11 @@ void AddGlobalDef(TableBuilder &b, const QccDef *d) {
 // Whether the definition is one of the return and parameter vectors every
 // run makes (or their RETURN and PARM%i names of the parms flag).
 bool IsSystemDef(const QccDef *d) {
-  const QccDef *root = d->root ? d->root : d;
+  const QccDef *root = DefRoot(d) ? DefRoot(d) : d;
   if (root == g_systemDefs.returnValue) return true;
   for (const QccDef *parm : g_systemDefs.parms)
     if (root == parm) return true;
-  if (d->scope || !root->name || !root->type || root->type->kind != kTypeVector)
+  if (DefScope(d) || !root->name || !root->type || root->type->kind != kTypeVector)
     return false;
   const char *name = root->name;
   return !strcmp(name, "RETURN") ||
@@ -154,10 +154,10 @@ void AddDefinition(TableBuilder &b, QccDef *d) {
   if (d->notWritten || !GroupNeeded(d)) return;
   bool field = d->type->kind == kTypeField;
   if (field && d->constant &&
-      (!d->scope || !d->isStatic || d->initialised))
+      (!DefScope(d) || !d->isStatic || d->initialised))
     AddFieldDef(b, d);
   bool isFunction = d->type->kind == kTypeFunction && d->constant;
-  bool globalVariable = !d->constant && !d->scope && !d->local;
+  bool globalVariable = !d->constant && !DefScope(d) && !d->local;
   if (!globalVariable && !isFunction && StrippedByName(d)) return;
   if (system) ++b.tables->systemGlobalDefs;
   AddGlobalDef(b, d);
@@ -233,8 +233,8 @@ void BuildDefinitionTables(DefinitionTables *tables) {
       HunkAlloc(sizeof(ProgsDef) * size_t(b.fieldCapacity)));
   tables->numGlobalDefs = 1;
   tables->numFieldDefs = 1;
-  for (QccDef *d = g_program.defHead ? g_program.defHead->next : nullptr; d;
-       d = d->next)
+  for (QccDef *d = g_program.defHead ? DefNext(g_program.defHead) : nullptr; d;
+       d = DefNext(d))
     AddDefinition(b, d);
   if (b.unreferenced > kUnreferencedShown && g_session.verbosity == 0)
     ReportWarning(kWarnUnreferenced,

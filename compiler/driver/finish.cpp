@@ -26,8 +26,8 @@ static QccType *SpawnFunctionClass(const char *name) {
 // Checks the functions that have no body; fatal when one is reported.
 static void CheckBodilessFunctions() {
   bool reported = false;
-  for (QccDef *def = g_program.defHead ? g_program.defHead->next : nullptr;
-       def; def = def->next) {
+  for (QccDef *def = g_program.defHead ? DefNext(g_program.defHead) : nullptr;
+       def; def = DefNext(def)) {
     if (!def->type || def->type->kind != kTypeFunction || !def->constant ||
         !def->name)
       continue;
@@ -36,7 +36,7 @@ static void CheckBodilessFunctions() {
       GenerateArrayAccessor(def);
       continue;
     }
-    if (def->scope) continue;
+    if (DefScope(def)) continue;
     if (def->initialised == 2) {
       g_session.functionsWithoutBodies = true;
       continue;

@@ -22,7 +22,7 @@ static void FillBodyRecord(const QccFunction &f, ProgsFunction &r) {
   int32_t position = 0;
   bool haveStart = false;
   for (const QccDef *d = f.parameters; d; d = NextLocal(d)) {
-    if (d->root && d->root != d) continue;  // members share their root's words
+    if (DefRoot(d) && DefRoot(d) != d) continue;  // members share their root's words
     bool isParm = position < parmLimit;
     ++position;
     if (!ReceivedStorage(d)) {

@@ -39,9 +39,9 @@ double GlobalFloat(uint32_t offset) {
 // The descriptions of the global automatic cvars, by name.
 std::unordered_map<std::string_view, const char *> AutoCvarDescriptions() {
   std::unordered_map<std::string_view, const char *> descriptions;
-  for (const QccDef *d = g_program.defHead ? g_program.defHead->next : nullptr;
-       d; d = d->next) {
-    if (d->scope || !d->name ||
+  for (const QccDef *d = g_program.defHead ? DefNext(g_program.defHead) : nullptr;
+       d; d = DefNext(d)) {
+    if (DefScope(d) || !d->name ||
         strncmp(d->name, kAutoCvarPrefix, kAutoCvarPrefixLength) != 0)
       continue;
     if (const char *comment = DefComment(d)) descriptions.emplace(d->name, comment);

@@ -80,11 +80,11 @@ const char *LineFormat(int kind) {
 // names of the parms flag: the engine's structure covers their words with
 // the leading padding, so they are not listed.
 bool IsReservedSystemDef(const QccDef *def) {
-  const QccDef *root = def->root ? def->root : def;
+  const QccDef *root = DefRoot(def) ? DefRoot(def) : def;
   if (root == g_systemDefs.returnValue) return true;
   for (const QccDef *parm : g_systemDefs.parms)
     if (root == parm) return true;
-  if (def->scope || !root->type || root->type->kind != kTypeVector ||
+  if (DefScope(def) || !root->type || root->type->kind != kTypeVector ||
       !root->name)
     return false;
   const char *name = root->name;
@@ -96,8 +96,8 @@ bool IsReservedSystemDef(const QccDef *def) {
 // The first definition after the head record and the reserved system
 // definitions.
 const QccDef *FirstListedDef() {
-  const QccDef *def = g_program.defHead ? g_program.defHead->next : nullptr;
-  while (def && IsReservedSystemDef(def)) def = def->next;
+  const QccDef *def = g_program.defHead ? DefNext(g_program.defHead) : nullptr;
+  while (def && IsReservedSystemDef(def)) def = DefNext(def);
   return def;
 }
 
@@ -108,7 +108,7 @@ bool IsMarker(const QccDef *def, const char *marker) {
 
 // Skips the three component definitions that follow a vector.
 const QccDef *SkipComponents(const QccDef *def) {
-  for (int i = 0; i < 3 && def; ++i) def = def->next;
+  for (int i = 0; i < 3 && def; ++i) def = DefNext(def);
   return def;
 }
 
@@ -117,13 +117,13 @@ void AddGlobalLines(HeaderText *text) {
   const QccDef *def = FirstListedDef();
   while (def && !IsMarker(def, "end_sys_globals")) {
     if (!def->type) {
-      def = def->next;
+      def = DefNext(def);
       continue;
     }
     int kind = def->type->kind;
     AddFormatted(text, ToBoth, LineFormat(kind), def->name ? def->name : "");
     if (kind == kTypeVector) def = SkipComponents(def);
-    if (def) def = def->next;
+    if (def) def = DefNext(def);
   }
 }
 
@@ -132,13 +132,13 @@ void AddFieldLines(HeaderText *text) {
   const QccDef *def = FirstListedDef();
   while (def && !IsMarker(def, "end_sys_fields")) {
     if (!def->type || def->type->kind != kTypeField) {
-      def = def->next;
+      def = DefNext(def);
       continue;
     }
     int kind = def->type->target ? def->type->target->kind : kTypeVoid;
     AddFormatted(text, ToBoth, LineFormat(kind), def->name ? def->name : "");
     if (kind == kTypeVector) def = SkipComponents(def);
-    if (def) def = def->next;
+    if (def) def = DefNext(def);
   }
 }
 

@@ -100,9 +100,9 @@ void WriteSideFile(const ProgsSections &s, const char *output) {
 int32_t CollectBodilessNames(char **names, int32_t *bytes) {
   std::vector<char> packed;
   int32_t count = 0;
-  for (QccDef *d = g_program.defHead ? g_program.defHead->next : nullptr; d;
-       d = d->next) {
-    if (!d->type || d->type->kind != kTypeFunction || d->scope ||
+  for (QccDef *d = g_program.defHead ? DefNext(g_program.defHead) : nullptr; d;
+       d = DefNext(d)) {
+    if (!d->type || d->type->kind != kTypeFunction || DefScope(d) ||
         d->initialised != 2 || !(d->used || d->referenced))
       continue;
     const QccFunction *f = FunctionOfValue(d);

@@ -31,7 +31,7 @@ uint32_t PlacedFrom(const QccDef *root) {
 
 // The root of a definition's storage group.
 const QccDef *RootOf(const QccDef *def) {
-  return def->root ? def->root : def;
+  return DefRoot(def) ? DefRoot(def) : def;
 }
 
 // Marks the storage group of `def` needed.
@@ -53,8 +53,8 @@ bool IsSystemName(const char *name, int k) {
 // there are.
 int FindSystemDefs(QccDef **defs) {
   int count = 0;
-  for (QccDef *d = g_program.defHead ? g_program.defHead->next : nullptr;
-       d && count < 2 * kSystemDefs; d = d->next) {
+  for (QccDef *d = g_program.defHead ? DefNext(g_program.defHead) : nullptr;
+       d && count < 2 * kSystemDefs; d = DefNext(d)) {
     if (RootOf(d) != d) continue;  // vector components of the previous one
     if (d->local || !d->type || d->type->kind != kTypeVector ||
         !IsSystemName(d->name, count % kSystemDefs))
@@ -70,7 +70,7 @@ void PlaceRoot(QccDef *def, int64_t base) {
   if (base + int64_t(size) >= g_session.limits.maxRegs)
     ReportGlobalsExceeded();
   uint32_t *globals = g_program.globals + base;
-  if (def->value) memcpy(globals, def->value, size_t(size) * 4);
+  if (DefValue(def)) memcpy(globals, DefValue(def), size_t(size) * 4);
   else memset(globals, 0, size_t(size) * 4);
   // Members' offsets stay relative to the root's offset before placement
   // (a later source list of the same run places earlier definitions again).
@@ -83,21 +83,21 @@ void PlaceRoot(QccDef *def, int64_t base) {
 // operand of a statement and every definition marked used.
 void MarkNeededDefinitions() {
   QccDef *endSysFields = nullptr;
-  for (QccDef *d = g_program.defHead ? g_program.defHead->next : nullptr; d;
-       d = d->next) {
+  for (QccDef *d = g_program.defHead ? DefNext(g_program.defHead) : nullptr; d;
+       d = DefNext(d)) {
     if (!d->name || d->name[0] != 'e' || strncmp(d->name, "end_sys_", 8) != 0) continue;
     if (!strcmp(d->name + 8, "globals")) d->used = true;
     if (!strcmp(d->name + 8, "fields")) d->used = true, endSysFields = d;
   }
   if (endSysFields) {
-    for (QccDef *d = g_program.defHead->next; d; d = d->next) {
+    for (QccDef *d = DefNext(g_program.defHead); d; d = DefNext(d)) {
       d->used = true;
       MarkNeeded(d);
       if (d == endSysFields) break;
     }
   }
-  for (QccDef *d = g_program.defHead ? g_program.defHead->next : nullptr; d;
-       d = d->next) {
+  for (QccDef *d = g_program.defHead ? DefNext(g_program.defHead) : nullptr; d;
+       d = DefNext(d)) {
     if (d->used) MarkNeeded(d);
     if (d->used || d->referenced) const_cast<QccDef *>(RootOf(d))->markInUse = true;
     if (!d->type || !d->constant) continue;
@@ -121,8 +121,8 @@ int64_t PlaceGlobals(int64_t next) {
     system[k]->markNeeded = true;
     PlaceRoot(system[k], 1 + 3 * (k % kSystemDefs));
   }
-  for (QccDef *d = g_program.defHead ? g_program.defHead->next : nullptr; d;
-       d = d->next) {
+  for (QccDef *d = g_program.defHead ? DefNext(g_program.defHead) : nullptr; d;
+       d = DefNext(d)) {
     if (RootOf(d) != d || d->local || TempSlotOf(d) || !d->type) continue;
     if (d->markPlaced) continue;
     if (!d->markNeeded) {
@@ -173,8 +173,8 @@ int64_t PlaceLocals(int64_t next) {
     if (fEnd > end) end = fEnd;
   }
   // Locals that no function record claims still need a place of their own.
-  for (QccDef *d = g_program.defHead ? g_program.defHead->next : nullptr; d;
-       d = d->next) {
+  for (QccDef *d = g_program.defHead ? DefNext(g_program.defHead) : nullptr; d;
+       d = DefNext(d)) {
     if (RootOf(d) != d || !d->local || TempSlotOf(d) || !d->type) continue;
     if (d->markPlaced || !d->markNeeded) continue;
     PlaceRoot(d, end);
@@ -190,8 +190,8 @@ int64_t PlaceLocals(int64_t next) {
 
 // Adds each placed group's base to the offsets of its members.
 void RelocateMembers() {
-  for (QccDef *d = g_program.defHead ? g_program.defHead->next : nullptr; d;
-       d = d->next) {
+  for (QccDef *d = g_program.defHead ? DefNext(g_program.defHead) : nullptr; d;
+       d = DefNext(d)) {
     const QccDef *root = RootOf(d);
     if (root == d) continue;
     if (root->markPlaced) d->offset = d->offset - PlacedFrom(root) + root->offset;
@@ -235,7 +235,7 @@ static void ClearMarks(const QccDef *def) {
 // same run assigns again): of every definition of the list, every operand
 // of a statement (temporaries are not on the list) and every local.
 void ClearStorageMarks() {
-  for (QccDef *d = g_program.defHead; d; d = d->next) ClearMarks(d);
+  for (QccDef *d = g_program.defHead; d; d = DefNext(d)) ClearMarks(d);
   for (int32_t i = 1; g_program.statements && i < g_program.numStatements; ++i) {
     const QccStatement &st = g_program.statements[i];
     ClearMarks(OperandDef(st.a)), ClearMarks(OperandDef(st.b)), ClearMarks(OperandDef(st.c));
@@ -253,13 +253,13 @@ bool KeepsLocalsApart(const QccFunction *f) {
 
 // The function record a function constant names.
 const QccFunction *FunctionOfValue(const QccDef *def) {
-  if (!def->type || def->type->kind != kTypeFunction || !def->value ||
+  if (!def->type || def->type->kind != kTypeFunction || !DefValue(def) ||
       !g_program.functions)
     return nullptr;
   // Placed definitions have absolute offsets and their value in storage;
   // the others still address their root's block relatively.
   uint32_t number = ReceivedStorage(def) ? g_program.globals[def->offset]
-                                         : def->value[def->offset];
+                                         : DefValue(def)[def->offset];
   if (number == 0 || number >= uint32_t(g_program.numFunctions)) return nullptr;
   return &g_program.functions[number];
 }

@@ -112,7 +112,7 @@ void CompilePropertyBody(QccDef *def, QccType *type) {
   g_defs.currentClass = nullptr;
   QccFunction *f = enclosing ? ParseNestedFunctionBody(def, type)
                              : ParseFunctionBody(def, type);
-  def->value[def->offset] = uint32_t(FunctionIndex(f));
+  DefValue(def)[def->offset] = uint32_t(FunctionIndex(f));
   f->def = def;
   def->initialised = 1;
   g_defs.currentFunction = enclosing;

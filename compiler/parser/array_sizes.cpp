@@ -93,7 +93,7 @@ int32_t ParseDeclaratorArraySize(const char *name, QccValue *count) {
   if (LexCheckPunct("]")) return CountListElements(name);
   QccValue v = ParseArraySizeValue();
   LexExpect("]");
-  bool constant = v.def && v.def->constant && v.def->initialised && v.def->value;
+  bool constant = v.def && v.def->constant && v.def->initialised && DefValue(v.def);
   if (!constant) {
     if (!g_defs.currentFunction) BadArraySize(name);
     *count = v;

@@ -111,8 +111,8 @@ void RemoveCode(const CodeMark &mark) {
 void HideLocalsAfter(QccDef *mark) {
   QccFunction *f = g_defs.currentFunction;
   if (!mark || !f || !g_defs.locals) return;
-  for (QccDef *d = mark->next; d; d = d->next) {
-    if (d->scope != f || d->hidden || !d->name || !d->name[0]) continue;
+  for (QccDef *d = DefNext(mark); d; d = DefNext(d)) {
+    if (DefScope(d) != f || d->hidden || !d->name || !d->name[0]) continue;
     g_hashOps.removeData(g_defs.locals, d->name, d);
     d->hidden = true;
   }

@@ -59,7 +59,7 @@ void MakeTranslationAlias(QccDef *def, uint32_t offset) {
   char name[32];
   snprintf(name, sizeof name, "dotranslate_%i",
            ++g_immediates.translationCounter);
-  QccDef *alias = MakeDef(type_string, HunkStrdup(name), nullptr, 0, def->root,
+  QccDef *alias = MakeDef(type_string, HunkStrdup(name), nullptr, 0, DefRoot(def),
                           def->offset + offset, true, kDefConstant);
   alias->referenced = true;
   alias->constant = 1;
@@ -77,11 +77,11 @@ void ParseTranslatedString(QccDef *def, uint32_t offset, QccType *type) {
   char *text = HunkStrdup(g_lexer.tokenText);
   LexNext();
   LexExpect(")");
-  if (def->scope && !def->constant && !def->isStatic) {
+  if (DefScope(def) && !def->constant && !def->isStatic) {
     StoreInitializerValue(def, offset, type, TranslatableString(text));
     return;
   }
-  def->value[def->offset + offset] = uint32_t(InternString(text));
+  DefValue(def)[def->offset + offset] = uint32_t(InternString(text));
   if (!g_defs.currentFunction || def->constant)
     MakeTranslationAlias(def, offset);
 }

@@ -16,9 +16,9 @@ namespace {
 // numeric type when `expected` asks for it.
 QccValue ConvertNumericConstant(const QccValue &value, QccType *expected) {
   if (!expected || !value.def || !value.type || !value.def->constant ||
-      !value.def->initialised || !value.def->value)
+      !value.def->initialised || !DefValue(value.def))
     return value;
-  const uint32_t *word = value.def->value + value.def->offset + value.offset;
+  const uint32_t *word = DefValue(value.def) + value.def->offset + value.offset;
   if (expected->kind == kTypeInteger && value.type->kind == kTypeFloat) {
     float f;
     memcpy(&f, word, sizeof f);

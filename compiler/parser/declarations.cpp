@@ -117,7 +117,7 @@ uint32_t CreationFlags(const DeclModifiers &m, const QccType *type) {
 void AssignFieldSlots(QccDef *def) {
   def->initialised = 1;
   uint32_t words = def->type->size * uint32_t(def->arraySize > 0 ? def->arraySize : 1);
-  uint32_t *value = def->value + def->offset;
+  uint32_t *value = DefValue(def) + def->offset;
   if (value[0]) {
     for (uint32_t i = 0; i < words; ++i) {
       if (value[i] == value[0] + i) continue;
@@ -156,7 +156,7 @@ void SettleUninitialised(QccDef *def, const DeclModifiers &m,
   } else {
     constant = m.isConst ? 1 : 0;
   }
-  for (QccDef *d = def; d; d = d->next) {
+  for (QccDef *d = def; d; d = DefNext(d)) {
     d->constant = constant;
     d->initialised = def->initialised;
     if (d == LastSub(def)) break;

@@ -42,10 +42,10 @@ EnumValue ParseEnumMemberValue() {
     ParseError(kErrorBadEnumValue, "enum - not a number");
   QccDef *def = LookupDef(g_lexer.tokenText, g_defs.currentFunction, -1, 0);
   if (!def) ParseError(kErrorBadEnumValue, "enum - not a number");
-  if (!def->constant || !def->initialised || !def->value)
+  if (!def->constant || !def->initialised || !DefValue(def))
     ParseError(kErrorBadEnumValue, "enum - %s is not a constant",
                g_lexer.tokenText);
-  uint32_t word = def->value[def->offset];
+  uint32_t word = DefValue(def)[def->offset];
   if (def->type && def->type->kind == kTypeFloat) {
     memcpy(&v.f, &word, sizeof v.f);
     v.i = int32_t(v.f);

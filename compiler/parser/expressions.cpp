@@ -130,8 +130,8 @@ int FindLevelOperator(int level) {
 uint32_t ConstantWord(const QccValue &value) {
   const QccDef *def = value.def;
   uint32_t at = def->offset + static_cast<uint32_t>(value.offset);
-  if (at >= def->root->storageSize) return 0;
-  return def->value[at];
+  if (at >= DefRoot(def)->storageSize) return 0;
+  return DefValue(def)[at];
 }
 
 // A float or integer constant as a whole number.

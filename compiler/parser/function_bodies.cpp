@@ -180,8 +180,8 @@ void EmitClosing(QccFunction *f) {
 // definition list and the function's locals chain.
 void HideFunctionLocals(QccFunction *f, QccDef *mark) {
   if (!mark || !g_defs.locals) return;
-  for (QccDef *d = mark->next; d; d = d->next) {
-    if (d->scope != f || d->hidden || !d->name || !d->name[0]) continue;
+  for (QccDef *d = DefNext(mark); d; d = DefNext(d)) {
+    if (DefScope(d) != f || d->hidden || !d->name || !d->name[0]) continue;
     g_hashOps.removeData(g_defs.locals, d->name, d);
     d->hidden = true;
   }
@@ -307,7 +307,7 @@ QccFunction *ParseBuiltinValue(QccDef *def, QccType *type) {
   if (def->initialised) {
     // The record the definition already names is the usual match; other
     // records are searched only when it differs.
-    uint32_t current = def->value[def->offset];
+    uint32_t current = DefValue(def)[def->offset];
     if (current > 0 && int32_t(current) < g_program.numFunctions &&
         IsBuiltinRecord(g_program.functions[current], number, recordName))
       return &g_program.functions[current];

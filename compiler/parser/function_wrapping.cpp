@@ -18,7 +18,7 @@ namespace {
 // null.
 QccFunction *BodyRecord(const QccDef *def) {
   if (def->initialised != 1) return nullptr;
-  uint32_t index = def->value[def->offset];
+  uint32_t index = DefValue(def)[def->offset];
   if (index == 0 || int32_t(index) >= g_program.numFunctions) return nullptr;
   QccFunction *f = &g_program.functions[index];
   return f->builtin == 0 && f->firstStatement > 0 ? f : nullptr;
@@ -43,7 +43,7 @@ QccDef *MakePriorDef(QccDef *def, QccFunction *body) {
   prior->constant = 1;
   prior->initialised = 1;
   prior->referenced = true;
-  prior->value[prior->offset] = def->value[def->offset];
+  DefValue(prior)[prior->offset] = DefValue(def)[def->offset];
   body->name = prior->name;
   return prior;  // holding the reference that "prior" hands out copies of
 }

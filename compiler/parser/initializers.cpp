@@ -17,7 +17,7 @@ namespace {
 
 // Word `i` of a value's storage.
 uint32_t ValueWord(const QccValue &v, uint32_t i) {
-  return v.def->value[v.def->offset + uint32_t(v.offset) + i];
+  return DefValue(v.def)[v.def->offset + uint32_t(v.offset) + i];
 }
 
 // The store row for one word of `type`.
@@ -77,7 +77,7 @@ bool RenumberParseEntityData(QccDef *def, uint32_t word) {
 // else into its storage (first value) or compared (a redeclaration).
 void StoreInitializerValue(QccDef *def, uint32_t offset, QccType *type,
                            const QccValue &value) {
-  if (def->scope && !def->constant && !def->isStatic) {
+  if (DefScope(def) && !def->constant && !def->isStatic) {
     if (def->initialised)
       ParseError(kErrorIncompatibleRedeclaration, "%s initialised twice",
                  def->name);
@@ -96,7 +96,7 @@ void StoreInitializerValue(QccDef *def, uint32_t offset, QccType *type,
         "initializer is not initialised, %s will be treated as 0",
         value.def->name && value.def->name[0] ? value.def->name : "TEMP");
   }
-  uint32_t *target = def->value + def->offset + offset;
+  uint32_t *target = DefValue(def) + def->offset + offset;
   if (def->initialised == 0 || def->initialised == 3) {
     for (uint32_t i = 0; i < type->size; ++i)
       target[i] = value.def ? ValueWord(value, i) : 0;
@@ -124,7 +124,7 @@ QccFunction *ParseFunctionValue(QccDef *def, QccType *type) {
     return ParseWrappingBody(def, type);
   }
   if (def->initialised == 1) {
-    uint32_t index = def->value[def->offset];
+    uint32_t index = DefValue(def)[def->offset];
     bool builtin = index > 0 && int32_t(index) < g_program.numFunctions &&
                    g_program.functions[index].builtin != 0;
     if (!strcmp(def->name, "anglemod") && builtin) {

@@ -307,11 +307,11 @@ QccValue ParseAutocvar() {
   const uint32_t *words = ConstantWords(value, int(type->size));
   if (!words) {
     ReportWarning(kErrorNotConstant, "autocvar default value is not constant");
-  } else if (!def->initialised && def->value) {
-    memcpy(def->value, words, sizeof(uint32_t) * type->size);
+  } else if (!def->initialised && DefValue(def)) {
+    memcpy(DefValue(def), words, sizeof(uint32_t) * type->size);
     def->initialised = 1;
-  } else if (def->value &&
-             memcmp(def->value, words, sizeof(uint32_t) * type->size) != 0) {
+  } else if (DefValue(def) &&
+             memcmp(DefValue(def), words, sizeof(uint32_t) * type->size) != 0) {
     ParseError(kErrorIncompatibleRedeclaration,
                "autocvar %s was already initialised with another value",
                cvar + 9);

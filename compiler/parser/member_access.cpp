@@ -274,8 +274,8 @@ bool SameName(const char *a, const char *b) {
 QccDef *MemberDefOf(const QccDef *def, const char *memberName) {
   if (!def || !def->name || !LastSub(def)) return nullptr;
   size_t length = strlen(def->name);
-  for (QccDef *d = def->next; d; d = d->next) {
-    if (d->root == def->root && d->name && strncmp(d->name, def->name, length) == 0 &&
+  for (QccDef *d = DefNext(def); d; d = DefNext(d)) {
+    if (DefRoot(d) == DefRoot(def) && d->name && strncmp(d->name, def->name, length) == 0 &&
         d->name[length] == '.' && SameName(d->name + length + 1, memberName))
       return d;
     if (d == LastSub(def)) break;

@@ -239,13 +239,13 @@ void StoreVectorArguments(const CallTarget &target, ArgumentList &list) {
     for (int k = 0; k < 3; k++) {
       float f;
       memcpy(&f, &words[k], sizeof f);
-      QccDef *root = slot->root ? slot->root : slot;
+      QccDef *root = DefRoot(slot) ? DefRoot(slot) : slot;
       root->refCount++;  // held for the store, which consumes it
       EmitOperation(OP_STORE_F, FloatImmediate(f),
                     QccValue{slot, k, type_float}, kEmitNoResult);
     }
     ReleaseRef(list.values[j]);
-    QccDef *root = slot->root ? slot->root : slot;
+    QccDef *root = DefRoot(slot) ? DefRoot(slot) : slot;
     root->refCount++;
     list.values[j] = QccValue{slot, 0, type_vector};
   }

@@ -73,7 +73,7 @@ void DeclareObjectField() {
                                 kDefSaved | kDefConstant);
   if (!def->initialised) {
     def->initialised = 1;
-    uint32_t *value = def->value + def->offset;
+    uint32_t *value = DefValue(def) + def->offset;
     for (uint32_t i = 0; i < type->size; ++i) {
       if (value[i]) {
         ReportWithDefinitionNote(kWarnGeneral, def,
@@ -92,7 +92,7 @@ void DeclareReaccVariable() {
   LexExpect(":");
   QccType *type = ParseReaccTypeWord();
   QccDef *def = FindOrCreateDef(type, name, nullptr, kDefCreate, 0, kDefSaved);
-  uint32_t *value = def->value + def->offset;
+  uint32_t *value = DefValue(def) + def->offset;
   if (type == type_float && LexCheckPunct("=")) {
     float f = ParseReaccNumber();
     memcpy(value, &f, sizeof f);
@@ -216,7 +216,7 @@ bool ParseReaccFunctionDeclaration(QccType *returnType,
   QccFunction *f = ParseFunctionBody(def, type);
   if (mods.isStatic) def->isStatic = true;
   def->initialised = 1;
-  def->value[def->offset] = uint32_t(FunctionIndex(f));
+  DefValue(def)[def->offset] = uint32_t(FunctionIndex(f));
   ReleaseRef(def);
   return true;
 }

@@ -84,15 +84,15 @@ void EmitInlineFrameRange(float a, float b) {
 
 // True for a float or integer constant whose word is 0.
 bool IsZeroConstant(const QccValue &v) {
-  if (!v.def || !v.def->constant || !v.def->value || !v.type) return false;
+  if (!v.def || !v.def->constant || !DefValue(v.def) || !v.type) return false;
   if (v.type->kind != kTypeFloat && v.type->kind != kTypeInteger) return false;
-  return v.def->value[v.def->offset + uint32_t(v.offset)] == 0;
+  return DefValue(v.def)[v.def->offset + uint32_t(v.offset)] == 0;
 }
 
 // The frame as a float: integer constants become float immediates.
 QccValue FrameAsFloat(QccValue v) {
-  if (v.type && v.type->kind == kTypeInteger && v.def && v.def->constant && v.def->value) {
-    int32_t i = int32_t(v.def->value[v.def->offset + uint32_t(v.offset)]);
+  if (v.type && v.type->kind == kTypeInteger && v.def && v.def->constant && DefValue(v.def)) {
+    int32_t i = int32_t(DefValue(v.def)[v.def->offset + uint32_t(v.offset)]);
     ReleaseRef(v);
     return FloatImmediate(float(i));
   }

@@ -101,13 +101,13 @@ QccDef *LocalThis() {
   QccDef *self = GlobalSelf();
   if (!function) return self;
   QccDef *local = FindOrCreateDef(nullptr, "this", function, kDefLookup, 0, 0);
-  if (local && local->scope == function) {
+  if (local && DefScope(local) == function) {
     ReleaseRef(self);
     return local;
   }
   if (local) ReleaseRef(local);
   QccDef *alias = MakeDef(g_defs.currentClass, "this", function, 0,
-                          self->root, self->offset, true, 0);
+                          DefRoot(self), self->offset, true, 0);
   // The alias shares self's storage, so the reference held on self's root
   // is the one handed out with the alias.
   alias->referenced = true;
@@ -226,7 +226,7 @@ QccRef ImplicitThisField(QccDef *field, QccType *classScope) {
 QccRef FinishName(QccDef *def, const char *name, QccType *classScope,
                   bool allowImplicitThis) {
   def->referenced = true;
-  if (g_defs.currentClass && strcmp(name, "self") == 0 && !def->scope) {
+  if (g_defs.currentClass && strcmp(name, "self") == 0 && !DefScope(def)) {
     QccDef *local = LocalThis();
     ReleaseRef(def);
     def = local;

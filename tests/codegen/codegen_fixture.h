@@ -78,7 +78,7 @@ inline QccValue MakeConstant(QccType *type, const char *name,
   QccDef *def = FindOrCreateDef(type, name, nullptr, kDefCreate, 0,
                                 kDefConstant);
   def->initialised = 1;
-  memcpy(def->value, words, bytes);
+  memcpy(DefValue(def), words, bytes);
   return QccValue{def, 0, type};
 }
 inline QccValue MakeFloatConstant(const char *name, float f) {

@@ -21,7 +21,7 @@ class ArrayAccessorTest : public StatementTest {
   // the accessors it declared, as the finish does.
   void CompileOk(const std::string &source, std::vector<std::string> args = {}) {
     ASSERT_TRUE(Compile(std::string(kDecls) + source, args)) << Printed();
-    for (QccDef *d = g_program.defHead->next; d; d = d->next)
+    for (QccDef *d = DefNext(g_program.defHead); d; d = DefNext(d))
       if (d->type && d->type->kind == kTypeFunction && !d->initialised &&
           IsArrayAccessorName(d->name))
         GenerateArrayAccessor(d);

@@ -42,7 +42,7 @@ QccValue Builtin(const char *name, QccType *type, int builtin = 1,
                                 kDefConstant | (isInline ? uint32_t(kDefInline) : 0u));
   QccFunction *f = NewFunction(def, builtin);
   def->initialised = 1;
-  def->value[0] = uint32_t(f - g_program.functions);
+  DefValue(def)[0] = uint32_t(f - g_program.functions);
   return QccValue{def, 0, type};
 }
 
@@ -270,7 +270,7 @@ TEST_F(CallsTest, SpawnFunctionBody) {
   Mark();
   GenerateSpawnFunction(spawn, cls);
   EXPECT_EQ(spawn->initialised, 1);
-  const QccFunction &f = g_program.functions[spawn->value[0]];
+  const QccFunction &f = g_program.functions[DefValue(spawn)[0]];
   EXPECT_EQ(f.firstStatement, first_);
   EXPECT_EQ(NormaliseTemps(Emitted()),
             "FLDADDRESS self, classname, t1; STOREP_S \"monster\", t1, -; "

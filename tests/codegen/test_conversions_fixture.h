@@ -43,7 +43,7 @@ inline QccDef *Global(QccType *type, const char *name, int32_t arraySize = 0) {
 // A value of the definition holding one reference, counted the way
 // find-or-create counts the one it hands the parser.
 inline QccValue Val(QccDef *def) {
-  ++def->root->refCount;
+  ++DefRoot(def)->refCount;
   return QccValue{def, 0, def->type};
 }
 
@@ -151,9 +151,9 @@ inline int LiveTemps() {
 // all released.
 inline std::vector<std::string> HeldDefinitions() {
   std::vector<std::string> out;
-  for (QccDef *d = g_program.defHead ? g_program.defHead->next : nullptr; d;
-       d = d->next)
-    if (d->root == d && d->refCount != 0)
+  for (QccDef *d = g_program.defHead ? DefNext(g_program.defHead) : nullptr; d;
+       d = DefNext(d))
+    if (DefRoot(d) == d && d->refCount != 0)
       out.push_back(std::string(d->name ? d->name : "") + ":" +
                     std::to_string(d->refCount));
   return out;

@@ -44,8 +44,9 @@ class DefsTest : public ::testing::Test {
     g_lexer.fileName = "a.qc";
     g_lexer.fileNameOffset = 10;
     g_lexer.line = 7;
-    body_ = QccFunction{};
-    body_.name = "body";
+    // A definition keeps its function as a hunk reference.
+    body_ = static_cast<QccFunction *>(HunkAlloc(sizeof(QccFunction)));
+    body_->name = "body";
   }
   void TearDown() override {
     SelectHashOps(false);
@@ -60,13 +61,13 @@ class DefsTest : public ::testing::Test {
   // The names of the definition list, in order.
   static std::vector<std::string> ListNames() {
     std::vector<std::string> names;
-    for (QccDef *d = g_program.defHead->next; d; d = d->next)
+    for (QccDef *d = DefNext(g_program.defHead); d; d = DefNext(d))
       names.push_back(d->name);
     return names;
   }
   // The definition of that exact name in the list.
   static QccDef *InList(const char *name) {
-    for (QccDef *d = g_program.defHead->next; d; d = d->next)
+    for (QccDef *d = DefNext(g_program.defHead); d; d = DefNext(d))
       if (!std::strcmp(d->name, name)) return d;
     return nullptr;
   }
@@ -110,7 +111,7 @@ class DefsTest : public ::testing::Test {
     return InternType(t);
   }
 
-  QccFunction body_;
+  QccFunction *body_ = nullptr;
   ProgramTables savedProgram_;
   const char *savedFile_;
   int savedLine_;
@@ -121,7 +122,7 @@ TEST_F(DefsTest, VectorsAndArraysShareTheirRootsStorage) {
   QccDef *v = MakeDef(type_vector, "v", nullptr, 0, nullptr, 0, true, kDefSaved);
   EXPECT_EQ(ListNames(), (std::vector<std::string>{"v", "v_x", "v_y", "v_z"}));
   EXPECT_EQ(v->storageSize, 3u);
-  EXPECT_EQ(v->root, v);
+  EXPECT_EQ(DefRoot(v), v);
   EXPECT_TRUE(v->saved);
   EXPECT_FALSE(v->notWritten);
   EXPECT_EQ(LastSub(v), InList("v_z"));
@@ -130,8 +131,8 @@ TEST_F(DefsTest, VectorsAndArraysShareTheirRootsStorage) {
   for (int i = 0; i < 3; ++i) {
     QccDef *c = InList(i == 0 ? "v_x" : i == 1 ? "v_y" : "v_z");
     EXPECT_EQ(c->offset, static_cast<uint32_t>(i));
-    EXPECT_EQ(c->root, v);
-    EXPECT_EQ(c->value, v->value);
+    EXPECT_EQ(DefRoot(c), v);
+    EXPECT_EQ(DefValue(c), DefValue(v));
     EXPECT_EQ(c->type, type_float);
     EXPECT_TRUE(c->notWritten);
     EXPECT_FALSE(c->saved);
@@ -149,8 +150,8 @@ TEST_F(DefsTest, VectorsAndArraysShareTheirRootsStorage) {
     QccDef *e = InList(name.c_str());
     ASSERT_NE(e, nullptr) << name;
     EXPECT_EQ(e->offset, static_cast<uint32_t>(i));
-    EXPECT_EQ(e->value, a->value);
-    EXPECT_EQ(e->root, a);
+    EXPECT_EQ(DefValue(e), DefValue(a));
+    EXPECT_EQ(DefRoot(e), a);
     EXPECT_TRUE(e->referenced);
     EXPECT_EQ(e->initialised, 1);
     EXPECT_EQ(e->arraySize, 0);
@@ -159,7 +160,7 @@ TEST_F(DefsTest, VectorsAndArraysShareTheirRootsStorage) {
   EXPECT_EQ(LastSub(a), InList("a[2]"));
   EXPECT_EQ(LookupDef("a[1]", nullptr, -1, 0), nullptr);  // only a is entered
 
-  g_program.defHead->next = nullptr;
+  SetDefNext(g_program.defHead, nullptr);
   g_program.defTail = g_program.defHead;
   QccDef *va = MakeDef(type_vector, "va", nullptr, 2, nullptr, 0, false, 0);
   EXPECT_EQ(ListNames(),
@@ -189,11 +190,11 @@ TEST_F(DefsTest, StructMembersAndFieldComponents) {
   EXPECT_EQ(InList("s.b_z")->offset, 3u);
   EXPECT_EQ(InList("s.f")->offset, 4u);
   EXPECT_EQ(InList("s.f")->initialised, 1);
-  EXPECT_EQ(InList("s.a")->root, d);
+  EXPECT_EQ(DefRoot(InList("s.a")), d);
   EXPECT_EQ(LookupDef("s.a", nullptr, -1, 0), nullptr);
 
   // Arrays of structs expand each element, not the whole.
-  g_program.defHead->next = nullptr;
+  SetDefNext(g_program.defHead, nullptr);
   g_program.defTail = g_program.defHead;
   QccType *pair = Struct(kTypeStruct, {{"x", type_float}, {"y", type_float}});
   MakeDef(pair, "p", nullptr, 2, nullptr, 0, true, 0);
@@ -203,7 +204,7 @@ TEST_F(DefsTest, StructMembersAndFieldComponents) {
   EXPECT_EQ(InList("p[1].y")->offset, 3u);
 
   // A field of a vector gets three float-field components.
-  g_program.defHead->next = nullptr;
+  SetDefNext(g_program.defHead, nullptr);
   g_program.defTail = g_program.defHead;
   MakeDef(FieldOf(type_vector), "origin", nullptr, 0, nullptr, 0, true, 0);
   EXPECT_EQ(ListNames(), (std::vector<std::string>{"origin", "origin_x",
@@ -212,22 +213,22 @@ TEST_F(DefsTest, StructMembersAndFieldComponents) {
   EXPECT_FALSE(InList("origin_y")->notWritten);
 
   // Anonymous storage: strip-only sub-definitions, no table entry.
-  QccDef *anon = MakeAnonymousDef(s, &body_, 0);
+  QccDef *anon = MakeAnonymousDef(s, body_, 0);
   ASSERT_NE(anon, nullptr);
   EXPECT_TRUE(InList(".a")->notWritten);
   EXPECT_TRUE(anon->local);
 }
 
 TEST_F(DefsTest, LocalsChainAndReferenceCounts) {
-  g_defs.currentFunction = &body_;
-  QccDef *x = FindOrCreateDef(type_float, "x", &body_, kDefCreate, 0, 0);
-  QccDef *s = FindOrCreateDef(type_float, "s", &body_, kDefCreate, 0, kDefStatic);
+  g_defs.currentFunction = body_;
+  QccDef *x = FindOrCreateDef(type_float, "x", body_, kDefCreate, 0, 0);
+  QccDef *s = FindOrCreateDef(type_float, "s", body_, kDefCreate, 0, kDefStatic);
   EXPECT_TRUE(x->local);
-  EXPECT_EQ(x->scope, &body_);
+  EXPECT_EQ(DefScope(x), body_);
   EXPECT_FALSE(s->local);
   EXPECT_EQ(g_program.localTail, x);
   EXPECT_EQ(x->refCount, 1);
-  EXPECT_EQ(LookupDef("x", &body_, -1, 0), x);
+  EXPECT_EQ(LookupDef("x", body_, -1, 0), x);
   EXPECT_EQ(x->refCount, 2);
   // Not visible from another function or at file scope.
   QccFunction other{};
@@ -235,15 +236,15 @@ TEST_F(DefsTest, LocalsChainAndReferenceCounts) {
   EXPECT_EQ(LookupDef("x", nullptr, -1, 0), nullptr);
   // A static local is visible from functions nested in its own.
   QccFunction nested{};
-  nested.enclosing = &body_;
+  nested.enclosing = body_;
   EXPECT_EQ(LookupDef("s", &nested, -1, 0), s);
   EXPECT_EQ(LookupDef("x", &nested, -1, 0), nullptr);
 
-  QccRef ref = FindOrCreateRef(nullptr, "x", &body_, kDefLookup, 0, 0);
+  QccRef ref = FindOrCreateRef(nullptr, "x", body_, kDefLookup, 0, 0);
   EXPECT_EQ(ref.base.def, x);
   EXPECT_EQ(ref.base.offset, 0);
   EXPECT_EQ(ref.type, type_float);
-  QccRef none = FindOrCreateRef(nullptr, "nothing", &body_, kDefLookup, 0, 0);
+  QccRef none = FindOrCreateRef(nullptr, "nothing", body_, kDefLookup, 0, 0);
   EXPECT_EQ(none.base.def, nullptr);
   EXPECT_EQ(none.type, nullptr);
 }
@@ -332,8 +333,8 @@ TEST_F(DefsTest, RedeclarationRules) {
     Reset();
     auto declare = [&](const Decl &d) {
       g_lexer.fileNameOffset = d.file;
-      g_defs.currentFunction = d.local ? &body_ : nullptr;
-      return FindOrCreateDef(resolve(d.type), c.name, d.local ? &body_ : nullptr, d.mode,
+      g_defs.currentFunction = d.local ? body_ : nullptr;
+      return FindOrCreateDef(resolve(d.type), c.name, d.local ? body_ : nullptr, d.mode,
                              d.arraySize, d.flags);
     };
     QccDef *first = declare(c.first);
@@ -370,7 +371,7 @@ TEST_F(DefsTest, OptionalArgumentsWidenAFunctionsType) {
                                "be float(float a)"),
             std::string::npos);
   // Inside a body the looser rule does not apply.
-  g_defs.currentFunction = &body_;
+  g_defs.currentFunction = body_;
   QccDef *g = FindOrCreateDef(narrow, "g", nullptr, kDefCreate, 0, 0);
   EXPECT_TRUE(RaisesError([&] {
     FindOrCreateDef(wide, "g", nullptr, kDefCreate, 0, 0);
@@ -379,9 +380,9 @@ TEST_F(DefsTest, OptionalArgumentsWidenAFunctionsType) {
 }
 
 TEST_F(DefsTest, AutocvarsBecomeUsedGlobals) {
-  g_defs.currentFunction = &body_;
-  QccDef *a = FindOrCreateDef(type_float, "autocvar_x", &body_, kDefCreate, 0, 0);
-  EXPECT_EQ(a->scope, nullptr);
+  g_defs.currentFunction = body_;
+  QccDef *a = FindOrCreateDef(type_float, "autocvar_x", body_, kDefCreate, 0, 0);
+  EXPECT_EQ(DefScope(a), nullptr);
   EXPECT_TRUE(a->used);
   EXPECT_FALSE(a->local);
   EXPECT_NE(TakePrinted().find("Autocvar \"autocvar_x\" defined with local "
@@ -395,7 +396,7 @@ TEST_F(DefsTest, AutocvarsBecomeUsedGlobals) {
   EXPECT_NE(TakePrinted().find("defined as constant. attempting to correct"),
             std::string::npos);
   // A look-up is no creation: nothing is said.
-  EXPECT_EQ(LookupDef("autocvar_x", &body_, -1, 0), a);
+  EXPECT_EQ(LookupDef("autocvar_x", body_, -1, 0), a);
   EXPECT_EQ(TakePrinted(), "");
 }
 
@@ -437,11 +438,11 @@ TEST_F(DefsTest, FieldMembersOfStructsAndUnions) {
   QccDef *b = LookupDef("b", nullptr, -1, 0);
   ASSERT_TRUE(a && b);
   EXPECT_EQ(a->type->kind, kTypeField);
-  EXPECT_EQ(a->value[a->offset], 10u);
-  EXPECT_EQ(b->value[b->offset], 11u);
+  EXPECT_EQ(DefValue(a)[a->offset], 10u);
+  EXPECT_EQ(DefValue(b)[b->offset], 11u);
   QccDef *bz = LookupDef("b_z", nullptr, -1, 0);
   ASSERT_NE(bz, nullptr);
-  EXPECT_EQ(bz->value[bz->offset], 13u);
+  EXPECT_EQ(DefValue(bz)[bz->offset], 13u);
   EXPECT_EQ(a->refCount, 1);  // the look-up's only; expansion released its own
 
   QccType *u = Struct(kTypeUnion, {{"p", type_float}, {"q", type_vector}});
@@ -449,7 +450,7 @@ TEST_F(DefsTest, FieldMembersOfStructsAndUnions) {
   ExpandFieldMembers(FieldOf(u), "", nullptr, &counter, 0);
   EXPECT_EQ(counter, 23);
   QccDef *q = LookupDef("q", nullptr, -1, 0);
-  EXPECT_EQ(q->value[q->offset], 20u);
+  EXPECT_EQ(DefValue(q)[q->offset], 20u);
 
   // Nested members are named after their base; later fields do not overlap.
   QccType *outer = Struct(kTypeStruct, {{"n", u}, {"c", type_float}});
@@ -458,11 +459,11 @@ TEST_F(DefsTest, FieldMembersOfStructsAndUnions) {
   QccDef *np = LookupDef("n.p", nullptr, -1, 0);
   QccDef *c = LookupDef("c", nullptr, -1, 0);
   ASSERT_TRUE(np && c);
-  EXPECT_EQ(np->value[np->offset], 30u);
-  EXPECT_EQ(c->value[c->offset], 33u);
+  EXPECT_EQ(DefValue(np)[np->offset], 30u);
+  EXPECT_EQ(DefValue(c)[c->offset], 33u);
   EXPECT_EQ(counter, 34);
   ASSERT_NE(InList("n"), nullptr);
-  EXPECT_EQ(InList("n")->value[0], 30u);
+  EXPECT_EQ(DefValue(InList("n"))[0], 30u);
 
   // Expanding the same members again conflicts.
   TakePrinted();

@@ -20,7 +20,7 @@ struct EmittedProgram {
   // The global offset of an operand; a bare number stays as it is.
   uint32_t Offset(const QccValue &value) {
     if (!value.def) return uint32_t(value.offset);
-    const QccDef *root = value.def->root ? value.def->root : value.def;
+    const QccDef *root = DefRoot(value.def) ? DefRoot(value.def) : value.def;
     auto it = placed.find(root);
     uint32_t base;
     if (it != placed.end()) {
@@ -30,9 +30,9 @@ struct EmittedProgram {
       if (root->type && root->type->size > words) words = root->type->size;
       if (words == 0) words = 1;
       base = builder.Words(words);
-      if (root->value)
+      if (DefValue(root))
         for (uint32_t i = 0; i < words; i++)
-          builder.globals[base + i] = root->value[i];
+          builder.globals[base + i] = DefValue(root)[i];
       placed[root] = base;
     }
     int64_t inside = int64_t(value.def->offset) - int64_t(root->offset);
@@ -56,7 +56,7 @@ struct EmittedProgram {
 QccValue Holding(QccType *type, const char *name,
                  std::vector<uint32_t> words) {
   QccValue v = MakeGlobal(type, name);
-  for (size_t i = 0; i < words.size(); i++) v.def->value[i] = words[i];
+  for (size_t i = 0; i < words.size(); i++) DefValue(v.def)[i] = words[i];
   return v;
 }
 uint32_t Bits(float f) { return std::bit_cast<uint32_t>(f); }

@@ -16,7 +16,7 @@ class ImmediatesTest : public ::testing::Test {
   // Number of definitions in the run's definition list.
   static int CountDefs() {
     int count = 0;
-    for (QccDef *d = g_program.defHead; d; d = d->next) count++;
+    for (QccDef *d = g_program.defHead; d; d = DefNext(d)) count++;
     return count;
   }
 };
@@ -31,13 +31,13 @@ TEST_F(ImmediatesTest, NumbersAreSharedByBitPattern) {
   EXPECT_STREQ(five.def->name, "IMMEDIATE");
   EXPECT_EQ(five.def->constant, 1);
   EXPECT_EQ(five.def->initialised, 1);
-  EXPECT_EQ(five.def->root, five.def);
-  EXPECT_EQ(five.def->scope, nullptr);
+  EXPECT_EQ(DefRoot(five.def), five.def);
+  EXPECT_EQ(DefScope(five.def), nullptr);
   EXPECT_EQ(CountDefs(), before + 1);
   EXPECT_EQ(g_program.defTail, five.def);
 
   int32_t pattern;
-  memcpy(&pattern, five.def->value, sizeof pattern);
+  memcpy(&pattern, DefValue(five.def), sizeof pattern);
   QccValue asInt = IntegerImmediate(pattern);
   EXPECT_EQ(asInt.def, five.def);
   EXPECT_EQ(asInt.type, type_integer);
@@ -68,7 +68,7 @@ TEST_F(ImmediatesTest, VectorsReuseEqualConstants) {
 
   QccDef *named = MakeDef(type_vector, "up", nullptr, 0, nullptr, 0, true, 0);
   const float up[3] = {0, 0, 1};
-  memcpy(named->value, up, sizeof up);
+  memcpy(DefValue(named), up, sizeof up);
   EXPECT_NE(VectorImmediate(0, 0, 1).def, named);  // not yet a constant
   QccDef *late = g_program.defTail;
   named->initialised = 1;
@@ -93,7 +93,7 @@ TEST_F(ImmediatesTest, VectorsReuseEqualConstants) {
 TEST_F(ImmediatesTest, StringsAreSharedByText) {
   QccValue hello = StringImmediate("hello");
   EXPECT_EQ(hello.type, type_string);
-  EXPECT_STREQ(StringAt(int32_t(hello.def->value[0])), "hello");
+  EXPECT_STREQ(StringAt(int32_t(DefValue(hello.def)[0])), "hello");
   EXPECT_EQ(StringImmediate("hello").def, hello.def);
   EXPECT_NE(StringImmediate("Hello").def, hello.def);
   EXPECT_NE(StringImmediate("").def, hello.def);
@@ -109,7 +109,7 @@ TEST_F(ImmediatesTest, TranslatableStringsAreNumberedVariables) {
   EXPECT_EQ(first.def->constant, 0);
   EXPECT_TRUE(first.def->used);
   EXPECT_TRUE(first.def->referenced);
-  EXPECT_STREQ(StringAt(int32_t(first.def->value[0])), "Hello");
+  EXPECT_STREQ(StringAt(int32_t(DefValue(first.def)[0])), "Hello");
   EXPECT_EQ(TranslatableString("Hello").def, first.def);
   EXPECT_NE(StringImmediate("Hello").def, first.def);
 }
@@ -156,7 +156,7 @@ TEST_F(ImmediatesTest, TooLongStringIsError96) {
       << OpcodesTestPrinted();
   SetStringToken(8190);
   QccValue value = ParseImmediate();
-  EXPECT_EQ(strlen(StringAt(int32_t(value.def->value[0]))), 8190u);
+  EXPECT_EQ(strlen(StringAt(int32_t(DefValue(value.def)[0]))), 8190u);
   EXPECT_EQ(g_lexer.tokenKind, TokenEof);
 }
 

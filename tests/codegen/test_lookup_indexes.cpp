@@ -13,7 +13,8 @@ class LookupIndexTest : public ::testing::Test {
  protected:
   void SetUp() override {
     StartOpcodesTestRun();
-    for (QccFunction &f : functions_) f = QccFunction{};
+    // A definition keeps its function as a hunk reference.
+    functions_ = static_cast<QccFunction *>(HunkAlloc(2 * sizeof(QccFunction)));
   }
   void TearDown() override {
     g_defs.currentFunction = nullptr;
@@ -29,7 +30,7 @@ class LookupIndexTest : public ::testing::Test {
   // Gives a vector definition a value and makes it an initialised constant.
   static void MakeConstant(QccDef *d, float x, float y, float z) {
     const float v[3] = {x, y, z};
-    std::memcpy(d->value + d->offset, v, sizeof v);
+    std::memcpy(DefValue(d) + d->offset, v, sizeof v);
     d->initialised = 1;
     d->constant = 1;
   }
@@ -39,7 +40,7 @@ class LookupIndexTest : public ::testing::Test {
     return v.def;
   }
 
-  QccFunction functions_[2];
+  QccFunction *functions_ = nullptr;
 };
 
 // The first serving definition of the list wins, wherever it is kept: a

@@ -134,7 +134,7 @@ TEST_F(TemporariesTest, TempLiveAcrossCallBecomesLockedLocal) {
   QccDef *local = OperandDef(g_program.statements[first].c);
   ASSERT_NE(local, sum.def);
   EXPECT_STREQ(local->name, "locked_1");
-  EXPECT_EQ(local->scope, functionA_);
+  EXPECT_EQ(DefScope(local), functionA_);
   EXPECT_EQ(local->arraySize, 3);
   EXPECT_TRUE(local->referenced);
   EXPECT_EQ(OperandDef(g_program.statements[first + 1].a), fn.def);
@@ -166,7 +166,7 @@ TEST_F(TemporariesTest, HolderIsSavedBeforeTheNextCall) {
   EXPECT_EQ(OperandDef(store.a), returnGlobal);
   EXPECT_TRUE(IsTemp(OperandDef(store.b)));
   EXPECT_EQ(OperandDef(g_program.statements[readAt].a), returnGlobal);
-  EXPECT_EQ(fResult.def->root, OperandDef(store.b));
+  EXPECT_EQ(DefRoot(fResult.def), OperandDef(store.b));
   EXPECT_EQ(OperandDef(store.b)->refCount, 2);  // the holder's references moved over
   EXPECT_TRUE(IsTemp(fResult.def));
 
@@ -188,7 +188,7 @@ TEST_F(TemporariesTest, LockInLaterFunctionLeavesEarlierHolderAlone) {
   QccDef *x = MakeDef(type_float, "x", nullptr, 0, nullptr, 0, true, 0);
   QccValue held = NewReturnHolder(NoValue(), type_float);
   SaveReturnHolders(nullptr);
-  QccDef *savedTemp = held.def->root;
+  QccDef *savedTemp = DefRoot(held.def);
   ASSERT_TRUE(IsTemp(savedTemp));
   EmitStatement(OP_STORE_F, held, ValueOf(x), NoValue());
   ReleaseRef(held);
@@ -202,7 +202,7 @@ TEST_F(TemporariesTest, LockInLaterFunctionLeavesEarlierHolderAlone) {
   EmitStatement(OP_STORE_F, ValueOf(x), reused, NoValue());
   ResolveLockedTemps(first, g_program.numStatements);
   EXPECT_STREQ(OperandDef(g_program.statements[first].b)->name, "locked_0");
-  EXPECT_EQ(OperandDef(g_program.statements[first].b)->scope, functionB_);
+  EXPECT_EQ(DefScope(OperandDef(g_program.statements[first].b)), functionB_);
 
   g_program.numGlobals = 60;
   AssignTempStorage();
@@ -223,7 +223,7 @@ TEST_F(TemporariesTest, UnreferencedHolderIsDropped) {
   SaveReturnHolders(nullptr);
   EXPECT_EQ(g_program.numStatements, count + 1);
   EXPECT_EQ(g_program.statements[count].op, OP_STORE_V);
-  EXPECT_EQ(OperandDef(g_program.statements[count].b), kept.def->root);
+  EXPECT_EQ(OperandDef(g_program.statements[count].b), DefRoot(kept.def));
   // The stand-in return global sits at global offset 1.
   EXPECT_EQ(OperandDef(g_program.statements[count].a)->offset, 1u);
 }

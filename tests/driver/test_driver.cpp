@@ -446,8 +446,8 @@ TEST_F(DriverRun, EmptyProjectMakesSystemDefinitionsButWritesNothing) {
   SetMemoryFile("a.qc", "// only a comment\n");
   EXPECT_NE(Run({}), 0) << Printed();
   std::vector<std::string> names;
-  for (QccDef *def = g_program.defHead ? g_program.defHead->next : nullptr;
-       def; def = def->next)
+  for (QccDef *def = g_program.defHead ? DefNext(g_program.defHead) : nullptr;
+       def; def = DefNext(def))
     if (def->name && !std::string(def->name).empty() &&
         std::string(def->name).find('_') == std::string::npos)
       names.push_back(def->name);

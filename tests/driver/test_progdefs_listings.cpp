@@ -159,7 +159,7 @@ TEST_F(ProgdefsListingsTest, WriterPrintsTheListingsAtVerbosityTwo) {
   QccDef *gravity = MakeDef(type_float, "autocvar_sv_gravity", nullptr, 0,
                             nullptr, 0, true, 0);
   float value = 800;
-  memcpy(gravity->value, &value, sizeof value);
+  memcpy(DefValue(gravity), &value, sizeof value);
   SetDefComment(gravity, "world gravity");
   MakeDef(FieldOf(type_float), "health", nullptr, 0, nullptr, 0, true,
           kDefConstant);

@@ -154,16 +154,16 @@ TEST_F(ProgsWriterProgram, StorageOfGlobalsArraysAndFields) {
   MakeDef(type_float, "lonely", nullptr, 0, nullptr, 0, true, kDefSaved);
   MakeDef(type_vector, "lonelyv", nullptr, 0, nullptr, 0, true, kDefSaved);
   QccDef *array = MakeDef(type_float, "table", nullptr, 3, nullptr, 0, true, 0);
-  array->value[1] = 0x40000000;  // 2.0f in table[1]
+  DefValue(array)[1] = 0x40000000;  // 2.0f in table[1]
   QccDef *vec = MakeDef(type_vector, "origin", nullptr, 0, nullptr, 0, true,
                         kDefSaved);
   QccDef *health = MakeDef(FieldOf(type_float), "health", nullptr, 0, nullptr,
                            0, true, kDefConstant);
   health->initialised = 1;
-  health->value[0] = 5;
+  DefValue(health)[0] = 5;
   g_program.numFields = 6;
-  QccDef *table1 = array->next->next;  // table[1]
-  QccDef *originY = vec->next->next;   // origin_y
+  QccDef *table1 = DefNext(DefNext(array));  // table[1]
+  QccDef *originY = DefNext(DefNext(vec));   // origin_y
   Emit(OP_ADD_F, table1, originY, originY);
   vec->referenced = true;
   array->referenced = true;
@@ -239,7 +239,7 @@ TEST_F(ProgsWriterProgram, MismatchedUnionOfSavedGlobals) {
     QccDef *field = MakeDef(types[i], names[i], nullptr, 0, nullptr, 0, true,
                             kDefConstant);
     field->referenced = true;
-    for (uint32_t w = 0; w < field->storageSize; ++w) field->value[w] = 3 + w;
+    for (uint32_t w = 0; w < field->storageSize; ++w) DefValue(field)[w] = 3 + w;
   }
   ASSERT_TRUE(WriteProgs(0));
   EXPECT_TRUE(Printed("Mismatched union global types (speed and target)"));
@@ -265,8 +265,8 @@ TEST_F(ProgsWriterProgram, FunctionRecords) {
                                kDefConstant);
   QccFunction &body = g_program.functions[g_program.numFunctions++];
   QccFunction &builtin = g_program.functions[g_program.numFunctions++];
-  fn->value[0] = 1;
-  builtinDef->value[0] = 2;
+  DefValue(fn)[0] = 1;
+  DefValue(builtinDef)[0] = 2;
   fn->initialised = builtinDef->initialised = 1;
   body = QccFunction{0, 1, 0, "world.qc", 7, "think", nullptr, fnType, fn,
                      nullptr, 0};
@@ -517,7 +517,7 @@ TEST_F(ProgsWriterProgram, TableLimits) {
     SCOPED_TRACE(c.message);
     SetUp();
     MakeSystemDefs();
-    QccDef *ret = g_program.defHead->next;
+    QccDef *ret = DefNext(g_program.defHead);
     Emit(OP_DONE, ret, nullptr, nullptr);
     g_session.limits.*c.limit = c.value;
     std::string printed = ExpectFatal([] { WriteProgs(0); });
@@ -546,7 +546,7 @@ TEST_F(ProgsWriterProgram, VerboseStatisticsAndListings) {
   QccDef *field = MakeDef(FieldOf(type_vector), "origin", nullptr, 0, nullptr,
                           0, true, kDefConstant);
   field->referenced = true;
-  for (int i = 0; i < 3; ++i) field->value[i] = uint32_t(4 + i);
+  for (int i = 0; i < 3; ++i) DefValue(field)[i] = uint32_t(4 + i);
   g_program.numFields = 7;
   g_session.verbosity = 2;
   ASSERT_TRUE(WriteProgs(0));
@@ -566,7 +566,7 @@ TEST_F(ProgsWriterProgram, VerboseStatisticsAndListings) {
 TEST_F(ProgsWriterProgram, SecondWriteOfTheSameDefinitionsKeepsMembersInPlace) {
   MakeSystemDefs();
   QccDef *v = MakeDef(type_vector, "spot", nullptr, 0, nullptr, 0, true, 0);
-  QccDef *y = v->next->next;  // spot_y
+  QccDef *y = DefNext(DefNext(v));  // spot_y
   Emit(OP_ADD_F, y, y, y);
   v->referenced = true;
   ASSERT_TRUE(WriteProgs(0));

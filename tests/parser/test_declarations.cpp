@@ -74,7 +74,7 @@ TEST_F(DeclTest, EnumAndEnumflagsValues) {
   const QccDef *i2 = LastRunGlobal("I2");
   ASSERT_NE(i2, nullptr);
   EXPECT_EQ(i2->type->kind, kTypeInteger);
-  EXPECT_EQ(int32_t(i2->value[0]), 8);
+  EXPECT_EQ(int32_t(DefValue(i2)[0]), 8);
 }
 
 TEST_F(DeclTest, EnumflagsWarningsAndEnumErrors) {
@@ -163,8 +163,8 @@ TEST_F(DeclTest, ArraySizes) {
   EXPECT_EQ(LastRunGlobal("one")->arraySize, 1);
   EXPECT_EQ(LastRunGlobal("two")->arraySize, 2);
   const QccDef *some = LastRunGlobal("some");
-  EXPECT_EQ(some->value[1], 0x41000000u);  // 8.0f
-  EXPECT_EQ(some->value[2], 0u);
+  EXPECT_EQ(DefValue(some)[1], 0x41000000u);  // 8.0f
+  EXPECT_EQ(DefValue(some)[2], 0u);
   struct Case {
     const char *source;
     const char *message;
@@ -323,10 +323,10 @@ TEST_F(DeclTest, ReaccSections) {
   EXPECT_EQ(Field("owner")->offset, 1u);
   const QccDef *counter = LastRunGlobal("counter");
   ASSERT_NE(counter, nullptr);
-  EXPECT_EQ(counter->value[0], 0x40A00000u);  // 5.0f
+  EXPECT_EQ(DefValue(counter)[0], 0x40A00000u);  // 5.0f
   const QccDef *spot = LastRunGlobal("spot");
   ASSERT_NE(spot, nullptr);
-  EXPECT_EQ(spot->value[2], 0x40400000u);  // 3.0f
+  EXPECT_EQ(DefValue(spot)[2], 0x40400000u);  // 3.0f
   EXPECT_NE(LastRunGlobal("end_sys_globals"), nullptr);
   EXPECT_NE(LastRunGlobal("end_sys_fields"), nullptr);
   ASSERT_NE(LastRunGlobal("think2"), nullptr);

@@ -44,7 +44,7 @@ TEST_F(BodyTest, BuiltinNumbersAndRedeclarations) {
   ASSERT_NE(angle, nullptr);
   const QccDef *def = LookupDef("anglemod", nullptr, -1, kDefSilent);
   ASSERT_NE(def, nullptr);
-  EXPECT_EQ(def->value[0], uint32_t(angle - progs.functions.data()));
+  EXPECT_EQ(DefValue(def)[0], uint32_t(angle - progs.functions.data()));
 }
 
 TEST_F(BodyTest, BuiltinRedeclarationErrors) {

@@ -43,7 +43,7 @@ TEST_F(SourceFilesTest, AutoprototypingCompilesEveryFileTwice) {
   EXPECT_GT(Function("later")->firstStatement, 0);
   const QccDef *value = LookupDef("value", nullptr, -1, kDefSilent);
   ASSERT_NE(value, nullptr);
-  EXPECT_EQ(value->value[0], 0x40A00000u);
+  EXPECT_EQ(DefValue(value)[0], 0x40A00000u);
 }
 
 // Each warning prints once and counts once under -Fautoproto: the real
@@ -106,7 +106,7 @@ TEST_F(SourceFilesTest, PrototypingPassSkipsInitializers) {
   const QccDef *f = LookupDef("f", nullptr, -1, kDefSilent);
   ASSERT_NE(f, nullptr);
   EXPECT_EQ(f->initialised, 0);
-  EXPECT_EQ(f->value[0], 0u);  // no function record was made
+  EXPECT_EQ(DefValue(f)[0], 0u);  // no function record was made
   EXPECT_NE(LookupDef("m", nullptr, -1, kDefSilent), nullptr);
 }
 
@@ -182,7 +182,7 @@ TEST_F(SourceFilesTest, Quake106Compiles) {
   EXPECT_EQ(Field("origin_x")->offset, Field("origin")->offset);
   const QccDef *flag = LookupDef("FL_ONGROUND", nullptr, -1, kDefSilent);
   ASSERT_NE(flag, nullptr);
-  EXPECT_EQ(flag->value[0], 0x44000000u);  // 512.0f
+  EXPECT_EQ(DefValue(flag)[0], 0x44000000u);  // 512.0f
 }
 
 }  // namespace

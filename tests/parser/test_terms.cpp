@@ -293,7 +293,7 @@ TEST_F(TermsTest, UnknownNameBecomesAVariantAndCountsAnError) {
   QccDef *made = FindOrCreateDef(nullptr, "nosuch", function_, kDefLookup, 0, 0);
   ASSERT_NE(made, nullptr);
   EXPECT_EQ(made->type, type_variant);
-  EXPECT_EQ(made->scope, function_);
+  EXPECT_EQ(DefScope(made), function_);
 }
 
 TEST_F(TermsTest, NilThisAndDisabledKeywords) {

@@ -38,7 +38,21 @@ const char *JoinName(const char *a, const char *b, const char *c) {
   std::memcpy(text, a, lengthA);
   std::memcpy(text + lengthA, b, lengthB);
   std::memcpy(text + lengthA + lengthB, c, lengthC + 1);
-  return text == buffer ? PoolName(buffer, length) : text;
+  if (text != buffer) return text;
+  return PoolNameAfter(buffer, length, lengthA, NameKeyValue(a));
+}
+
+// The pooled name "<base><component>" of a base name with key value
+// `baseKey`: only the component is hashed.
+const char *JoinComponentName(const char *base, uint32_t baseKey,
+                              const char *component) {
+  size_t lengthBase = std::strlen(base), lengthComponent = std::strlen(component);
+  size_t length = lengthBase + lengthComponent;
+  char buffer[512];
+  if (length >= sizeof buffer) return JoinName(base, component, "");
+  std::memcpy(buffer, base, lengthBase);
+  std::memcpy(buffer + lengthBase, component, lengthComponent + 1);
+  return PoolNameAfter(buffer, length, lengthBase, baseKey);
 }
 
 // A name that, while its keyword is on, should not be a variable name.
@@ -110,20 +124,18 @@ void MakeSubDefs(QccDef *d, const char *name, const char *suffix,
                  uint32_t flags, bool anonymous) {
   QccType *type = d->type;
   static const char *const kComponents[3] = {"_x", "_y", "_z"};
-  if (type->kind == kTypeVector) {
-    uint32_t subFlags = anonymous ? kDefStrip : ((flags & ~kDefSaved) | kDefStrip);
+  bool vector = type->kind == kTypeVector;
+  if (vector || (type->kind == kTypeField && type->target &&
+                 type->target->kind == kTypeVector)) {
+    // d->name is "<name><suffix>", hashed once for the three components.
+    uint32_t subFlags = anonymous ? kDefStrip
+                        : vector  ? ((flags & ~kDefSaved) | kDefStrip)
+                                  : flags;
+    uint32_t key = NameKeyValue(d->name);
     for (int i = 0; i < 3; ++i)
-      MakeDefinition(type_float, JoinName(name, suffix, kComponents[i]), scope,
-                     0, DefRoot(d), d->offset + i, enter, subFlags, anonymous);
-    return;
-  }
-  if (type->kind == kTypeField && type->target &&
-      type->target->kind == kTypeVector) {
-    uint32_t subFlags = anonymous ? kDefStrip : flags;
-    for (int i = 0; i < 3; ++i)
-      MakeDefinition(type_floatfield, JoinName(name, suffix, kComponents[i]),
-                     scope, 0, DefRoot(d), d->offset + i, enter, subFlags,
-                     anonymous);
+      MakeDefinition(vector ? type_float : type_floatfield,
+                     JoinComponentName(d->name, key, kComponents[i]), scope, 0,
+                     DefRoot(d), d->offset + i, enter, subFlags, anonymous);
     return;
   }
   if ((type->kind != kTypeStruct && type->kind != kTypeUnion) || wholeOfArray)
@@ -176,13 +188,16 @@ QccDef *MakeDefinition(QccType *type, const char *name, QccFunction *scope,
   uint32_t blockWords = typeSize * (arraySize > 0 ? arraySize : 1);
   QccDef *first = nullptr;
   QccDef *blockRoot = root ? (DefRoot(root) ? DefRoot(root) : root) : nullptr;
+  bool pooled = false;
+  uint32_t nameKey = 0;
   for (int32_t i = -1; i < arraySize; ++i) {
     bool whole = i < 0;
     QccDef *d = AppendDef(onLocalsChain);
     char suffix[16] = "";
     if (!whole) std::snprintf(suffix, sizeof suffix, "[%i]", i);
-    d->name = whole ? (name ? PoolName(name, std::strlen(name)) : "")
+    d->name = whole ? (name ? PoolNameAgain(name) : "")
                     : JoinName(baseName, suffix, "");
+    if (whole) pooled = RememberedKeyValue(d->name, &nameKey);
     d->type = type;
     SetDefScope(d, scope);
     d->file = g_lexer.fileNameOffset;
@@ -222,6 +237,9 @@ QccDef *MakeDefinition(QccType *type, const char *name, QccFunction *scope,
                 enter, flags, anonymous);
   }
   SetLastSub(first, g_program.defTail);
+  // The sub-definitions pooled names of their own; the name table takes
+  // the whole name's key value without hashing it again.
+  if (pooled) RememberKeyValue(first->name, nameKey);
   if (enter && name) EnterDef(first, scope);
   return first;
 }

@@ -101,12 +101,15 @@ int SelectRow(const QccValue &left, const QccValue &right,
   if (!candidates || candidates[0] < 0 || candidates[0] >= kOpcodeCount)
     return -1;
   const char *text = g_opcodes[candidates[0]].text;
-  bool fieldLoad = strcmp(text, ".") == 0;
+  bool fieldLoad = text[0] == '.' && text[1] == 0;
   int best = -1;
   int bestScore = INT_MAX;
   for (int i = 0; candidates[i] >= 0; ++i) {
     int op = candidates[i];
-    if (op < 0 || op >= kOpcodeCount || strcmp(g_opcodes[op].text, text) != 0)
+    // Rows of one operator mostly share the text's storage: compare the
+    // pointers before the texts.
+    if (op < 0 || op >= kOpcodeCount ||
+        (g_opcodes[op].text != text && strcmp(g_opcodes[op].text, text) != 0))
       break;
     if (fieldLoad && !FieldRowFits(op, right)) continue;
     int score = RowScore(op, left, right);

@@ -139,7 +139,7 @@ int32_t InternString(const char *text) {
   CatchUpIndex();
   size_t length = strlen(text);
   bool share = OptimisationOn(OptNoduplicatestrings) ||
-               strcmp(text, "IMMEDIATE") == 0;
+               (text[0] == 'I' && strcmp(text, "IMMEDIATE") == 0);
   if (share) {
     int32_t found = FindString(text, length);
     if (found >= 0) {

@@ -15,9 +15,11 @@ static inline unsigned char FoldAscii(unsigned char c) {
   return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + 32) : c;
 }
 
-// Exact equality, first characters compared before the rest.
+// Exact equality: the same pointer (pooled names are stored once), else
+// first characters compared before the rest.
 static inline bool KeysEqual(const char *a, const char *b) {
-  return a[0] == b[0] && (a[0] == 0 || std::strcmp(a + 1, b + 1) == 0);
+  return a == b ||
+         (a[0] == b[0] && (a[0] == 0 || std::strcmp(a + 1, b + 1) == 0));
 }
 
 // Equality ignoring ASCII letter case.
@@ -82,7 +84,12 @@ uint32_t HashKeyValue(const char *text) {
 // The same over at most `length` bytes, stopping at a zero byte as the
 // terminated form does.
 uint32_t HashKeyValueOfBytes(const char *text, size_t length) {
-  uint32_t h = 0;
+  return ContinueKeyValue(0, text, length);
+}
+
+// The key function run on from `value` over at most `length` more bytes.
+uint32_t ContinueKeyValue(uint32_t value, const char *text, size_t length) {
+  uint32_t h = value;
   for (size_t i = 0; i < length && text[i]; ++i) {
     int32_t c = static_cast<signed char>(text[i]);
     h = 9 * h + (h >> 28) + static_cast<uint32_t>(c);
@@ -93,6 +100,15 @@ uint32_t HashKeyValueOfBytes(const char *text, size_t length) {
 // Notes the key value of a pooled name.
 void RememberKeyValue(const char *key, uint32_t value) {
   g_rememberedKey = RememberedKey{key, value, g_session.hunkGeneration};
+}
+
+// Whether `key` is the last noted text of this hunk, with its value.
+bool RememberedKeyValue(const char *key, uint32_t *value) {
+  if (key != g_rememberedKey.key ||
+      g_rememberedKey.hunkGeneration != g_session.hunkGeneration)
+    return false;
+  *value = g_rememberedKey.value;
+  return true;
 }
 
 // Bucket of a case-sensitive key; the noted value when it is that key.

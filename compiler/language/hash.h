@@ -43,6 +43,12 @@ uint32_t HashKeyValueOfBytes(const char *text, size_t length);
 // of that very pointer right after takes the value instead of hashing the
 // text again.
 void RememberKeyValue(const char *key, uint32_t value);
+// Whether `key` is the text last noted by RememberKeyValue in this hunk;
+// sets *value to its key value when it is.
+bool RememberedKeyValue(const char *key, uint32_t *value);
+// The key value of `length` more bytes of a text after a start whose key
+// value is `value` (the key function continued; stops at a zero byte).
+uint32_t ContinueKeyValue(uint32_t value, const char *text, size_t length);
 
 // Bucket index of `text`, case-sensitive and ASCII-case-folded.
 uint32_t HashKey(const char *text, uint32_t bucketCount);

@@ -63,8 +63,12 @@ bool LexMayBeKeyword(const LexKeywordSet &set) {
   const char *t = g_lexer.tokenText;
   if ((t[0] == '_' && t[1] == '_') || FlagOn(FlagCaseinsens) || set.unfiltered) return true;
   for (uint32_t bits = set.startingWith[static_cast<unsigned char>(t[0])]; bits;
-       bits &= bits - 1)
-    if (strcmp(set.words[__builtin_ctz(bits)], t) == 0) return true;
+       bits &= bits - 1) {
+    const char *word = set.words[__builtin_ctz(bits)];
+    // The first bytes are equal; the second decides most words.
+    if (word[1] == t[1] && (t[1] == 0 || strcmp(word + 2, t + 2) == 0))
+      return true;
+  }
   return false;
 }
 

@@ -103,16 +103,10 @@ uint32_t StoreText(const char *text, size_t length) {
   return (((g_namePool.chunkCount - 1) << kChunkShift) | offset) + 1;
 }
 
-}  // namespace
-
-// Finds the text's slot; stores the text when it is new. A text longer
-// than a chunk, or one arriving when every chunk is full, gets a hunk copy
-// of its own.
-const char *PoolName(const char *text, size_t length) {
-  if (!g_namePool.slots || g_namePool.hunkGeneration != g_session.hunkGeneration)
-    StartPool();
-  if (length >= kChunkBytes) return HunkStrdup(text);
-  uint32_t hash = HashKeyValueOfBytes(text, length);
+// Finds the slot of a text with key value `hash`; stores the text when it
+// is new. A text longer than a chunk, or one arriving when every chunk is
+// full, gets a hunk copy of its own.
+const char *PoolKeyedName(const char *text, size_t length, uint32_t hash) {
   uint32_t mask = g_namePool.capacity - 1;
   uint32_t at = SlotOf(hash, mask);
   for (; g_namePool.slots[at].place; at = (at + 1) & mask) {
@@ -130,4 +124,39 @@ const char *PoolName(const char *text, size_t length) {
   const char *stored = TextAt(place);
   RememberKeyValue(stored, hash);
   return stored;
+}
+
+}  // namespace
+
+// Pools a text after hashing all of it.
+const char *PoolName(const char *text, size_t length) {
+  if (!g_namePool.slots || g_namePool.hunkGeneration != g_session.hunkGeneration)
+    StartPool();
+  if (length >= kChunkBytes) return HunkStrdup(text);
+  return PoolKeyedName(text, length, HashKeyValueOfBytes(text, length));
+}
+
+// Pools a terminated text unless it is the one pooled last.
+const char *PoolNameAgain(const char *text) {
+  uint32_t key;
+  if (RememberedKeyValue(text, &key)) return text;
+  return PoolName(text, std::strlen(text));
+}
+
+// Pools a text whose start has a known key value.
+const char *PoolNameAfter(const char *text, size_t length, size_t startLength,
+                          uint32_t startKey) {
+  if (!g_namePool.slots || g_namePool.hunkGeneration != g_session.hunkGeneration)
+    StartPool();
+  if (length >= kChunkBytes) return HunkStrdup(text);
+  return PoolKeyedName(
+      text, length,
+      ContinueKeyValue(startKey, text + startLength, length - startLength));
+}
+
+// The key value of a text, taken from the last pooled name when it is that.
+uint32_t NameKeyValue(const char *text) {
+  uint32_t key;
+  if (RememberedKeyValue(text, &key)) return key;
+  return HashKeyValue(text);
 }

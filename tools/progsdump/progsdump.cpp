@@ -155,7 +155,7 @@ const char *DumpOperandText(const void *context, int slot, char *buffer) {
   } else if ((!def || !name[0]) && offset >= 1 && offset < 28) {
     // the return and parameter slots of the calling convention
     const char *slot = offset < 4 ? "return" : nullptr;
-    char parm[8];
+    char parm[16];
     if (!slot) {
       snprintf(parm, sizeof parm, "parm%u", (offset - 4) / 3);
       slot = parm;

@@ -83,6 +83,10 @@ void GrowBuckets() {
   FreeHunkHeapBlock(g_index.buckets);
   g_index.buckets =
       static_cast<uint32_t *>(AllocHunkHeapBlock(sizeof(uint32_t) * count));
+  // Every page of the array is about to be used, each slot read before it
+  // is written: clearing it by writing makes each fresh page fault once
+  // instead of twice (the shared zero page, then a copy of its own).
+  memset(g_index.buckets, 0, sizeof(uint32_t) * count);
   g_index.bucketMask = count - 1;
   int32_t start = 2;
   for (int32_t end = 2; end < g_index.indexedEnd; ++end) {

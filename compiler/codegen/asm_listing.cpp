@@ -14,15 +14,10 @@
 
 namespace {
 
-// Operand `slot` of a statement.
-const QccOperand &StatementOperand(const QccStatement &st, int slot) {
-  return slot == 0 ? st.a : slot == 1 ? st.b : st.c;
-}
-
 // The listing text of an operand.
 const char *OperandText(const void *context, int slot, char *buffer) {
   const QccStatement &st = *static_cast<const QccStatement *>(context);
-  return ValueText(UnpackOperand(StatementOperand(st, slot)), buffer);
+  return ValueText(UnpackOperandAt(st, slot), buffer);
 }
 
 // An operand's word offset: the distance of a jump.

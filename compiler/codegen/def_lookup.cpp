@@ -5,6 +5,7 @@
 
 #include "compiler/codegen/definition_notes.h"
 #include "compiler/codegen/defs.h"
+#include "compiler/codegen/opcodes.h"
 #include "compiler/codegen/values.h"
 #include "compiler/driver/session.h"
 #include "compiler/language/diagnostics.h"
@@ -109,8 +110,10 @@ bool CheckGlobalType(QccDef *old, QccType *type, const char *name) {
         "should be %s",
         name, newName, oldName);
   }
-  if (bothFunctions && type->paramCount > oldType->paramCount)
+  if (bothFunctions && type->paramCount > oldType->paramCount) {
+    KeepOperandTypes(old, old->type);
     old->type = type;
+  }
   return true;
 }
 

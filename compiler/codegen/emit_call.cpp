@@ -271,8 +271,8 @@ QccValue EmitCall(const QccValue &function, const QccValue &object,
   QccStatement *statement = nullptr;
   EmitOperation(op, function, NoValue(), kEmitNoResult, &statement);
   if (callH && statement) {
-    statement->b = PackOperand(arguments[0]);
-    if (count > 1) statement->c = PackOperand(arguments[1]);
+    PackOperandAt(statement, 1, arguments[0]);
+    if (count > 1) PackOperandAt(statement, 2, arguments[1]);
   }
   EndSelfSwap(swap);
   if (object.def) ReleaseRef(object);

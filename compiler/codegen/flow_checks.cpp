@@ -67,7 +67,7 @@ void CheckReached(int32_t next, int32_t first, const std::vector<bool> &reached,
 // True when a conditional jump tests a constant that never takes it.
 bool JumpNeverTaken(const QccStatement &st) {
   if (st.op != OP_IF && st.op != OP_IFNOT) return false;
-  const uint32_t *words = ConstantWords(UnpackOperand(st.a), 1);
+  const uint32_t *words = ConstantWords(UnpackOperandAt(st, 0), 1);
   if (!words) return false;
   bool zero = (words[0] & 0x7fffffffu) == 0;
   return st.op == OP_IF ? zero : !zero;

@@ -35,7 +35,7 @@ void PatchJump(int32_t jump, int32_t target) {
   if (jump <= 0 || jump >= g_program.numStatements) return;
   QccOperand *operand = JumpDistanceOperand(&g_program.statements[jump]);
   if (!operand) return;
-  operand->defRef = 0;
-  operand->typeRef = 0;
-  operand->offset = target - jump;
+  QccStatement *st = &g_program.statements[jump];
+  int slot = operand == &st->a ? 0 : operand == &st->b ? 1 : 2;
+  PackOperandAt(st, slot, QccValue{nullptr, target - jump, nullptr});
 }

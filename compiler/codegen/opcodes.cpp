@@ -100,11 +100,6 @@ int RowByName(const char *name) {
   return -1;
 }
 
-// A statement with its operands unpacked.
-UnpackedStatement UnpackStatement(const QccStatement &st) {
-  return UnpackedStatement{st.op, UnpackOperand(st.a), UnpackOperand(st.b),
-                           UnpackOperand(st.c), st.line};
-}
 
 // Appends a statement without checking the target. A full statement array
 // is the same fatal error the writer gives for too many statements.
@@ -118,10 +113,11 @@ static QccStatement *AppendStatement(int op, const QccValue &a,
         count + 1, (count + 1 + 32768) & ~32767);
   QccStatement *statement = &g_program.statements[count];
   g_program.numStatements = count + 1;
-  statement->op = op;
-  statement->a = PackOperand(a);
-  statement->b = PackOperand(b);
-  statement->c = PackOperand(c);
+  statement->op = uint16_t(op);
+  statement->typeKinds = 0;
+  PackOperandAt(statement, 0, a);
+  PackOperandAt(statement, 1, b);
+  PackOperandAt(statement, 2, c);
   statement->line = g_lexer.previousTokenLine;
   return statement;
 }

@@ -335,19 +335,28 @@ enum Opcode : int32_t {
 
 extern const OpcodeInfo g_opcodes[kOpcodeCount];
 
-// An operand as a statement stores it: the definition and the type as
-// compile-hunk references (0 for none; see HunkRef) and the word offset.
-// Twelve bytes instead of a QccValue's 24 keep the statement array, the
-// largest table of a big program, at half its size.
+// An operand as a statement stores it: the definition as a compile-hunk
+// reference (0 for none; see HunkRef) and the word offset. Its type is not
+// stored: the statement says where it comes from (see OperandTypeKind).
 struct QccOperand {
   uint32_t defRef;
   int32_t offset;
-  uint32_t typeRef;
 };
 
-// One emitted instruction.
+// Where a stored operand's type comes from: none, the definition's own
+// type, the instruction row's operand type, or the side table of types
+// that neither gives (kept per statement and operand).
+enum OperandTypeKind : uint16_t {
+  kOperandTypeNone = 0,
+  kOperandTypeOfDef = 1,
+  kOperandTypeOfRow = 2,
+  kOperandTypeListed = 3
+};
+
+// One emitted instruction: 32 bytes, the largest table of a big program.
 struct QccStatement {
-  int32_t op;  // row number
+  uint16_t op;         // row number
+  uint16_t typeKinds;  // two bits an operand (a, b, c): an OperandTypeKind
   QccOperand a, b, c;
   int32_t line;  // source line at the time of emission
 };
@@ -361,23 +370,31 @@ struct UnpackedStatement {
 };
 UnpackedStatement UnpackStatement(const QccStatement &st);
 
-// The stored form of a value.
-inline QccOperand PackOperand(const QccValue &value) {
-  return QccOperand{HunkRef(value.def), value.offset, HunkRef(value.type)};
-}
 // The definition of a stored operand, or null.
 inline QccDef *OperandDef(const QccOperand &operand) {
   return static_cast<QccDef *>(HunkRecord(operand.defRef));
 }
-// The value of a stored operand.
-inline QccValue UnpackOperand(const QccOperand &operand) {
-  return QccValue{OperandDef(operand), operand.offset,
-                  static_cast<QccType *>(HunkRecord(operand.typeRef))};
+// Operand `slot` (0 a, 1 b, 2 c) of a statement.
+inline QccOperand &StatementOperand(QccStatement &st, int slot) {
+  return slot == 0 ? st.a : slot == 1 ? st.b : st.c;
 }
-// Makes the operand name `def` (or nothing), keeping offset and type.
-inline void SetOperandDef(QccOperand *operand, QccDef *def) {
-  operand->defRef = HunkRef(def);
+inline const QccOperand &StatementOperand(const QccStatement &st, int slot) {
+  return slot == 0 ? st.a : slot == 1 ? st.b : st.c;
 }
+// Stores `value` as operand `slot` of a statement of the program, whose
+// row must already be set.
+void PackOperandAt(QccStatement *st, int slot, const QccValue &value);
+// The value of operand `slot` of a statement of the program.
+QccValue UnpackOperandAt(const QccStatement &st, int slot);
+// Changes a statement's row, keeping the types of its operands.
+void SetStatementOp(QccStatement *st, int op);
+// Copies statement `from` over statement `to`, operand types included.
+void CopyStatementTo(int32_t to, int32_t from);
+// Makes statements naming `def` through its own type keep `type`, before
+// the definition's type changes.
+void KeepOperandTypes(const QccDef *def, QccType *type);
+// Empties the side table of operand types (a new compile).
+void ResetOperandTypes();
 
 // The instruction name of a row, or "<BAD OPCODE>" when out of range.
 const char *OpcodeName(int op);

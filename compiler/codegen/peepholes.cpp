@@ -55,7 +55,7 @@ void Reacquire(const QccValue &operand) {
 // of its own, releasing `replaced` (the temporary it computed).
 QccValue DropLastKeepingA(const QccValue &replaced) {
   QccStatement *last = LastStatement();
-  QccValue operand = UnpackOperand(last->a);
+  QccValue operand = UnpackOperandAt(*last, 0);
   g_program.numStatements--;
   ReleaseRef(replaced);
   Reacquire(operand);
@@ -69,12 +69,12 @@ bool MergeStoreIntoLast(int storeOp, const QccValue &source,
                         const QccValue &destination) {
   if (!IsMergeableStore(storeOp) || g_program.numStatements <= 1) return false;
   QccStatement *last = LastStatement();
-  if (!OpcodeWritesC(last->op) || !SameOperand(UnpackOperand(last->c), source)) return false;
+  if (!OpcodeWritesC(last->op) || !SameOperand(UnpackOperandAt(*last, 2), source)) return false;
   if (!IsSoleTemp(source) || !destination.def) return false;
   if (!destination.type || !source.type ||
       destination.type->kind != source.type->kind)
     return false;
-  last->c = PackOperand(destination);
+  PackOperandAt(last, 2, destination);
   destination.def->referenced = true;
   source.def->referenced = true;
   ReleaseRef(source);
@@ -97,8 +97,8 @@ bool TryMergeWithLast(int *op, QccValue *a, QccValue *b, int flags,
     }
     QccStatement *last = LastStatement();
     if (*op == OP_ADD_I && last->op == OP_MUL_I &&
-        IsIntegerConstant(UnpackOperand(last->b), 4) &&
-        SameOperand(UnpackOperand(last->c), *a) &&
+        IsIntegerConstant(UnpackOperandAt(*last, 1), 4) &&
+        SameOperand(UnpackOperandAt(*last, 2), *a) &&
         IsSoleTemp(*a)) {
       QccValue index = DropLastKeepingA(*a);
       *a = *b;
@@ -109,7 +109,7 @@ bool TryMergeWithLast(int *op, QccValue *a, QccValue *b, int flags,
   if (OptimisationOn(OptShortenifs) && g_program.numStatements > 1) {
     QccStatement *last = LastStatement();
     int shortened = ShortenedJump(*op, last->op);
-    if (shortened >= 0 && SameOperand(UnpackOperand(last->c), *a) && IsSoleTemp(*a)) {
+    if (shortened >= 0 && SameOperand(UnpackOperandAt(*last, 2), *a) && IsSoleTemp(*a)) {
       *a = DropLastKeepingA(*a);
       *op = shortened;
       g_session.optres.shortenifnots++;

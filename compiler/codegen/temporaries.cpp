@@ -218,7 +218,7 @@ void ResolveLockedTemps(int32_t firstStatement, int32_t endStatement) {
     }
     ForEachTypedOperand(firstStatement, endStatement, [](QccOperand &operand) {
       if (TempSlot *slot = LockedSlotOf(operand))
-        if (slot->lockedLocal) SetOperandDef(&operand, slot->lockedLocal);
+        if (slot->lockedLocal) operand.defRef = HunkRef(slot->lockedLocal);
     });
   }
   for (int32_t i = 0; i < g_temps.savedCount; i++) {

@@ -179,8 +179,8 @@ bool DescribeTemp(const QccDef *temp, char *buffer, int size) {
                   (OpcodeWritesB(st.op) && OperandIsTemp(st.b, temp));
     if (!writes) continue;
     char a[kValueTextSize], b[kValueTextSize];
-    snprintf(buffer, size, "%s %s %s", ValueText(UnpackOperand(st.a), a),
-             g_opcodes[st.op].text, ValueText(UnpackOperand(st.b), b));
+    snprintf(buffer, size, "%s %s %s", ValueText(UnpackOperandAt(st, 0), a),
+             g_opcodes[st.op].text, ValueText(UnpackOperandAt(st, 1), b));
     return true;
   }
   return false;

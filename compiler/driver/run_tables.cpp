@@ -36,6 +36,7 @@ void AllocateRunTables() {
   g_program.strings = static_cast<char *>(HunkArray(limits.maxStrings, 1));
   g_program.statements = static_cast<QccStatement *>(
       HunkArray(limits.maxStatements, sizeof(QccStatement)));
+  ResetOperandTypes();
   g_program.functions = static_cast<QccFunction *>(
       HunkArray(limits.maxFunctions, sizeof(QccFunction)));
   g_program.globals = static_cast<uint32_t *>(

@@ -96,7 +96,7 @@ QccRef ParseConditional(QccRef condition) {
     b = IntegerToFloat(b);
   if (KindOf(temp.type) == kTypeInteger && KindOf(b.type) == kTypeFloat &&
       firstStore >= 0) {
-    g_program.statements[firstStore].op = OP_STORE_IF;
+    SetStatementOp(&g_program.statements[firstStore], OP_STORE_IF);
     temp.type = type_float;
     temp.def->type = type_float;
   }

@@ -32,7 +32,7 @@ void FinishShortCircuit(int32_t jump) {
   const QccStatement &next = g_program.statements[jump + 1];
   if (after == 1 && !IsCall(next.op) && OpcodeIsPlainComputation(next.op) &&
       !OpcodeWritesB(next.op)) {
-    g_program.statements[jump] = next;
+    CopyStatementTo(jump, jump + 1);
     g_program.numStatements--;
     return;
   }

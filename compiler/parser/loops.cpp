@@ -79,7 +79,7 @@ void ParseForInitItem() {
 
 // The statements of a for loop's update, taken out of the program.
 struct UpdateCode {
-  std::vector<QccStatement> statements;
+  std::vector<UnpackedStatement> statements;
   int32_t from = 0;       // where they were emitted
   int32_t functions = 0;  // function count before the update
 };
@@ -92,8 +92,8 @@ void TakeUpdate(UpdateCode *update) {
   int32_t count = g_program.numStatements - update->from;
   if (count > kMaxUpdateStatements)
     ParseError(kErrorUpdateTooLarge, "Update expression too large");
-  update->statements.assign(g_program.statements + update->from,
-                            g_program.statements + g_program.numStatements);
+  for (int32_t i = update->from; i < g_program.numStatements; ++i)
+    update->statements.push_back(UnpackStatement(g_program.statements[i]));
   g_program.numStatements = update->from;
 }
 
@@ -101,9 +101,8 @@ void TakeUpdate(UpdateCode *update) {
 // current line; functions defined inside move with their code.
 void PutBackUpdate(const UpdateCode &update) {
   int32_t shift = g_program.numStatements - update.from;
-  for (const QccStatement &st : update.statements)
-    EmitStatementUnchecked(st.op, UnpackOperand(st.a), UnpackOperand(st.b),
-                           UnpackOperand(st.c), true);
+  for (const UnpackedStatement &st : update.statements)
+    EmitStatementUnchecked(st.op, st.a, st.b, st.c, true);
   for (int32_t i = update.functions; i < g_program.numFunctions; ++i)
     if (g_program.functions[i].firstStatement >= update.from)
       g_program.functions[i].firstStatement += shift;

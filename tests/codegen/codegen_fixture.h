@@ -166,8 +166,8 @@ inline std::string OperandText(const QccValue &value) {
 
 // One statement as "NAME a, b, c".
 inline std::string StatementText(const QccStatement &s) {
-  return std::string(OpcodeName(s.op)) + " " + OperandText(UnpackOperand(s.a)) + ", " +
-         OperandText(UnpackOperand(s.b)) + ", " + OperandText(UnpackOperand(s.c));
+  return std::string(OpcodeName(s.op)) + " " + OperandText(UnpackOperandAt(s, 0)) + ", " +
+         OperandText(UnpackOperandAt(s, 1)) + ", " + OperandText(UnpackOperandAt(s, 2));
 }
 
 // The statements from index `first` on, joined by "; ".

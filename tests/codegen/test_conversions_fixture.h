@@ -122,8 +122,8 @@ inline std::vector<std::string> StatementsFrom(int32_t first,
   std::vector<std::string> out;
   for (int32_t n = first; n < g_program.numStatements; ++n) {
     const QccStatement &st = g_program.statements[n];
-    out.push_back(std::string(OpcodeName(st.op)) + " " + namer->Name(UnpackOperand(st.a)) +
-                  " " + namer->Name(UnpackOperand(st.b)) + " " + namer->Name(UnpackOperand(st.c)));
+    out.push_back(std::string(OpcodeName(st.op)) + " " + namer->Name(UnpackOperandAt(st, 0)) +
+                  " " + namer->Name(UnpackOperandAt(st, 1)) + " " + namer->Name(UnpackOperandAt(st, 2)));
   }
   return out;
 }

@@ -44,8 +44,8 @@ struct EmittedProgram {
     builder.Function("main");
     for (int32_t i = first; i < g_program.numStatements; i++) {
       const QccStatement &s = g_program.statements[i];
-      builder.Op(uint32_t(s.op), Offset(UnpackOperand(s.a)), Offset(UnpackOperand(s.b)),
-                 Offset(UnpackOperand(s.c)));
+      builder.Op(uint32_t(s.op), Offset(UnpackOperandAt(s, 0)), Offset(UnpackOperandAt(s, 1)),
+                 Offset(UnpackOperandAt(s, 2)));
     }
     builder.Op(OP_DONE);
     RunBuilt(run, builder);

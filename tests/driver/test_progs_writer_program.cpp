@@ -61,8 +61,12 @@ class ProgsWriterProgram : public ::testing::Test {
   // Appends a statement.
   void Emit(int op, QccDef *a, QccDef *b, QccDef *c) {
     QccStatement &st = g_program.statements[g_program.numStatements++];
-    st = QccStatement{op, PackOperand({a, 0, nullptr}), PackOperand({b, 0, nullptr}),
-                      PackOperand({c, 0, nullptr}), g_program.numStatements * 10};
+    st = QccStatement{};
+    st.op = uint16_t(op);
+    PackOperandAt(&st, 0, {a, 0, nullptr});
+    PackOperandAt(&st, 1, {b, 0, nullptr});
+    PackOperandAt(&st, 2, {c, 0, nullptr});
+    st.line = g_program.numStatements * 10;
   }
 
   // The written file, read back.

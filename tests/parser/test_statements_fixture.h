@@ -105,7 +105,7 @@ class StatementTest : public ::testing::Test {
 
   // One statement as "NAME a, b, c", leaving out trailing empty operands.
   static std::string StatementText(const QccStatement &s, std::vector<const QccDef *> *temps) {
-    const QccValue operands[3] = {UnpackOperand(s.a), UnpackOperand(s.b), UnpackOperand(s.c)};
+    const QccValue operands[3] = {UnpackOperandAt(s, 0), UnpackOperandAt(s, 1), UnpackOperandAt(s, 2)};
     int jumpOperand = -1;
     switch (s.op) {
       case OP_GOTO: jumpOperand = 0; break;

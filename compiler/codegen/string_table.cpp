@@ -2,7 +2,8 @@
 // table is indexed by a hash that can be extended one character to the left,
 // so indexing a string of n bytes costs n steps and a lookup costs one hash
 // and the comparisons of its bucket chain. The bucket array starts small and
-// doubles as the table fills, so a small program touches little of it.
+// doubles as the table fills, so a small program touches little of it; it
+// is a heap block of the hunk, so the outgrown arrays are reused.
 #include "compiler/codegen/string_table.h"
 
 #include <cstring>
@@ -52,8 +53,8 @@ void InitIndex() {
   g_index.indexed = 0;
   g_index.bucketLimit = limit;
   g_index.bucketMask = kFirstBuckets - 1;
-  g_index.buckets =
-      static_cast<uint32_t *>(HunkAlloc(sizeof(uint32_t) * kFirstBuckets));
+  g_index.buckets = static_cast<uint32_t *>(
+      AllocHunkHeapBlock(sizeof(uint32_t) * kFirstBuckets));
   g_index.next =
       static_cast<uint32_t *>(HunkAlloc(sizeof(uint32_t) * size_t(capacity)));
 }
@@ -76,10 +77,16 @@ void LinkSuffixes(int32_t position, int32_t length) {
 // the indexed positions again in the order they were first linked (string
 // by string, each from its last byte to its first), so every chain holds
 // its positions in the same order as if the index had had that many
-// buckets from the start.
+// buckets from the start. The outgrown array is given back to the heap.
 void GrowBuckets() {
   uint32_t count = (g_index.bucketMask + 1) * 2;
-  g_index.buckets = static_cast<uint32_t *>(HunkAlloc(sizeof(uint32_t) * count));
+  FreeHunkHeapBlock(g_index.buckets);
+  g_index.buckets =
+      static_cast<uint32_t *>(AllocHunkHeapBlock(sizeof(uint32_t) * count));
+  // Every page of the array is about to be used, each slot read before it
+  // is written: clearing it by writing makes each fresh page fault once
+  // instead of twice (the shared zero page, then a copy of its own).
+  memset(g_index.buckets, 0, sizeof(uint32_t) * count);
   g_index.bucketMask = count - 1;
   int32_t start = 2;
   for (int32_t end = 2; end < g_index.indexedEnd; ++end) {

@@ -154,6 +154,42 @@ void ReleaseDuplicatesOf(QccType *original) {
   }
 }
 
+constexpr uint32_t kFirstTypeBuckets = 64;
+
+// A zeroed bucket array of `count` chain heads.
+QccType **NewTypeBuckets(uint32_t count) {
+  return static_cast<QccType **>(
+      AllocHunkHeapBlock(sizeof(QccType *) * size_t(count)));
+}
+
+// Moves both hashes to twice as many buckets once the table holds more
+// records than buckets (lookups take the first match in table order, so
+// the order of a chain does not matter), freeing the outgrown arrays.
+void GrowTypeBuckets() {
+  uint32_t count = g_types.bucketMask + 1;
+  if (uint32_t(g_types.count) <= count || count >= g_types.bucketLimit) return;
+  count *= 2;
+  QccType **shape = NewTypeBuckets(count);
+  QccType **name = NewTypeBuckets(count);
+  uint32_t mask = count - 1;
+  for (int32_t i = 0; i < g_types.count; ++i) {
+    QccType *t = &g_types.types[i];
+    if (t->hashState & kInShapeHash) {
+      t->shapeNext = shape[t->shapeHash & mask];
+      shape[t->shapeHash & mask] = t;
+    }
+    if (t->hashState & kInNameHash) {
+      t->nameNext = name[t->nameHash & mask];
+      name[t->nameHash & mask] = t;
+    }
+  }
+  FreeHunkHeapBlock(g_types.shapeBuckets);
+  FreeHunkHeapBlock(g_types.nameBuckets);
+  g_types.shapeBuckets = shape;
+  g_types.nameBuckets = name;
+  g_types.bucketMask = mask;
+}
+
 // Creates a built-in type with the size of its kind.
 QccType *BuiltIn(const char *name, TypeKind kind, bool named,
                  QccType *target = nullptr) {
@@ -181,14 +217,13 @@ void InitTypes(int32_t capacity) {
   g_types.capacity = capacity;
   g_types.types =
       static_cast<QccType *>(HunkAlloc(sizeof(QccType) * static_cast<size_t>(capacity)));
-  uint32_t buckets = 64;
-  while (buckets < static_cast<uint32_t>(capacity) && buckets < (1u << 24))
-    buckets <<= 1;
-  g_types.bucketMask = buckets - 1;
-  g_types.shapeBuckets =
-      static_cast<QccType **>(HunkAlloc(sizeof(QccType *) * buckets));
-  g_types.nameBuckets =
-      static_cast<QccType **>(HunkAlloc(sizeof(QccType *) * buckets));
+  uint32_t limit = kFirstTypeBuckets;
+  while (limit < static_cast<uint32_t>(capacity) && limit < (1u << 24))
+    limit <<= 1;
+  g_types.bucketLimit = limit;
+  g_types.bucketMask = kFirstTypeBuckets - 1;
+  g_types.shapeBuckets = NewTypeBuckets(kFirstTypeBuckets);
+  g_types.nameBuckets = NewTypeBuckets(kFirstTypeBuckets);
   g_typeParse.typeHadParamList = false;
   g_typeParse.paramNameCount = 0;
   g_typeParse.variadicName = nullptr;
@@ -229,6 +264,7 @@ QccType *AccessorBase(const QccType *type) {
 QccType *NewType(const char *name, TypeKind kind, bool named) {
   if (g_types.count >= g_types.capacity)
     FatalError(kErrorTooManyTypes, "Too many types");
+  GrowTypeBuckets();
   QccType *t = &g_types.types[g_types.count++];
   t->kind = kind;
   t->name = name;
@@ -260,6 +296,14 @@ QccType *InternType(QccType *candidate) {
     if (TypesIdentical(t, candidate)) best = t;
   }
   if (best) {
+    if (candidateIndex == g_types.count - 1 && candidate->hashState == 0) {
+      // Nothing made after the candidate can refer to it and no hash holds
+      // it: its record is given back, so repeated declarations of a type
+      // take no room.
+      *candidate = QccType{};
+      --g_types.count;
+      return best;
+    }
     if (!(candidate->hashState & kInShapeHash)) {
       candidate->hashState |= kDuplicate;
       candidate->shapeNext = best;

@@ -74,9 +74,12 @@ struct TypeTable {
   int32_t capacity;   // MAX_TYPES
 
   // Lookup hashes over the table (heads of chains through the records).
+  // Both start small and double (up to bucketLimit) as records are added;
+  // they are heap blocks of the hunk, one pair however often they grew.
   QccType **shapeBuckets;
   QccType **nameBuckets;
   uint32_t bucketMask;
+  uint32_t bucketLimit;
   int32_t shapeWatermark;  // records below it have been offered to the hash
 
   int32_t paramDepth;  // nesting depth of parameter lists being parsed

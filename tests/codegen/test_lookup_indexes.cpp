@@ -92,9 +92,15 @@ TEST_F(LookupIndexTest, InterningAfterManyDuplicates) {
     return t;
   };
   QccType *original = InternType(candidate("a"));
+  // A duplicate made last is given back at once; one with a record after
+  // it stays in the table and returns to the hash when the original changes.
+  int32_t count = g_types.count;
+  EXPECT_EQ(InternType(candidate("a")), original);
+  EXPECT_EQ(g_types.count, count);
   QccType *duplicates[100];
   for (QccType *&d : duplicates) {
     d = candidate("a");
+    NewType("after", kTypeFloat, false);
     EXPECT_EQ(InternType(d), original);
   }
   EXPECT_NE(InternType(candidate("b")), original);

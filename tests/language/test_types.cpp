@@ -2,6 +2,7 @@
 // names and the parser of type expressions and parameter lists.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -144,6 +145,10 @@ TEST_F(TypesTest, InternFindsTheFirstIdenticalRecordInTableOrder) {
   QccType *second = Function(type_float, {Param(type_vector, "v")});
   EXPECT_EQ(InternType(second), first);
   EXPECT_EQ(InternType(first), first);
+  // A repeated type made last gives its record back.
+  int32_t count = g_types.count;
+  EXPECT_EQ(InternType(Function(type_float, {Param(type_vector, "v")})), first);
+  EXPECT_EQ(g_types.count, count);
   // Parameter names, variadic marks and return types tell types apart.
   EXPECT_NE(InternType(Function(type_float, {Param(type_vector, "w")})), first);
   QccType *variadic =
@@ -175,6 +180,16 @@ TEST_F(TypesTest, NamesAndRenamedTypes) {
   // A later record of the same name does not shadow the first.
   NewType("myfunc", kTypeFloat, true);
   EXPECT_EQ(FindNamedType("myfunc"), copy);
+  // The name hash keeps every name as it grows with the table.
+  static char names[300][8];
+  for (int i = 0; i < 300; ++i) {
+    std::snprintf(names[i], sizeof names[i], "t%d", i);
+    NewType(names[i], kTypeFloat, true);
+  }
+  EXPECT_EQ(FindNamedType("myfunc"), copy);
+  EXPECT_EQ(FindNamedType("float"), type_float);
+  EXPECT_STREQ(FindNamedType("t0")->name, "t0");
+  EXPECT_STREQ(FindNamedType("t299")->name, "t299");
 }
 
 TEST_F(TypesTest, TypeNames) {

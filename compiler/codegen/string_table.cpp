@@ -55,8 +55,10 @@ void InitIndex() {
   g_index.bucketMask = kFirstBuckets - 1;
   g_index.buckets = static_cast<uint32_t *>(
       AllocHunkHeapBlock(sizeof(uint32_t) * kFirstBuckets));
-  g_index.next =
-      static_cast<uint32_t *>(HunkAlloc(sizeof(uint32_t) * size_t(capacity)));
+  // A heap block, so the index can be given back once interning is over;
+  // its pages are touched only as far as the table is filled.
+  g_index.next = static_cast<uint32_t *>(
+      AllocHunkHeapBlock(sizeof(uint32_t) * size_t(capacity)));
 }
 
 // Links every suffix of the string of `length` bytes at `position` at the
@@ -138,6 +140,14 @@ int32_t FindString(const char *text, size_t length) {
 
 // Forgets the index.
 void ResetStringTable() { g_index = StringIndex{}; }
+
+// Gives the index's arrays back to the heap; a later interning indexes the
+// table afresh.
+void ReleaseStringIndex() {
+  FreeHunkHeapBlock(g_index.buckets);
+  FreeHunkHeapBlock(g_index.next);
+  g_index = StringIndex{};
+}
 
 // Enters a string into the table.
 int32_t InternString(const char *text) {

@@ -11,6 +11,11 @@
 // (a changed table is also noticed without it).
 void ResetStringTable();
 
+// Frees the index of the current table once no more strings are expected
+// (the output is being written); interning after it indexes the table
+// again.
+void ReleaseStringIndex();
+
 // Enters `text` and returns its string-table offset. The empty string is
 // offset 1 (0 with the nullemptystr flag). With the noduplicatestrings
 // optimisation, and always for "IMMEDIATE", a string equal to an existing

@@ -165,6 +165,7 @@ bool WriteProgs(uint16_t crc) {
   // Interning is over: the table is final.
   s.strings = g_program.strings;
   s.stringsSize = g_program.stringsSize;
+  ReleaseStringIndex();
 
   if (!g_session.outputFile[0])
     snprintf(g_session.outputFile, sizeof g_session.outputFile, "progs.dat");

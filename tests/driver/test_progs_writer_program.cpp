@@ -396,6 +396,13 @@ TEST_F(ProgsWriterProgram, StringInterningFindsTheNewestCopyAcrossGrowth) {
   EXPECT_EQ(InternString("common name"), newest);
   EXPECT_EQ(InternString("name"), newest + 7);
   EXPECT_EQ(InternString("string 2999"), InternString("filler string 2999") + 7);
+  // Given back when the output is laid out, the index is made again by the
+  // next interning and finds the same copies.
+  ReleaseStringIndex();
+  EXPECT_EQ(InternString("common name"), newest);
+  EXPECT_EQ(InternString("name"), newest + 7);
+  ReleaseStringIndex();
+  EXPECT_EQ(InternString("string 2999"), InternString("filler string 2999") + 7);
 }
 
 TEST_F(ProgsWriterProgram, StringTableLimitIsFatal) {

@@ -168,7 +168,8 @@ TEST_F(CallsTest, EarlierResultsAreSavedOrPassedOn) {
             "CALL0 f, -, -; STORE_F return+0, t1, -; CALL0 g, -, -; "
             "ADD_F t1, return, t2");
 
-  Start(TargetJex);
+  Start(TargetJex);  // a new run: the first run's types are gone with its hunk
+  ft = FunctionType(type_float, {});
   QccValue h = MakeGlobal(ft, "h");
   QccValue k = MakeGlobal(FunctionType(type_void, {type_float}), "k");
   QccValue r = EmitCall(h, NoValue(), nullptr, nullptr, 0);

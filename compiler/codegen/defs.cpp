@@ -165,7 +165,7 @@ void MakeSubDefs(QccDef *d, const char *name, const char *suffix,
 void EnterDef(QccDef *d, QccFunction *scope) {
   HashTable *table = scope ? g_defs.locals : g_defs.globals;
   if (!table) return;
-  g_hashOps.add(table, d->name, d, NewHashEntry());
+  g_hashOps.add(table, d->name, d, TakeHashEntry(table));
   if (!scope && g_defs.listGlobal) {
     char typeName[256];
     char line[1024];
@@ -251,6 +251,8 @@ void InitDefinitions(uint32_t globalBuckets) {
   if (globalBuckets == 0) globalBuckets = 1;
   NewGrowingHashTable(&g_globalTable, globalBuckets);
   NewHashTable(&g_localTable, kLocalBuckets);
+  // Locals leave the table when their function or block ends.
+  SetReusesEntries(&g_localTable);
   g_defs = DefinitionState{};
   g_defs.globals = &g_globalTable;
   g_defs.locals = &g_localTable;

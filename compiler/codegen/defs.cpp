@@ -213,7 +213,7 @@ QccDef *MakeDefinition(QccType *type, const char *name, QccFunction *scope,
       d->notWritten = (flags & kDefStrip) != 0;
     }
     if (whole) {
-      d->arraySize = arraySize;
+      SetDefArraySize(d, arraySize);
       d->storageSize = blockWords;
       d->offset = offset;
     } else {
@@ -245,6 +245,11 @@ QccDef *MakeDefinition(QccType *type, const char *name, QccFunction *scope,
 }
 
 }  // namespace
+
+// A tail field was to be set on an immediate's record.
+void ReportImmediateTail() {
+  FatalError(kWarnGeneral, "internal error: an immediate has no such field");
+}
 
 // Sets up the name tables, the head record and the locals chain.
 void InitDefinitions(uint32_t globalBuckets) {

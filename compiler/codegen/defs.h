@@ -69,14 +69,18 @@ struct QccDef {
   bool markNeeded : 1;  // the group gets storage
   bool markPlaced : 1;  // the group has its storage
   bool markInUse : 1;   // a definition of the group is used or referenced
-  bool returnHolder : 1;  // the definition of a return-value holder
   bool called : 1;        // a call of this function was emitted
-  // An immediate's record: it ends here, its value words in place of the
-  // tail (NewImmediateDef).
-  bool immediate : 1;
+  // Which tail the record has (kRecordFull, kRecordImmediate: the record
+  // ends here, its value words in place of the tail, or kRecordHolder: a
+  // return-value holder's, its links in place of the tail's definition
+  // fields). One field, so the accessors test it once.
+  uint8_t recordKind : 2;
   // The documentation text is kept apart (DefComment): few have one.
   QccDefTail tail;  // absent in an immediate's record: use the accessors
 };
+
+// The kinds of record (QccDef::recordKind).
+enum : uint8_t { kRecordFull = 0, kRecordImmediate = 1, kRecordHolder = 2 };
 
 // Bytes of an immediate's record before its value words.
 inline constexpr size_t kImmediateHeadBytes = offsetof(QccDef, tail);
@@ -91,7 +95,11 @@ static_assert(sizeof(void *) != 8 || (kImmediateHeadBytes == 52 && sizeof(QccDef
 
 // Whether the record lacks the definition fields of the tail but the slot.
 inline bool LacksDefTail(const QccDef *def) {
-  return def->immediate || def->returnHolder;
+  return def->recordKind != kRecordFull;
+}
+// Whether the record is an immediate's, without a tail.
+inline bool IsImmediateRecord(const QccDef *def) {
+  return def->recordKind == kRecordImmediate;
 }
 
 // The next definition in creation order, or null; and setting it.
@@ -104,10 +112,11 @@ inline void SetDefNext(QccDef *def, const QccDef *next) {
 // The storage block of a definition's root (null for a record made without
 // one and for a holder; an immediate's value words); and setting it.
 inline uint32_t *DefValue(const QccDef *def) {
-  if (def->immediate)
+  if (LacksDefTail(def)) {
+    if (!IsImmediateRecord(def)) return nullptr;
     return reinterpret_cast<uint32_t *>(const_cast<char *>(
         reinterpret_cast<const char *>(def) + kImmediateHeadBytes));
-  if (def->returnHolder) return nullptr;
+  }
   return static_cast<uint32_t *>(HunkRecord(def->tail.def.valueRef));
 }
 inline void SetDefValue(QccDef *def, const uint32_t *value) {
@@ -135,11 +144,11 @@ inline void SetDefRoot(QccDef *def, const QccDef *root) {
 
 // The slot of a temporary, or null for any other definition; and setting it.
 inline TempSlot *TempSlotOf(const QccDef *def) {
-  if (def->immediate) return nullptr;
+  if (IsImmediateRecord(def)) return nullptr;
   return static_cast<TempSlot *>(HunkRecord(def->tail.tempSlotRef));
 }
 inline void SetTempSlot(QccDef *def, const TempSlot *slot) {
-  if (def->immediate) ReportImmediateTail();
+  if (IsImmediateRecord(def)) ReportImmediateTail();
   def->tail.tempSlotRef = HunkRef(slot);
 }
 

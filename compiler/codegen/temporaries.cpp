@@ -285,9 +285,6 @@ QccDef *ReturnGlobal() {
   return g_temps.returnGlobal;
 }
 
-// True when the definition is a return-value holder's.
-bool IsReturnHolder(const QccDef *def) { return def && def->returnHolder; }
-
 // A holder for what the last call left in the return global.
 QccValue NewReturnHolder(const QccValue &value, QccType *type) {
   QccDef *returnGlobal = ReturnGlobal();
@@ -299,7 +296,7 @@ QccValue NewReturnHolder(const QccValue &value, QccType *type) {
   def->storageSize = TempSize(type);
   def->notWritten = true;
   def->referenced = true;
-  def->returnHolder = true;
+  def->recordKind = kRecordHolder;
   def->tail.holder.createdAt = g_program.numStatements;
   SetStandsFor(h, returnGlobal);
   def->tail.holder.nextRef = HunkRef(g_temps.holders);

@@ -104,7 +104,7 @@ struct TempSlot {
 // call whose result is used) are in the place of the definition fields of
 // the tail a holder never has (QccDefTail).
 struct ReturnHolder {
-  QccDef def;  // the holder's definition, marked returnHolder
+  QccDef def;  // the holder's definition, of kind kRecordHolder
 };
 
 // The definition a holder currently stands for, or null; and setting it.
@@ -180,7 +180,9 @@ void ResetTemps();
 // The definition of the return global ("return", global offset 1).
 QccDef *ReturnGlobal();
 // True when the definition is a return-value holder.
-bool IsReturnHolder(const QccDef *def);
+inline bool IsReturnHolder(const QccDef *def) {
+  return def && def->recordKind == kRecordHolder;
+}
 // A holder for the return global's current content; releases `value`.
 QccValue NewReturnHolder(const QccValue &value, QccType *type);
 // Saves the pending holders that stand for `def` (all when null) before the

@@ -1,6 +1,8 @@
-// Packing statement operands: the type of an operand is derived from its
-// definition or from the instruction row where it can be, and only the
-// rest are kept in a side table keyed by statement and operand.
+// Packing statement operands into one word each: a definition with a small
+// offset or a plain value is held in the word; the few operands that fit
+// neither keep their offset in a side table, and so do the types that
+// neither the definition nor the instruction row gives. Both side tables
+// are keyed by statement and operand.
 #include <algorithm>
 #include <vector>
 
@@ -17,9 +19,26 @@ struct ListedType {
   uint32_t typeRef;
 };
 
-// Listed types sorted by key: statements are appended in order, so entries
+// An offset or value the operand's word cannot hold: a negative or large
+// offset inside a definition, or a value beyond 30 bits.
+struct ListedOffset {
+  uint32_t key;
+  int32_t offset;
+};
+
+// Both tables sorted by key: statements are appended in order, so entries
 // almost always go at the end; 8 bytes each.
 std::vector<ListedType> s_listedTypes;
+std::vector<ListedOffset> s_listedOffsets;
+
+// What the operand's word holds directly: a definition's reference below
+// this limit with an offset of 0 to kWordOffsetLimit - 1, or a value in
+// [kWordValueMin, kWordValueMax]. Listed operands keep a reference of up
+// to 30 bits, more than the hunk's 512 MiB needs.
+constexpr uint32_t kWordRefLimit = 1u << 27;
+constexpr uint32_t kWordOffsetLimit = 16;
+constexpr int32_t kWordValueMin = -(1 << 29);
+constexpr int32_t kWordValueMax = (1 << 29) - 1;
 
 // The side-table key of an operand.
 uint32_t ListedKey(const QccStatement &st, int slot) {
@@ -49,29 +68,76 @@ void SetKindAt(QccStatement *st, int slot, int kind) {
                            (unsigned(kind) << (2 * slot)));
 }
 
-// The first entry whose key is not below `key`.
-std::vector<ListedType>::iterator FindListed(uint32_t key) {
-  if (!s_listedTypes.empty() && s_listedTypes.back().key < key) return s_listedTypes.end();
-  return std::lower_bound(s_listedTypes.begin(), s_listedTypes.end(), key,
-                          [](const ListedType &e, uint32_t k) { return e.key < k; });
+// The first entry of a side table whose key is not below `key`.
+template <typename Entry>
+typename std::vector<Entry>::iterator FindListed(std::vector<Entry> &table, uint32_t key) {
+  if (!table.empty() && table.back().key < key) return table.end();
+  return std::lower_bound(table.begin(), table.end(), key,
+                          [](const Entry &e, uint32_t k) { return e.key < k; });
+}
+
+// The entry of a side table with `key`, or null.
+template <typename Entry>
+Entry *ListedEntry(std::vector<Entry> &table, uint32_t key) {
+  auto it = FindListed(table, key);
+  return it != table.end() && it->key == key ? &*it : nullptr;
 }
 
 // Keeps `type` for the operand with `key`.
 void ListType(uint32_t key, QccType *type) {
-  auto it = FindListed(key);
+  auto it = FindListed(s_listedTypes, key);
   if (it != s_listedTypes.end() && it->key == key)
     it->typeRef = HunkRef(type);
   else
     s_listedTypes.insert(it, ListedType{key, HunkRef(type)});
 }
 
+// Keeps `offset` for the operand with `key`.
+void ListOffset(uint32_t key, int32_t offset) {
+  auto it = FindListed(s_listedOffsets, key);
+  if (it != s_listedOffsets.end() && it->key == key)
+    it->offset = offset;
+  else
+    s_listedOffsets.insert(it, ListedOffset{key, offset});
+}
+
+// Drops the listed offset of the operand with `key`.
+void ForgetOffset(uint32_t key) {
+  auto it = FindListed(s_listedOffsets, key);
+  if (it != s_listedOffsets.end() && it->key == key) s_listedOffsets.erase(it);
+}
+
+// The word of a definition reference (0 for none) with an offset, or 0
+// when the pair must be listed.
+uint32_t OperandWord(uint32_t ref, int32_t offset, bool *listed) {
+  *listed = false;
+  if (ref && uint32_t(offset) < kWordOffsetLimit && ref < kWordRefLimit)
+    return ref << 5 | uint32_t(offset) << 1 | 1;
+  if (!ref && offset >= kWordValueMin && offset <= kWordValueMax)
+    return uint32_t(offset) << 2;
+  *listed = true;
+  return ref << 2 | 2;
+}
+
+// Stores a definition reference and an offset as operand `slot`, listing
+// the offset when the word cannot hold it and dropping a listed offset
+// the operand no longer needs.
+void StoreOperand(QccStatement *st, int slot, uint32_t ref, int32_t offset) {
+  QccOperand &operand = StatementOperand(*st, slot);
+  const bool wasListed = OperandIsListed(operand);
+  bool listed;
+  operand.word = OperandWord(ref, offset, &listed);
+  if (listed)
+    ListOffset(ListedKey(*st, slot), offset);
+  else if (wasListed)
+    ForgetOffset(ListedKey(*st, slot));
+}
+
 }  // namespace
 
 // Stores a value as operand `slot`, choosing where its type comes from.
 void PackOperandAt(QccStatement *st, int slot, const QccValue &value) {
-  QccOperand &operand = StatementOperand(*st, slot);
-  operand.defRef = HunkRef(value.def);
-  operand.offset = value.offset;
+  StoreOperand(st, slot, HunkRef(value.def), value.offset);
   int kind = kOperandTypeListed;
   if (!value.type)
     kind = kOperandTypeNone;
@@ -85,8 +151,7 @@ void PackOperandAt(QccStatement *st, int slot, const QccValue &value) {
 
 // The value of operand `slot`, its type derived or looked up.
 QccValue UnpackOperandAt(const QccStatement &st, int slot) {
-  const QccOperand &operand = StatementOperand(st, slot);
-  QccValue value{OperandDef(operand), operand.offset, nullptr};
+  QccValue value{OperandDef(StatementOperand(st, slot)), OperandOffset(st, slot), nullptr};
   switch (KindAt(st, slot)) {
     case kOperandTypeOfDef:
       value.type = value.def->type;
@@ -96,9 +161,8 @@ QccValue UnpackOperandAt(const QccStatement &st, int slot) {
       break;
     case kOperandTypeListed: {
       const uint32_t key = ListedKey(st, slot);
-      auto it = FindListed(key);
-      if (it != s_listedTypes.end() && it->key == key)
-        value.type = static_cast<QccType *>(HunkRecord(it->typeRef));
+      if (const ListedType *entry = ListedEntry(s_listedTypes, key))
+        value.type = static_cast<QccType *>(HunkRecord(entry->typeRef));
       break;
     }
     default:
@@ -136,7 +200,8 @@ void KeepOperandTypes(const QccDef *def, QccType *type) {
   for (int32_t i = 0; i < g_program.numStatements; i++) {
     QccStatement &st = g_program.statements[i];
     for (int slot = 0; slot < 3; slot++) {
-      if (StatementOperand(st, slot).defRef != ref || KindAt(st, slot) != kOperandTypeOfDef)
+      if (OperandDefRef(StatementOperand(st, slot)) != ref ||
+          KindAt(st, slot) != kOperandTypeOfDef)
         continue;
       SetKindAt(&st, slot, kOperandTypeListed);
       ListType(ListedKey(st, slot), type);
@@ -148,10 +213,37 @@ void KeepOperandTypes(const QccDef *def, QccType *type) {
 void ResetOperandTypes() {
   s_listedTypes.clear();
   s_listedTypes.shrink_to_fit();
+  s_listedOffsets.clear();
+  s_listedOffsets.shrink_to_fit();
 }
 
 // A statement with its operands unpacked.
 UnpackedStatement UnpackStatement(const QccStatement &st) {
   return UnpackedStatement{st.op, UnpackOperandAt(st, 0), UnpackOperandAt(st, 1),
                            UnpackOperandAt(st, 2), st.line};
+}
+
+// The listed offset of operand `slot`; 0 when none is kept (not reached
+// for a statement stored through these functions).
+int32_t ListedOperandOffset(const QccStatement &st, int slot) {
+  const ListedOffset *entry = ListedEntry(s_listedOffsets, ListedKey(st, slot));
+  return entry ? entry->offset : 0;
+}
+
+// True when operand `slot` of both statements names the same definition
+// and offset.
+bool SameStoredOperand(const QccStatement &x, const QccStatement &y, int slot) {
+  const QccOperand &p = StatementOperand(x, slot), &q = StatementOperand(y, slot);
+  if (!OperandIsListed(p) && !OperandIsListed(q)) return p.word == q.word;
+  return OperandDefRef(p) == OperandDefRef(q) && OperandOffset(x, slot) == OperandOffset(y, slot);
+}
+
+// Sets the offset or value of operand `slot`, keeping its definition.
+void SetOperandOffset(QccStatement *st, int slot, int32_t offset) {
+  StoreOperand(st, slot, OperandDefRef(StatementOperand(*st, slot)), offset);
+}
+
+// Makes operand `slot` name `def`, keeping its offset.
+void SetOperandDef(QccStatement *st, int slot, const QccDef *def) {
+  StoreOperand(st, slot, HunkRef(def), OperandOffset(*st, slot));
 }

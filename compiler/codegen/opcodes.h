@@ -335,16 +335,16 @@ enum Opcode : int32_t {
 
 extern const OpcodeInfo g_opcodes[kOpcodeCount];
 
-// An operand as a statement stores it: one word, whose low bits tell what
-// the rest holds. Its type is not stored: the statement says where it
-// comes from (see OperandTypeKind).
-//   ...1  a definition, by its compile-hunk reference (bits 5-31; see
-//         HunkRef), and a word offset of 0 to 15 inside it (bits 1-4);
-//   ..00  no definition and a signed value (bits 2-31): a jump distance, a
-//         number the instruction takes, or nothing (the word 0);
-//   ..10  the few that fit neither: the definition's reference or 0
-//         (bits 2-31), the offset or value in a side table kept per
-//         statement and operand.
+// An operand as a statement stores it: one word. Its type is not stored:
+// the statement says where it comes from (see OperandTypeKind).
+//   bit 0 set: a definition, by its compile-hunk reference (bits 5-31; see
+//     HunkRef, which the hunk's 512 MiB keep below 2^27), and a word
+//     offset of 0 to 14 inside it (bits 1-4); offset code 15 means the
+//     offset is kept in a side table per statement and operand (a
+//     negative or larger offset), and so is a value beyond 30 bits, as
+//     code 15 with no definition.
+//   bit 0 clear: no definition and a signed value (bits 1-31): a jump
+//     distance, a number the instruction takes, or nothing (the word 0).
 struct QccOperand {
   uint32_t word;
 };
@@ -383,14 +383,16 @@ inline QccOperand &StatementOperand(QccStatement &st, int slot) {
 inline const QccOperand &StatementOperand(const QccStatement &st, int slot) {
   return slot == 0 ? st.a : slot == 1 ? st.b : st.c;
 }
+// The offset code of a definition operand whose offset is listed.
+constexpr uint32_t kListedOffsetCode = 15;
 // True when a stored operand keeps its offset or value in the side table.
 inline bool OperandIsListed(const QccOperand &operand) {
-  return (operand.word & 3) == 2;
+  return (operand.word & 0x1f) == (kListedOffsetCode << 1 | 1);
 }
 // The compile-hunk reference of a stored operand's definition, 0 for none.
 inline uint32_t OperandDefRef(const QccOperand &operand) {
   const uint32_t w = operand.word;
-  return (w & 1) ? w >> 5 : (w & 2) ? w >> 2 : 0;
+  return (w & 1) ? w >> 5 : 0;
 }
 // The definition of a stored operand, or null.
 inline QccDef *OperandDef(const QccOperand &operand) {
@@ -402,9 +404,9 @@ int32_t ListedOperandOffset(const QccStatement &st, int slot);
 // when it names none (a jump distance, a number).
 inline int32_t OperandOffset(const QccStatement &st, int slot) {
   const uint32_t w = StatementOperand(st, slot).word;
-  if (w & 1) return int32_t((w >> 1) & 15);
-  if (!(w & 2)) return int32_t(w) >> 2;
-  return ListedOperandOffset(st, slot);
+  if (!(w & 1)) return int32_t(w) >> 1;
+  const uint32_t code = (w >> 1) & 15;
+  return code != kListedOffsetCode ? int32_t(code) : ListedOperandOffset(st, slot);
 }
 // True when two stored operands name the same definition and offset.
 bool SameStoredOperand(const QccStatement &x, const QccStatement &y, int slot);
@@ -417,6 +419,9 @@ void SetOperandDef(QccStatement *st, int slot, const QccDef *def);
 // Stores `value` as operand `slot` of a statement of the program, whose
 // row must already be set.
 void PackOperandAt(QccStatement *st, int slot, const QccValue &value);
+// Stores all three operands of a statement whose row is set.
+void PackStatementOperands(QccStatement *st, const QccValue &a, const QccValue &b,
+                           const QccValue &c);
 // The value of operand `slot` of a statement of the program.
 QccValue UnpackOperandAt(const QccStatement &st, int slot);
 // Changes a statement's row, keeping the types of its operands.

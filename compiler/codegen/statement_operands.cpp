@@ -31,14 +31,12 @@ struct ListedOffset {
 std::vector<ListedType> s_listedTypes;
 std::vector<ListedOffset> s_listedOffsets;
 
-// What the operand's word holds directly: a definition's reference below
-// this limit with an offset of 0 to kWordOffsetLimit - 1, or a value in
-// [kWordValueMin, kWordValueMax]. Listed operands keep a reference of up
-// to 30 bits, more than the hunk's 512 MiB needs.
+// What the operand's word holds directly: a definition with an offset
+// below kListedOffsetCode, or a value in [kWordValueMin, kWordValueMax].
+constexpr int32_t kWordValueMin = -(1 << 30);
+constexpr int32_t kWordValueMax = (1 << 30) - 1;
+// References stop below this (2^26 + 1 for the hunk's 512 MiB).
 constexpr uint32_t kWordRefLimit = 1u << 27;
-constexpr uint32_t kWordOffsetLimit = 16;
-constexpr int32_t kWordValueMin = -(1 << 29);
-constexpr int32_t kWordValueMax = (1 << 29) - 1;
 
 // The side-table key of an operand.
 uint32_t ListedKey(const QccStatement &st, int slot) {
@@ -51,10 +49,11 @@ QccType *RowType(int op, int slot) {
   return slot == 0 ? OpcodeTypeA(op) : slot == 1 ? OpcodeTypeB(op) : OpcodeTypeC(op);
 }
 
-// True when a definition's type never changes once statements name it:
+// True when a definition's type never changes once statements name it (a
+// definition, not null):
 // temporaries and return-value holders are retyped or replaced later.
 bool DefTypeIsStable(const QccDef *def) {
-  return def && !IsTemp(def) && !IsReturnHolder(def);
+  return !IsTemp(def) && !IsReturnHolder(def);
 }
 
 // The type kind of operand `slot`.
@@ -107,46 +106,70 @@ void ForgetOffset(uint32_t key) {
   if (it != s_listedOffsets.end() && it->key == key) s_listedOffsets.erase(it);
 }
 
-// The word of a definition reference (0 for none) with an offset, or 0
-// when the pair must be listed.
-uint32_t OperandWord(uint32_t ref, int32_t offset, bool *listed) {
-  *listed = false;
-  if (ref && uint32_t(offset) < kWordOffsetLimit && ref < kWordRefLimit)
-    return ref << 5 | uint32_t(offset) << 1 | 1;
-  if (!ref && offset >= kWordValueMin && offset <= kWordValueMax)
-    return uint32_t(offset) << 2;
-  *listed = true;
-  return ref << 2 | 2;
+// Stores a definition reference and an offset the word cannot hold as
+// operand `slot`, the offset listed.
+[[gnu::noinline]] void StoreListedOperand(QccStatement *st, int slot, uint32_t ref,
+                                          int32_t offset) {
+  if (ref >= kWordRefLimit) ReportRecordOutsideHunk();
+  StatementOperand(*st, slot).word = ref << 5 | kListedOffsetCode << 1 | 1;
+  ListOffset(ListedKey(*st, slot), offset);
 }
 
-// Stores a definition reference and an offset as operand `slot`, listing
-// the offset when the word cannot hold it and dropping a listed offset
-// the operand no longer needs.
-void StoreOperand(QccStatement *st, int slot, uint32_t ref, int32_t offset) {
+// Drops the listed offset of operand `slot`, which is being replaced.
+[[gnu::noinline]] void ForgetListedOperand(const QccStatement &st, int slot) {
+  ForgetOffset(ListedKey(st, slot));
+}
+
+// Stores a definition reference (0 for none) and an offset as operand
+// `slot`, listing the offset when the word cannot hold it and dropping a
+// listed offset the operand no longer needs.
+inline void StoreOperand(QccStatement *st, int slot, uint32_t ref, int32_t offset) {
   QccOperand &operand = StatementOperand(*st, slot);
-  const bool wasListed = OperandIsListed(operand);
-  bool listed;
-  operand.word = OperandWord(ref, offset, &listed);
-  if (listed)
-    ListOffset(ListedKey(*st, slot), offset);
-  else if (wasListed)
-    ForgetOffset(ListedKey(*st, slot));
+  if (OperandIsListed(operand)) [[unlikely]]
+    ForgetListedOperand(*st, slot);
+  if (ref) {
+    if (uint32_t(offset) < kListedOffsetCode && ref < kWordRefLimit) {
+      operand.word = ref << 5 | uint32_t(offset) << 1 | 1;
+      return;
+    }
+  } else if (offset >= kWordValueMin && offset <= kWordValueMax) {
+    operand.word = uint32_t(offset) << 1;
+    return;
+  }
+  StoreListedOperand(st, slot, ref, offset);
+}
+
+}  // namespace
+
+namespace {
+
+// Stores a value's definition and offset as operand `slot` and returns
+// where its type comes from, listing the type when neither the definition
+// nor the row gives it.
+inline int PackOperandWord(QccStatement *st, int slot, const QccValue &value) {
+  const QccDef *def = value.def;
+  StoreOperand(st, slot, HunkRef(def), value.offset);
+  if (!value.type) return kOperandTypeNone;
+  if (def && value.type == def->type && DefTypeIsStable(def)) return kOperandTypeOfDef;
+  if (value.type == RowType(st->op, slot)) return kOperandTypeOfRow;
+  ListType(ListedKey(*st, slot), value.type);
+  return kOperandTypeListed;
 }
 
 }  // namespace
 
 // Stores a value as operand `slot`, choosing where its type comes from.
 void PackOperandAt(QccStatement *st, int slot, const QccValue &value) {
-  StoreOperand(st, slot, HunkRef(value.def), value.offset);
-  int kind = kOperandTypeListed;
-  if (!value.type)
-    kind = kOperandTypeNone;
-  else if (DefTypeIsStable(value.def) && value.type == value.def->type)
-    kind = kOperandTypeOfDef;
-  else if (value.type == RowType(st->op, slot))
-    kind = kOperandTypeOfRow;
-  SetKindAt(st, slot, kind);
-  if (kind == kOperandTypeListed) ListType(ListedKey(*st, slot), value.type);
+  SetKindAt(st, slot, PackOperandWord(st, slot, value));
+}
+
+// Stores all three operands of a statement whose row is set.
+void PackStatementOperands(QccStatement *st, const QccValue &a, const QccValue &b,
+                           const QccValue &c) {
+  const int kindA = PackOperandWord(st, 0, a);
+  const int kindB = PackOperandWord(st, 1, b);
+  const int kindC = PackOperandWord(st, 2, c);
+  st->typeKinds = uint16_t(kindA | kindB << 2 | kindC << 4);
 }
 
 // The value of operand `slot`, its type derived or looked up.

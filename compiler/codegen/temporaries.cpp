@@ -285,9 +285,6 @@ QccDef *ReturnGlobal() {
   return g_temps.returnGlobal;
 }
 
-// True when the definition is a return-value holder's.
-bool IsReturnHolder(const QccDef *def) { return def && def->returnHolder; }
-
 // A holder for what the last call left in the return global.
 QccValue NewReturnHolder(const QccValue &value, QccType *type) {
   QccDef *returnGlobal = ReturnGlobal();

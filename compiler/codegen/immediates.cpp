@@ -80,13 +80,16 @@ static QccDef *NewImmediateDef(QccType *type, uint32_t words,
                                const char *name) {
   QccDef *def = static_cast<QccDef *>(
       HunkAlloc(kImmediateHeadBytes + words * sizeof(uint32_t)));
-  def->recordKind = kRecordImmediate;
   def->type = type;
   def->name = name;
   SetDefRoot(def, def);
   def->storageSize = words;
   def->constant = 1;
   def->initialised = 1;
+  // After the plain stores to its word: a bit-field write reads first, and
+  // a read of a fresh page maps the zero page only to fault again at the
+  // write.
+  def->recordKind = kRecordImmediate;
   def->file = g_lexer.fileNameOffset;
   def->line = g_lexer.line;
   SetLastSub(def, def);

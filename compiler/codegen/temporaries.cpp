@@ -294,15 +294,18 @@ QccValue NewReturnHolder(const QccValue &value, QccType *type) {
   def->name = returnGlobal->name;
   SetDefRoot(def, def);
   def->storageSize = TempSize(type);
-  def->notWritten = true;
-  def->referenced = true;
-  def->recordKind = kRecordHolder;
   def->tail.holder.createdAt = g_program.numStatements;
   SetStandsFor(h, returnGlobal);
   def->tail.holder.nextRef = HunkRef(g_temps.holders);
   g_temps.holders = h;
   SetNextPendingHolder(h, g_temps.pending);
   g_temps.pending = h;
+  // The bit fields last, after plain stores on every page the record spans:
+  // a bit-field write reads first, and a read of a fresh page maps the zero
+  // page only to fault again at the write.
+  def->notWritten = true;
+  def->referenced = true;
+  def->recordKind = kRecordHolder;
   ReleaseRef(value);
   def->refCount = 1;
   return QccValue{def, 0, type};

@@ -289,23 +289,23 @@ QccDef *ReturnGlobal() {
 QccValue NewReturnHolder(const QccValue &value, QccType *type) {
   QccDef *returnGlobal = ReturnGlobal();
   ReturnHolder *h = static_cast<ReturnHolder *>(HunkAlloc(sizeof *h));
+  // Written whole first: the bit fields are read before they are written,
+  // and a fresh page read first maps the zero page only to fault again.
+  memset(h, 0, sizeof *h);
   QccDef *def = &h->def;
   def->type = type;
   def->name = returnGlobal->name;
   SetDefRoot(def, def);
   def->storageSize = TempSize(type);
+  def->notWritten = true;
+  def->referenced = true;
+  def->recordKind = kRecordHolder;
   def->tail.holder.createdAt = g_program.numStatements;
   SetStandsFor(h, returnGlobal);
   def->tail.holder.nextRef = HunkRef(g_temps.holders);
   g_temps.holders = h;
   SetNextPendingHolder(h, g_temps.pending);
   g_temps.pending = h;
-  // The bit fields last, after plain stores on every page the record spans:
-  // a bit-field write reads first, and a read of a fresh page maps the zero
-  // page only to fault again at the write.
-  def->notWritten = true;
-  def->referenced = true;
-  def->recordKind = kRecordHolder;
   ReleaseRef(value);
   def->refCount = 1;
   return QccValue{def, 0, type};

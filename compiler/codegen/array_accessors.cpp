@@ -96,7 +96,7 @@ bool IsComponentOfVectorArray(const QccValue &array, const QccType *elementType)
 // Parse error 104 unless the value is an array a getter or setter can
 // serve.
 void CheckAccessorArray(const QccValue &array) {
-  if (!array.def || array.def->arraySize <= 0)
+  if (!array.def || DefArraySize(array.def) <= 0)
     ParseError(kErrorTypeMismatch, "array lookup on non-array");
 }
 
@@ -115,7 +115,7 @@ QccValue ReadByGetter(const QccValue &array, QccValue index, QccType *elementTyp
 // The Hexen II read: FETCH_GBL by the element kind with a float index; an
 // array without a bound word is read through its getter.
 QccValue ReadByFetch(const QccValue &array, QccValue index, QccType *elementType) {
-  if (!array.def || array.def->arraySize <= 0)
+  if (!array.def || DefArraySize(array.def) <= 0)
     ParseError(kErrorTypeMismatch, "array lookup on non-array");
   if (IsTemp(array.def))
     ParseError(kErrorTypeMismatch, "array lookup on a temp");
@@ -181,9 +181,9 @@ bool ReadConsecutiveFields(const QccValue &array, const QccValue &index,
                            QccType *elementType, QccValue *result) {
   const QccDef *d = array.def;
   if (!d || !d->type || d->type->kind != kTypeField || !d->constant || d->initialised ||
-      !DefValue(d) || !FlagOn(FlagNoboundchecks) || !FlagOn(FlagFastarrays) || d->arraySize <= 0)
+      !DefValue(d) || !FlagOn(FlagNoboundchecks) || !FlagOn(FlagFastarrays) || DefArraySize(d) <= 0)
     return false;
-  int32_t count = d->arraySize - array.offset;
+  int32_t count = DefArraySize(d) - array.offset;
   if (array.offset < 0 || count <= 0) return false;
   const uint32_t *values = DefValue(d) + array.offset;
   for (int32_t i = 1; i < count; ++i)

@@ -229,7 +229,7 @@ bool IsArrayAccessorName(const char *name) {
 // The body of a getter of `array`.
 void GenerateArrayGetter(QccDef *accessor, QccDef *array) {
   bool vectorArray = array->type->kind == kTypeVector;
-  int32_t count = array->arraySize > 0 ? array->arraySize : 1;
+  int32_t count = DefArraySize(array) > 0 ? DefArraySize(array) : 1;
   int32_t words = vectorArray ? count : count * int32_t(array->type->size ? array->type->size : 1);
   bool grouped = !vectorArray && words >= kVectorGroupThreshold;
   bool checks = !FlagOn(FlagNoboundchecks);
@@ -267,7 +267,7 @@ void GenerateArrayGetter(QccDef *accessor, QccDef *array) {
 void GenerateArraySetter(QccDef *accessor, QccDef *array) {
   CheckFunctionRoom();
   bool vectorArray = array->type->kind == kTypeVector;
-  int32_t count = array->arraySize > 0 ? array->arraySize : 1;
+  int32_t count = DefArraySize(array) > 0 ? DefArraySize(array) : 1;
   int32_t words = vectorArray ? count : count * int32_t(array->type->size ? array->type->size : 1);
   bool checks = !FlagOn(FlagNoboundchecks);
   QccType *type = AccessorWordType(array->type);
@@ -319,7 +319,7 @@ void GenerateArrayAccessor(QccDef *accessor) {
     array = LookupDef(accessor->name + 9, DefScope(accessor), -1, kDefSilent);
     if (array) ReleaseRef(array);
   }
-  if (!array || !array->type || array->arraySize <= 0) {
+  if (!array || !array->type || DefArraySize(array) <= 0) {
     ReportWarningAt(kErrorUndefinedFunction, nullptr, 0,
                     "function %s has no body", accessor->name);
     return;

@@ -72,8 +72,8 @@ void WriteAsmLocals(const QccDef *local) {
   char typeName[256];
   for (local = OwnLocal(local); local; local = OwnLocal(NextLocal(local))) {
     TypeName(local->type, typeName, sizeof typeName);
-    if (local->arraySize > 0)
-      AppendAsmText("local %s %s[%i];\n", typeName, local->name, local->arraySize);
+    if (DefArraySize(local) > 0)
+      AppendAsmText("local %s %s[%i];\n", typeName, local->name, DefArraySize(local));
     else
       AppendAsmText("local %s %s;\n", typeName, local->name ? local->name : "");
   }

@@ -79,7 +79,7 @@ QccDef *SharedField(const QccParam &member, QccType *basic) {
   std::snprintf(name, sizeof name, "::%s%u", TypeKindName(member.type->kind),
                 member.offset + 1);
   if (QccDef *field = LookupDef(name, nullptr, -1, 0)) {
-    if (uint32_t(field->arraySize) != member.arraySize)
+    if (uint32_t(DefArraySize(field)) != member.arraySize)
       ParseError(kErrorGeneral,
                  "array members are kinda limited, sorry. try rearranging "
                  "them or adding padding for alignment\n");
@@ -104,7 +104,7 @@ QccDef *DeclaredField(const QccParam &member) {
   if (!def) return nullptr;
   bool fits = def->type && def->type->kind == kTypeField && def->type->target &&
               def->type->target->kind == member.type->kind &&
-              uint32_t(def->arraySize) == member.arraySize;
+              uint32_t(DefArraySize(def)) == member.arraySize;
   if (fits) return def;
   ReleaseRef(def);
   return nullptr;

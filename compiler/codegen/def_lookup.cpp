@@ -45,7 +45,7 @@ bool EnclosesScope(const QccFunction *outer, const QccFunction *scope) {
 
 // Parse error 107 when a given array size differs from the old one.
 void CheckArraySize(const char *name, int32_t arraySize, const QccDef *old) {
-  if (arraySize != -1 && arraySize != old->arraySize)
+  if (arraySize != -1 && arraySize != DefArraySize(old))
     ParseError(kErrorArraySizeMismatch,
                "Array sizes for redecleration of %s do not match", name);
 }

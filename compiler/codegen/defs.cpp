@@ -165,7 +165,7 @@ void MakeSubDefs(QccDef *d, const char *name, const char *suffix,
 void EnterDef(QccDef *d, QccFunction *scope) {
   HashTable *table = scope ? g_defs.locals : g_defs.globals;
   if (!table) return;
-  g_hashOps.add(table, d->name, d, NewHashEntry());
+  g_hashOps.add(table, d->name, d, TakeHashEntry(table));
   if (!scope && g_defs.listGlobal) {
     char typeName[256];
     char line[1024];
@@ -213,7 +213,7 @@ QccDef *MakeDefinition(QccType *type, const char *name, QccFunction *scope,
       d->notWritten = (flags & kDefStrip) != 0;
     }
     if (whole) {
-      d->arraySize = arraySize;
+      SetDefArraySize(d, arraySize);
       d->storageSize = blockWords;
       d->offset = offset;
     } else {
@@ -246,11 +246,18 @@ QccDef *MakeDefinition(QccType *type, const char *name, QccFunction *scope,
 
 }  // namespace
 
+// A tail field was to be set on an immediate's record.
+void ReportImmediateTail() {
+  FatalError(kWarnGeneral, "internal error: an immediate has no such field");
+}
+
 // Sets up the name tables, the head record and the locals chain.
 void InitDefinitions(uint32_t globalBuckets) {
   if (globalBuckets == 0) globalBuckets = 1;
   NewGrowingHashTable(&g_globalTable, globalBuckets);
   NewHashTable(&g_localTable, kLocalBuckets);
+  // Locals leave the table when their function or block ends.
+  SetReusesEntries(&g_localTable);
   g_defs = DefinitionState{};
   g_defs.globals = &g_globalTable;
   g_defs.locals = &g_localTable;

@@ -3,6 +3,7 @@
 // rules, the automatic sub-definitions and the function records.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "compiler/driver/session.h"
@@ -13,25 +14,30 @@ struct QccFunction;
 struct HashTable;
 struct TempSlot;
 
+// The fields an immediate never has: an immediate's record ends before
+// them (its value words follow its head directly), so they are read and
+// written only through the accessors below, which know the two lengths.
+struct QccDefTail {
+  uint32_t valueRef;      // the root's storage block
+  uint32_t scopeRef;      // owning function of a local; 0 otherwise
+  uint32_t nextLocalRef;  // next on the locals chain of the current function
+  uint32_t tempSlotRef;   // temporaries only: their slot; 0 otherwise
+  int32_t arraySize;      // 0 for no array; -1 while the size is unknown
+};
+
 struct QccDef {
   QccType *type;        // null only in the reserved head record
   const char *name;     // hunk copy
-  // Links kept as compile-hunk references (DefNext, DefValue, DefScope,
-  // DefRoot, NextLocal, LastSub, TempSlotOf): a big program has a million
-  // records.
+  // Links kept as compile-hunk references (DefNext, DefRoot, LastSub and
+  // those of the tail): a big program has a million records.
   uint32_t nextRef;       // next definition in creation order
-  uint32_t valueRef;      // the root's storage block
-  uint32_t scopeRef;      // owning function of a local; 0 otherwise
   uint32_t rootRef;       // owner of the storage block (itself for a root)
-  uint32_t nextLocalRef;  // next on the locals chain of the current function
   uint32_t lastSubRef;    // last definition made with this one
-  uint32_t tempSlotRef;   // temporaries only: their slot; 0 otherwise
   uint32_t offset;      // words from the start of the root's block
   uint32_t storageSize; // words: type size * max(arraySize, 1)
   int32_t refCount;     // live references (only the root's counts)
   int32_t file;         // string-table offset of the defining file
   int32_t line;         // line of the definition
-  int32_t arraySize;    // 0 for no array; -1 while the size is unknown
   // The small fields share one word: a big program has a million records.
   int8_t initialised;   // 0 no, 1 yes, 2 extern, 3 provisional
   int8_t constant;      // 0 variable, 1 constant, 2 constant field
@@ -53,9 +59,22 @@ struct QccDef {
   bool markInUse : 1;   // a definition of the group is used or referenced
   bool returnHolder : 1;  // the definition of a return-value holder
   bool called : 1;        // a call of this function was emitted
+  // An immediate's record: it ends here, its value words in place of the
+  // tail (NewImmediateRecord).
+  bool immediate : 1;
   // The documentation text is kept apart (DefComment): few have one.
-  // Immediates allocate a small value area directly behind the record.
+  QccDefTail tail;  // absent in an immediate's record: use the accessors
 };
+
+// Bytes of an immediate's record before its value words.
+inline constexpr size_t kImmediateHeadBytes = offsetof(QccDef, tail);
+static_assert(kImmediateHeadBytes % 4 == 0, "value words follow the head");
+static_assert(sizeof(void *) != 8 || (kImmediateHeadBytes == 52 && sizeof(QccDef) == 72),
+              "definition records are 72 bytes, an immediate's head 52, on 64-bit hosts");
+
+// A field of the tail was to be set on an immediate's record, which has no
+// tail: a fault of the compiler itself.
+[[noreturn]] void ReportImmediateTail();
 
 // The next definition in creation order, or null; and setting it.
 inline QccDef *DefNext(const QccDef *def) {
@@ -65,20 +84,26 @@ inline void SetDefNext(QccDef *def, const QccDef *next) {
   def->nextRef = HunkRef(next);
 }
 // The storage block of a definition's root (null for a record made without
-// one); and setting it.
+// one; an immediate's value words); and setting it.
 inline uint32_t *DefValue(const QccDef *def) {
-  return static_cast<uint32_t *>(HunkRecord(def->valueRef));
+  if (def->immediate)
+    return reinterpret_cast<uint32_t *>(const_cast<char *>(
+        reinterpret_cast<const char *>(def) + kImmediateHeadBytes));
+  return static_cast<uint32_t *>(HunkRecord(def->tail.valueRef));
 }
 inline void SetDefValue(QccDef *def, const uint32_t *value) {
-  def->valueRef = HunkRef(value);
+  if (def->immediate) ReportImmediateTail();
+  def->tail.valueRef = HunkRef(value);
 }
 
 // The function a local belongs to, or null for a global; and setting it.
 inline QccFunction *DefScope(const QccDef *def) {
-  return static_cast<QccFunction *>(HunkRecord(def->scopeRef));
+  if (def->immediate) return nullptr;
+  return static_cast<QccFunction *>(HunkRecord(def->tail.scopeRef));
 }
 inline void SetDefScope(QccDef *def, const QccFunction *scope) {
-  def->scopeRef = HunkRef(scope);
+  if (def->immediate) ReportImmediateTail();
+  def->tail.scopeRef = HunkRef(scope);
 }
 // The owner of a definition's storage block (itself for a root; null for a
 // record made without one); and setting it.
@@ -91,18 +116,22 @@ inline void SetDefRoot(QccDef *def, const QccDef *root) {
 
 // The slot of a temporary, or null for any other definition; and setting it.
 inline TempSlot *TempSlotOf(const QccDef *def) {
-  return static_cast<TempSlot *>(HunkRecord(def->tempSlotRef));
+  if (def->immediate) return nullptr;
+  return static_cast<TempSlot *>(HunkRecord(def->tail.tempSlotRef));
 }
 inline void SetTempSlot(QccDef *def, const TempSlot *slot) {
-  def->tempSlotRef = HunkRef(slot);
+  if (def->immediate) ReportImmediateTail();
+  def->tail.tempSlotRef = HunkRef(slot);
 }
 
 // The next definition on the locals chain, or null; and setting it.
 inline QccDef *NextLocal(const QccDef *def) {
-  return static_cast<QccDef *>(HunkRecord(def->nextLocalRef));
+  if (def->immediate) return nullptr;
+  return static_cast<QccDef *>(HunkRecord(def->tail.nextLocalRef));
 }
 inline void SetNextLocal(QccDef *def, const QccDef *next) {
-  def->nextLocalRef = HunkRef(next);
+  if (def->immediate) ReportImmediateTail();
+  def->tail.nextLocalRef = HunkRef(next);
 }
 // The last definition made together with this one (its elements and
 // components), or null; and setting it.
@@ -111,6 +140,16 @@ inline QccDef *LastSub(const QccDef *def) {
 }
 inline void SetLastSub(QccDef *def, const QccDef *last) {
   def->lastSubRef = HunkRef(last);
+}
+
+// The element count of an array definition (0 for none, -1 while unknown;
+// 0 for an immediate); and setting it.
+inline int32_t DefArraySize(const QccDef *def) {
+  return def->immediate ? 0 : def->tail.arraySize;
+}
+inline void SetDefArraySize(QccDef *def, int32_t arraySize) {
+  if (def->immediate) ReportImmediateTail();
+  def->tail.arraySize = arraySize;
 }
 
 struct QccFunction {

@@ -32,7 +32,7 @@ void MakeNestedBase(QccType *type, const char *baseName, QccFunction *scope,
   d->name = HunkStrdup(baseName);
   d->type = type;
   SetDefScope(d, scope);
-  d->arraySize = 1;
+  SetDefArraySize(d, 1);
   d->file = g_lexer.fileNameOffset;
   d->line = g_lexer.line;
   d->referenced = true;

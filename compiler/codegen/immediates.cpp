@@ -72,21 +72,18 @@ static void AppendToDefinitionList(QccDef *def) {
   g_program.defTail = def;
 }
 
-// The value words behind an immediate's record are referred to as a hunk
-// record, which must start on 8 bytes.
-static_assert(sizeof(QccDef) % 8 == 0, "an immediate's value words must be 8-byte aligned");
-
 // A constant, initialised definition of `type` with `words` words of storage
-// directly behind the record, its own root, appended to the definition list
-// and holding one reference.
+// in place of the record's tail (an immediate has no scope, locals link,
+// temporary slot or array size: the accessors answer none for it), its own
+// root, appended to the definition list and holding one reference.
 static QccDef *NewImmediateDef(QccType *type, uint32_t words,
                                const char *name) {
   QccDef *def = static_cast<QccDef *>(
-      HunkAlloc(sizeof(QccDef) + words * sizeof(uint32_t)));
+      HunkAlloc(kImmediateHeadBytes + words * sizeof(uint32_t)));
+  def->immediate = true;
   def->type = type;
   def->name = name;
   SetDefRoot(def, def);
-  SetDefValue(def, reinterpret_cast<uint32_t *>(def + 1));
   def->storageSize = words;
   def->constant = 1;
   def->initialised = 1;

@@ -406,7 +406,7 @@ QccValue TryInline(QccDef *def, int32_t offset, QccType *functionType,
   if (!word || *word == 0 || int32_t(*word) >= g_program.numFunctions)
     return NoValue();
   if (count > kMaxInlineArguments || def->type != functionType ||
-      def->arraySize != 0 || functionType->paramCount != uint32_t(count) ||
+      DefArraySize(def) != 0 || functionType->paramCount != uint32_t(count) ||
       (functionType->flags & (kTypeVariadic | kTypeNamedVariadic)))
     return NoValue();
   QccFunction *callee = &g_program.functions[*word];

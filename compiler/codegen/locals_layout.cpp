@@ -157,7 +157,7 @@ bool CheckUninitialisedLocals(int32_t first, int32_t end) {
   for (QccDef *d = NextLocal(g_program.defHead); d; d = NextLocal(d)) {
     if (RootOf(d) != d) continue;
     if (roots++ < parameters || d->constant || TempSlotOf(d) || !d->type) continue;
-    uint32_t words = d->type->size * uint32_t(d->arraySize > 0 ? d->arraySize : 1);
+    uint32_t words = d->type->size * uint32_t(DefArraySize(d) > 0 ? DefArraySize(d) : 1);
     int32_t read = FindReadBeforeWrite(first, end, d, 0, words ? words : 1);
     if (read <= 0) continue;
     ReportWarningAt(kWarnUninitialised,

@@ -331,7 +331,7 @@ static void SaveHolder(ReturnHolder *h) {
   temp.def->refCount += def->refCount;
   SetDefRoot(def, temp.def);
   def->name = temp.def->name;
-  def->tempSlotRef = temp.def->tempSlotRef;
+  SetTempSlot(def, TempSlotOf(temp.def));
   def->offset = temp.def->offset;
   h->standsForRef = HunkRef(temp.def);
   PushItem(g_temps.saved, g_temps.savedCount, g_temps.savedCapacity, h);

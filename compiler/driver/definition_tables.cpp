@@ -41,7 +41,7 @@ int NameLength(const QccDef *d) { return d->name ? int(strlen(d->name)) : 0; }
 // Step 1: aggregates whose members or elements are written instead.
 bool WrittenAsMembers(const QccDef *d) {
   bool aggregate = d->type->kind == kTypeStruct ||
-                   d->type->kind == kTypeUnion || d->arraySize > 0;
+                   d->type->kind == kTypeUnion || DefArraySize(d) > 0;
   return aggregate && LastSub(d) && LastSub(d) != d;
 }
 

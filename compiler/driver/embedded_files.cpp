@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "compiler/driver/output_stream.h"
 #include "compiler/driver/progs_writer.h"
 #include "compiler/driver/session.h"
 #include "compiler/language/diagnostics.h"
@@ -21,18 +22,23 @@ void OutputFatalError(const char *format, ...) {
 
 // Appends a lump stored with `method`; returns the stored size.
 int32_t WriteLump(int32_t length, int method, const uint8_t *data,
-                  std::vector<uint8_t> &file) {
+                  OutputStream *out) {
   if (length < 0) length = 0;
   switch (method) {
     case LumpStored:
-      file.insert(file.end(), data, data + length);
+      PutStreamBytes(out, data, size_t(length));
       return length;
-    case LumpScrambled: {
-      size_t start = file.size();
-      file.insert(file.end(), data, data + length);
-      for (size_t i = start; i < file.size(); ++i) file[i] ^= kLumpScrambleByte;
+    case LumpScrambled:
+      // Scrambled in the stream's buffer, a buffer's worth at a time.
+      for (size_t done = 0; done < size_t(length);) {
+        size_t piece = size_t(length) - done;
+        if (piece > kOutputStreamChunk) piece = kOutputStreamChunk;
+        uint8_t *p = StreamRoom(out, piece);
+        for (size_t i = 0; i < piece; ++i) p[i] = data[done + i] ^ kLumpScrambleByte;
+        AdvanceStream(out, piece);
+        done += piece;
+      }
       return length;
-    }
     case LumpZlib:
       OutputFatalError("ZLIB compression not supported in this build");
     default:

@@ -2,10 +2,12 @@
 #include "compiler/driver/file_host.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -94,15 +96,6 @@ static void *FileHostRead(const char *name, void *buffer, int length) {
   return count == size_t(length) ? buffer : nullptr;
 }
 
-// Writes `length` bytes to `path`, replacing it; true when all were written.
-static bool WriteWhole(const char *path, const void *data, int length) {
-  FILE *file = fopen(path, "wb");
-  if (!file) return false;
-  size_t count = length ? fwrite(data, 1, size_t(length), file) : 0;
-  bool closed = fclose(file) == 0;
-  return closed && count == size_t(length);
-}
-
 // The process's file-creation mask (mkstemp makes files private).
 static mode_t CurrentUmask() {
   mode_t mask = umask(0);
@@ -110,27 +103,80 @@ static mode_t CurrentUmask() {
   return mask;
 }
 
-// Writes a whole file, matching existing directories ignoring case.
-static int FileHostWrite(const char *name, const void *data, int length) {
+// A file being written: a regular file goes to a temporary beside its name,
+// renamed over the name only once every byte is out, so a failed write
+// never leaves a half-written file; a device is written in place.
+struct FileWrite {
+  int fd;
+  bool inPlace;
   char path[4096];
-  if (length < 0) return 0;
-  MapHostPath(name, path, sizeof path);
-  struct stat info;
-  bool regular = stat(path, &info) != 0 || S_ISREG(info.st_mode);
-  if (!regular) return WriteWhole(path, data, length);  // a device: in place
-  // A regular file is written beside its name and renamed over it only once
-  // every byte is out, so a failed write never leaves a half-written file.
   char temporary[4096 + 16];
-  snprintf(temporary, sizeof temporary, "%s.XXXXXX", path);
-  int fd = mkstemp(temporary);
-  if (fd < 0) return WriteWhole(path, data, length);  // no room beside it
-  close(fd);
-  if (!WriteWhole(temporary, data, length) || rename(temporary, path) != 0) {
-    unlink(temporary);
+};
+
+// Starts writing a file, matching existing directories ignoring case.
+static void *FileHostBeginWrite(const char *name) {
+  FileWrite *write = new FileWrite{};
+  MapHostPath(name, write->path, sizeof write->path);
+  struct stat info;
+  write->inPlace = stat(write->path, &info) == 0 && !S_ISREG(info.st_mode);
+  if (write->inPlace) {
+    write->fd = open(write->path, O_WRONLY | O_CREAT | O_TRUNC, 0666);
+  } else {
+    snprintf(write->temporary, sizeof write->temporary, "%s.XXXXXX", write->path);
+    write->fd = mkstemp(write->temporary);
+  }
+  if (write->fd < 0) {
+    delete write;
+    return nullptr;
+  }
+  return write;
+}
+
+// Appends bytes to a file being written; non-zero when all were written.
+static int FileHostAppend(void *handle, const void *data, int length) {
+  FileWrite *write = static_cast<FileWrite *>(handle);
+  const char *from = static_cast<const char *>(data);
+  while (length > 0) {
+    ssize_t count = ::write(write->fd, from, size_t(length));
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) return 0;
+    from += count;
+    length -= int(count);
+  }
+  return 1;
+}
+
+// Drops a file being written: its temporary goes, the previous file stays.
+static void FileHostAbandon(void *handle) {
+  FileWrite *write = static_cast<FileWrite *>(handle);
+  close(write->fd);
+  if (!write->inPlace) unlink(write->temporary);
+  delete write;
+}
+
+// Puts a completely written file in place; non-zero on success.
+static int FileHostFinish(void *handle) {
+  FileWrite *write = static_cast<FileWrite *>(handle);
+  if (!write->inPlace) fchmod(write->fd, 0666 & ~CurrentUmask());
+  bool done = close(write->fd) == 0;
+  if (!write->inPlace) {
+    done = done && rename(write->temporary, write->path) == 0;
+    if (!done) unlink(write->temporary);
+  }
+  delete write;
+  return done;
+}
+
+// Writes a whole file through the streaming write.
+static int FileHostWrite(const char *name, const void *data, int length) {
+  if (length < 0) return 0;
+  void *write = FileHostBeginWrite(name);
+  if (!write) return 0;
+  if (!FileHostAppend(write, data, length)) {
+    FileHostAbandon(write);
     return 0;
   }
-  chmod(path, 0666 & ~CurrentUmask());
-  return 1;
+  return FileHostFinish(write);
 }
 
 // Prints to standard output.
@@ -193,6 +239,10 @@ const CompilerHost *FileSystemHost() {
     table.readFile = FileHostRead;
     table.fileSize = FileHostSize;
     table.writeFile = FileHostWrite;
+    table.beginWrite = FileHostBeginWrite;
+    table.appendWrite = FileHostAppend;
+    table.finishWrite = FileHostFinish;
+    table.abandonWrite = FileHostAbandon;
     table.print = FileHostPrint;
     table.fatalError = FileHostFatalError;
     table.missingFile = FileHostMissingFile;

@@ -2,27 +2,30 @@
 #include <cstring>
 #include <string>
 
+#include "compiler/driver/output_stream.h"
 #include "compiler/driver/progs_writer.h"
 
 enum : size_t { kMaxLnoBaseName = 1016 };
 
-// Appends a little-endian 32-bit value.
-static void PutLnoWord(std::vector<uint8_t> &file, uint32_t value) {
-  for (int i = 0; i < 4; ++i) file.push_back(uint8_t(value >> (8 * i)));
+// The side file: magic, version, the four counts, one line per statement.
+void StreamLineNumberFile(const ProgsSections &s, OutputStream *out) {
+  PutStreamU32(out, kLnoMagic);
+  PutStreamU32(out, kLnoVersion);
+  PutStreamU32(out, uint32_t(s.numGlobalDefs));
+  PutStreamU32(out, uint32_t(s.numGlobals));
+  PutStreamU32(out, uint32_t(s.numFieldDefs));
+  PutStreamU32(out, uint32_t(s.numStatements));
+  for (int32_t i = 0; i < s.numStatements; ++i)
+    PutStreamU32(out, uint32_t(SectionStatementLine(s, i)));
 }
 
-// The side file: magic, version, the four counts, one line per statement.
+// The side file laid out into a vector.
 void BuildLineNumberFile(const ProgsSections &s, std::vector<uint8_t> &file) {
   file.clear();
-  file.reserve(kLnoHeaderSize + size_t(s.numStatements) * 4);
-  PutLnoWord(file, kLnoMagic);
-  PutLnoWord(file, kLnoVersion);
-  PutLnoWord(file, uint32_t(s.numGlobalDefs));
-  PutLnoWord(file, uint32_t(s.numGlobals));
-  PutLnoWord(file, uint32_t(s.numFieldDefs));
-  PutLnoWord(file, uint32_t(s.numStatements));
-  for (int32_t i = 0; i < s.numStatements; ++i)
-    PutLnoWord(file, uint32_t(SectionStatementLine(s, i)));
+  OutputStream out;
+  OpenMemoryStream(&out, &file);
+  StreamLineNumberFile(s, &out);
+  FinishOutputStream(&out);
 }
 
 // Start of the extension of the last path component, or npos.

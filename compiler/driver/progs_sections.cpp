@@ -4,26 +4,12 @@
 
 #include "compiler/codegen/defs.h"
 #include "compiler/codegen/opcodes.h"
+#include "compiler/driver/output_stream.h"
 #include "compiler/driver/progs_writer.h"
 #include "compiler/driver/session.h"
 #include "compiler/language/diagnostics.h"
 
 namespace {
-
-// Appends a little-endian 32-bit value.
-void PutU32(std::vector<uint8_t> &file, uint32_t value) {
-  const uint8_t bytes[4] = {uint8_t(value), uint8_t(value >> 8),
-                            uint8_t(value >> 16), uint8_t(value >> 24)};
-  file.insert(file.end(), bytes, bytes + 4);
-}
-
-// Adds `bytes` zero bytes to the file and returns where they start, for
-// records of known total size filled by StoreU16 and StoreU32.
-uint8_t *Extend(std::vector<uint8_t> &file, size_t bytes) {
-  size_t at = file.size();
-  file.resize(at + bytes);
-  return file.data() + at;
-}
 
 // Stores a little-endian 16-bit value at *p and advances it.
 void StoreU16(uint8_t *&p, uint32_t value) {
@@ -38,24 +24,49 @@ void StoreU32(uint8_t *&p, uint32_t value) {
   p += 4;
 }
 
-// Stores a little-endian 32-bit value at `at`.
-void PatchU32(std::vector<uint8_t> &file, size_t at, uint32_t value) {
-  for (int i = 0; i < 4; ++i) file[at + i] = uint8_t(value >> (8 * i));
+// Appends zero bytes up to the next multiple of 4.
+void PadTo4(OutputStream *out) {
+  static const uint8_t kZeros[4] = {};
+  size_t over = size_t(StreamOffset(out) & 3);
+  if (over) PutStreamBytes(out, kZeros, 4 - over);
 }
 
-// Appends zero bytes up to the next multiple of 4.
-void PadTo4(std::vector<uint8_t> &file) {
-  while (file.size() & 3) file.push_back(0);
+// Appends `count` zero bytes.
+void PutZeros(OutputStream *out, size_t count) {
+  while (count > 0) {
+    size_t piece = count < kOutputStreamChunk ? count : kOutputStreamChunk;
+    memset(StreamRoom(out, piece), 0, piece);
+    AdvanceStream(out, piece);
+    count -= piece;
+  }
 }
 
 // The current offset as a header value.
-int32_t Here(const std::vector<uint8_t> &file) { return int32_t(file.size()); }
+int32_t Here(const OutputStream *out) { return int32_t(StreamOffset(out)); }
+
+// A count that is never below zero, as a size.
+size_t Count(int32_t count) { return count > 0 ? size_t(count) : 0; }
+
+// Bytes of one statement record in `layout`.
+size_t StatementRecordSize(ProgsLayout layout) {
+  return layout == Layout32 || layout == LayoutKk7 ? 16 : layout == LayoutQtest ? 12 : 8;
+}
+
+// Bytes of one function record in `layout`.
+size_t FunctionRecordSize(ProgsLayout layout) {
+  return layout == LayoutQtest ? 64 : 28 + kMaxParmSizes;
+}
+
+// Bytes of one global or field definition record in `layout`.
+size_t DefRecordSize(ProgsLayout layout) {
+  return layout == Layout32 || layout == LayoutQtest ? 12 : 8;
+}
 
 // A lump stored compressed: the stored-size word, then the method, which
 // this build does not provide.
-void WriteCompressedLump(std::vector<uint8_t> &file) {
-  PutU32(file, 0);
-  WriteLump(0, LumpZlib, nullptr, file);
+void WriteCompressedLump(OutputStream *out) {
+  PutStreamU32(out, 0);
+  WriteLump(0, LumpZlib, nullptr, out);
 }
 
 // The text at a string offset of the sections, or "".
@@ -92,40 +103,36 @@ uint32_t WrittenOpcode(const ProgsSections &s, uint32_t op) {
 }
 
 // The banner block: CR LF CR LF, the text, CR LF CR LF, zero padding.
-void WriteBanner(const ProgsSections &s, std::vector<uint8_t> &file) {
+void WriteBanner(const ProgsSections &s, OutputStream *out) {
   static const char kBreak[] = "\r\n\r\n";
-  file.insert(file.end(), kBreak, kBreak + 4);
+  PutStreamBytes(out, kBreak, 4);
   const char *banner = s.banner ? s.banner : "";
-  file.insert(file.end(), banner, banner + strnlen(banner, kCopyrightSize - 1));
-  file.insert(file.end(), kBreak, kBreak + 4);
-  PadTo4(file);
+  PutStreamBytes(out, banner, strnlen(banner, kCopyrightSize - 1));
+  PutStreamBytes(out, kBreak, 4);
+  PadTo4(out);
 }
 
 // The string table, rounded up to a multiple of 4.
-void WriteStrings(const ProgsSections &s, std::vector<uint8_t> &file,
-                  int32_t *header) {
-  header[HdrStringsOffset] = Here(file);
-  int32_t size = s.stringsSize < 0 ? 0 : s.stringsSize;
-  header[HdrStringsSize] = (size + 3) & ~3;
-  if (s.format.compressedLumps & LumpBitStrings) WriteCompressedLump(file);
-  if (s.strings) file.insert(file.end(), s.strings, s.strings + size);
-  else file.insert(file.end(), size_t(size), 0);
-  PadTo4(file);
+void WriteStrings(const ProgsSections &s, OutputStream *out, int32_t *header) {
+  header[HdrStringsOffset] = Here(out);
+  size_t size = Count(s.stringsSize);
+  header[HdrStringsSize] = int32_t((size + 3) & ~size_t(3));
+  if (s.format.compressedLumps & LumpBitStrings) WriteCompressedLump(out);
+  if (s.strings) PutStreamBytes(out, s.strings, size);
+  else PutZeros(out, size);
+  PadTo4(out);
 }
 
 // The statement records.
-void WriteStatements(const ProgsSections &s, std::vector<uint8_t> &file,
-                     int32_t *header) {
-  header[HdrStatementsOffset] = Here(file);
+void WriteStatements(const ProgsSections &s, OutputStream *out, int32_t *header) {
+  header[HdrStatementsOffset] = Here(out);
   header[HdrStatementCount] = s.numStatements;
-  if (s.format.compressedLumps & LumpBitStatements) WriteCompressedLump(file);
-  size_t recordSize = s.format.layout == Layout32 || s.format.layout == LayoutKk7 ? 16
-                      : s.format.layout == LayoutQtest                           ? 12
-                                                                                 : 8;
-  uint8_t *p = Extend(file, recordSize * size_t(s.numStatements > 0 ? s.numStatements : 0));
+  if (s.format.compressedLumps & LumpBitStatements) WriteCompressedLump(out);
+  size_t recordSize = StatementRecordSize(s.format.layout);
   for (int32_t i = 0; i < s.numStatements; ++i) {
     const ProgsStatement st = StatementRecord(s, i);
     uint32_t op = WrittenOpcode(s, st.op);
+    uint8_t *p = StreamRoom(out, recordSize);
     switch (s.format.layout) {
       case Layout32:
       case LayoutKk7:
@@ -138,49 +145,50 @@ void WriteStatements(const ProgsSections &s, std::vector<uint8_t> &file,
         StoreU16(p, op), StoreU16(p, st.a), StoreU16(p, st.b), StoreU16(p, st.c);
         break;
     }
+    AdvanceStream(out, recordSize);
   }
 }
 
 // The function records.
-void WriteFunctions(const ProgsSections &s, std::vector<uint8_t> &file,
-                    int32_t *header) {
-  header[HdrFunctionsOffset] = Here(file);
+void WriteFunctions(const ProgsSections &s, OutputStream *out, int32_t *header) {
+  header[HdrFunctionsOffset] = Here(out);
   header[HdrFunctionCount] = s.numFunctions;
-  if (s.format.compressedLumps & LumpBitFunctions) WriteCompressedLump(file);
+  if (s.format.compressedLumps & LumpBitFunctions) WriteCompressedLump(out);
+  size_t recordSize = FunctionRecordSize(s.format.layout);
   for (int32_t i = 0; i < s.numFunctions; ++i) {
     const ProgsFunction &f = s.functions[i];
-    PutU32(file, uint32_t(f.firstStatement));
+    uint8_t *p = StreamRoom(out, recordSize);
+    StoreU32(p, uint32_t(f.firstStatement));
+    StoreU32(p, uint32_t(f.parmStart));
+    StoreU32(p, uint32_t(f.locals));
     if (s.format.layout == LayoutQtest) {
       // The 64-byte record: the words of the classic record, with each
       // parameter size widened to a word and one reserved word at the end,
       // so that an executor can copy the arguments into the callee.
-      PutU32(file, uint32_t(f.parmStart));
-      PutU32(file, uint32_t(f.locals));
-      PutU32(file, 0);
-      PutU32(file, uint32_t(f.name));
-      PutU32(file, uint32_t(f.file));
-      PutU32(file, uint32_t(f.numParms));
-      for (int k = 0; k < kMaxParmSizes; ++k) PutU32(file, f.parmSize[k]);
-      PutU32(file, 0);
-      continue;
+      StoreU32(p, 0);
+      StoreU32(p, uint32_t(f.name));
+      StoreU32(p, uint32_t(f.file));
+      StoreU32(p, uint32_t(f.numParms));
+      for (int k = 0; k < kMaxParmSizes; ++k) StoreU32(p, f.parmSize[k]);
+      StoreU32(p, 0);
+    } else {
+      StoreU32(p, uint32_t(f.profile));
+      StoreU32(p, uint32_t(f.name));
+      StoreU32(p, uint32_t(f.file));
+      StoreU32(p, uint32_t(f.numParms));
+      memcpy(p, f.parmSize, kMaxParmSizes);
     }
-    PutU32(file, uint32_t(f.parmStart));
-    PutU32(file, uint32_t(f.locals));
-    PutU32(file, uint32_t(f.profile));
-    PutU32(file, uint32_t(f.name));
-    PutU32(file, uint32_t(f.file));
-    PutU32(file, uint32_t(f.numParms));
-    file.insert(file.end(), f.parmSize, f.parmSize + kMaxParmSizes);
+    AdvanceStream(out, recordSize);
   }
 }
 
 // One definition table; `fields` selects the overflow report of fields.
 void WriteDefs(const ProgsSections &s, const ProgsDef *defs, int32_t count,
-               bool fields, std::vector<uint8_t> &file) {
-  size_t recordSize = s.format.layout == Layout32 || s.format.layout == LayoutQtest ? 12 : 8;
-  uint8_t *p = Extend(file, recordSize * size_t(count > 0 ? count : 0));
+               bool fields, OutputStream *out) {
+  size_t recordSize = DefRecordSize(s.format.layout);
   for (int32_t i = 0; i < count; ++i) {
     const ProgsDef &d = defs[i];
+    uint8_t *p = StreamRoom(out, recordSize);
     switch (s.format.layout) {
       case Layout32:
         StoreU32(p, d.type), StoreU32(p, d.offset), StoreU32(p, uint32_t(d.name));
@@ -199,58 +207,88 @@ void WriteDefs(const ProgsSections &s, const ProgsDef *defs, int32_t count,
         break;
       }
     }
+    AdvanceStream(out, recordSize);
   }
 }
 
 // The global values.
-void WriteGlobals(const ProgsSections &s, std::vector<uint8_t> &file,
-                  int32_t *header) {
-  header[HdrGlobalsOffset] = Here(file);
+void WriteGlobals(const ProgsSections &s, OutputStream *out, int32_t *header) {
+  header[HdrGlobalsOffset] = Here(out);
   header[HdrGlobalCount] = s.numGlobals;
-  if (s.format.compressedLumps & LumpBitGlobals) WriteCompressedLump(file);
-  uint8_t *p = Extend(file, 4 * size_t(s.numGlobals > 0 ? s.numGlobals : 0));
-  for (int32_t i = 0; i < s.numGlobals; ++i) StoreU32(p, s.globals[i]);
+  if (s.format.compressedLumps & LumpBitGlobals) WriteCompressedLump(out);
+  for (int32_t i = 0; i < s.numGlobals; ++i) PutStreamU32(out, s.globals[i]);
 }
 
 // The embedded files: their scrambled bytes, the count word, the records.
-void WriteEmbeddedFiles(const ProgsSections &s, std::vector<uint8_t> &file,
-                        int32_t *header) {
+void WriteEmbeddedFiles(const ProgsSections &s, OutputStream *out, int32_t *header) {
   if (!TargetIsExtended(s.format.target) || s.numEmbedded <= 0) return;
   std::vector<int32_t> offsets(size_t(s.numEmbedded));
   for (int32_t i = 0; i < s.numEmbedded; ++i) {
-    offsets[size_t(i)] = Here(file);
-    WriteLump(s.embedded[i].size, LumpScrambled, s.embedded[i].data, file);
+    offsets[size_t(i)] = Here(out);
+    WriteLump(s.embedded[i].size, LumpScrambled, s.embedded[i].data, out);
   }
-  header[HdrFilesOffset] = Here(file);
-  PutU32(file, uint32_t(s.numEmbedded));
+  header[HdrFilesOffset] = Here(out);
+  PutStreamU32(out, uint32_t(s.numEmbedded));
   for (int32_t i = 0; i < s.numEmbedded; ++i) {
     const EmbeddedFile &e = s.embedded[i];
     char name[kEmbeddedNameSize] = {};
     if (e.name) strncpy(name, e.name, kEmbeddedNameSize - 1);
-    file.insert(file.end(), name, name + kEmbeddedNameSize);
-    PutU32(file, uint32_t(e.size));
-    PutU32(file, uint32_t(e.size));
-    PutU32(file, LumpScrambled);
-    PutU32(file, uint32_t(offsets[size_t(i)]));
+    PutStreamBytes(out, name, kEmbeddedNameSize);
+    PutStreamU32(out, uint32_t(e.size));
+    PutStreamU32(out, uint32_t(e.size));
+    PutStreamU32(out, LumpScrambled);
+    PutStreamU32(out, uint32_t(offsets[size_t(i)]));
   }
 }
 
-// At least the bytes the file will take (records at their widest, every
-// embedded file whole), so the buffer is taken once and never copied while
-// it grows; pages reserved beyond the end are never touched.
-size_t EstimateFileSize(const ProgsSections &s) {
-  size_t bytes = size_t(kProgsHeaderSize) + 4096;
-  if (s.banner) bytes += strlen(s.banner) + 1;
-  bytes += size_t(s.stringsSize > 0 ? s.stringsSize : 0);
-  bytes += size_t(s.numStatements > 0 ? s.numStatements : 0) * (20 + 4);
-  bytes += size_t(s.numFunctions > 0 ? s.numFunctions : 0) * 64;
-  bytes += size_t(s.numGlobalDefs > 0 ? s.numGlobalDefs : 0) * 16;
-  bytes += size_t(s.numFieldDefs > 0 ? s.numFieldDefs : 0) * 16;
-  bytes += size_t(s.numGlobals > 0 ? s.numGlobals : 0) * 4;
-  bytes += size_t(s.bodilessBytes > 0 ? s.bodilessBytes : 0);
-  for (int32_t i = 0; s.embedded && i < s.numEmbedded; ++i)
-    bytes += size_t(kEmbeddedNameSize) + 16 + size_t(s.embedded[i].size > 0 ? s.embedded[i].size : 0);
-  return bytes;
+// The fields of the header that are not offsets or counts.
+void SetHeaderFormat(const ProgsSections &s, int32_t *header) {
+  header[HdrVersion] = s.format.version;
+  header[HdrCrc] = s.crc;
+  header[HdrEntityFields] = s.entityFields;
+  header[HdrCompressedLumps] = s.format.compressedLumps;
+  header[HdrSecondaryVersion] = int32_t(s.format.secondaryVersion);
+}
+
+// The header of the file the sections make, worked out before any of it
+// is written (every offset follows from the sizes), so the file can go out
+// front to back. A compressed lump is fatal while it is written, so the
+// plan needs no room for one.
+void PlanHeader(const ProgsSections &s, int32_t *header) {
+  const ProgsLayout layout = s.format.layout;
+  size_t at = kProgsHeaderSize;
+  const char *banner = s.banner ? s.banner : "";
+  at += (8 + strnlen(banner, kCopyrightSize - 1) + 3) & ~size_t(3);
+  header[HdrStringsOffset] = int32_t(at);
+  header[HdrStringsSize] = int32_t((Count(s.stringsSize) + 3) & ~size_t(3));
+  at += size_t(header[HdrStringsSize]);
+  header[HdrStatementsOffset] = int32_t(at);
+  header[HdrStatementCount] = s.numStatements;
+  at += StatementRecordSize(layout) * Count(s.numStatements);
+  header[HdrFunctionsOffset] = int32_t(at);
+  header[HdrFunctionCount] = s.numFunctions;
+  at += FunctionRecordSize(layout) * Count(s.numFunctions);
+  header[HdrGlobalDefsOffset] = int32_t(at);
+  header[HdrGlobalDefCount] = s.numGlobalDefs;
+  at += DefRecordSize(layout) * Count(s.numGlobalDefs);
+  header[HdrFieldDefsOffset] = int32_t(at);
+  header[HdrFieldDefCount] = s.numFieldDefs;
+  at += DefRecordSize(layout) * Count(s.numFieldDefs);
+  header[HdrGlobalsOffset] = int32_t(at);
+  header[HdrGlobalCount] = s.numGlobals;
+  at += 4 * Count(s.numGlobals);
+  header[HdrBodilessOffset] = int32_t(at);
+  header[HdrBodilessCount] = s.bodilessCount;
+  if (s.bodilessNames) at += Count(s.bodilessBytes);
+  if (s.lineNumbersInFile) {
+    header[HdrLineNumbersOffset] = int32_t(at);
+    at += 4 * Count(s.numStatements);
+  }
+  if (TargetIsExtended(s.format.target) && s.numEmbedded > 0) {
+    for (int32_t i = 0; i < s.numEmbedded; ++i) at += Count(s.embedded[i].size);
+    header[HdrFilesOffset] = int32_t(at);
+  }
+  SetHeaderFormat(s, header);
 }
 
 }  // namespace
@@ -261,47 +299,62 @@ int32_t SectionStatementLine(const ProgsSections &s, int32_t index) {
                               : s.statements[index].line;
 }
 
-// Lays out the whole file.
-void SerializeProgs(const ProgsSections &s, std::vector<uint8_t> &file) {
+// Writes the whole file front to back: the planned header, then every
+// section, each of which notes where it went; a section that did not land
+// where the plan put it is fatal, so no file with a wrong header is kept.
+void StreamProgs(const ProgsSections &s, OutputStream *out) {
+  int32_t planned[kProgsHeaderFields] = {};
+  PlanHeader(s, planned);
+  uint8_t *p = StreamRoom(out, kProgsHeaderSize);
+  for (int i = 0; i < kProgsHeaderFields; ++i) StoreU32(p, uint32_t(planned[i]));
+  AdvanceStream(out, kProgsHeaderSize);
+
   int32_t header[kProgsHeaderFields] = {};
-  file.assign(kProgsHeaderSize, 0);
-  file.reserve(EstimateFileSize(s));
-  WriteBanner(s, file);
-  WriteStrings(s, file, header);
-  WriteStatements(s, file, header);
-  WriteFunctions(s, file, header);
+  WriteBanner(s, out);
+  WriteStrings(s, out, header);
+  WriteStatements(s, out, header);
+  WriteFunctions(s, out, header);
 
-  header[HdrGlobalDefsOffset] = Here(file);
+  header[HdrGlobalDefsOffset] = Here(out);
   header[HdrGlobalDefCount] = s.numGlobalDefs;
-  if (s.format.compressedLumps & LumpBitGlobalDefs) WriteCompressedLump(file);
-  WriteDefs(s, s.globalDefs, s.numGlobalDefs, false, file);
-  header[HdrFieldDefsOffset] = Here(file);
+  if (s.format.compressedLumps & LumpBitGlobalDefs) WriteCompressedLump(out);
+  WriteDefs(s, s.globalDefs, s.numGlobalDefs, false, out);
+  header[HdrFieldDefsOffset] = Here(out);
   header[HdrFieldDefCount] = s.numFieldDefs;
-  if (s.format.compressedLumps & LumpBitFieldDefs) WriteCompressedLump(file);
-  WriteDefs(s, s.fieldDefs, s.numFieldDefs, true, file);
-  WriteGlobals(s, file, header);
+  if (s.format.compressedLumps & LumpBitFieldDefs) WriteCompressedLump(out);
+  WriteDefs(s, s.fieldDefs, s.numFieldDefs, true, out);
+  WriteGlobals(s, out, header);
 
-  header[HdrBodilessOffset] = Here(file);
+  header[HdrBodilessOffset] = Here(out);
   header[HdrBodilessCount] = s.bodilessCount;
   if (s.bodilessNames && s.bodilessBytes > 0)
-    file.insert(file.end(), s.bodilessNames, s.bodilessNames + s.bodilessBytes);
+    PutStreamBytes(out, s.bodilessNames, size_t(s.bodilessBytes));
   if (s.bodilessCount && s.format.version != kProgsVersionExtended)
     HostPrint("WARNING: progs format cannot handle extern functions\n");
 
   if (s.lineNumbersInFile) {
-    header[HdrLineNumbersOffset] = Here(file);
+    header[HdrLineNumbersOffset] = Here(out);
     if (s.format.compressedLumps & LumpBitLineNumbers)
-      WriteCompressedLump(file);
+      WriteCompressedLump(out);
     for (int32_t i = 0; i < s.numStatements; ++i)
-      PutU32(file, uint32_t(SectionStatementLine(s, i)));
+      PutStreamU32(out, uint32_t(SectionStatementLine(s, i)));
   }
-  WriteEmbeddedFiles(s, file, header);
+  WriteEmbeddedFiles(s, out, header);
+  SetHeaderFormat(s, header);
+  if (memcmp(header, planned, sizeof header) != 0)
+    OutputFatalError("The progs file's sections are not where its header puts them");
+}
 
-  header[HdrVersion] = s.format.version;
-  header[HdrCrc] = s.crc;
-  header[HdrEntityFields] = s.entityFields;
-  header[HdrCompressedLumps] = s.format.compressedLumps;
-  header[HdrSecondaryVersion] = int32_t(s.format.secondaryVersion);
-  for (int i = 0; i < kProgsHeaderFields; ++i)
-    PatchU32(file, size_t(i) * 4, uint32_t(header[i]));
+// Lays the whole file out into a vector.
+void SerializeProgs(const ProgsSections &s, std::vector<uint8_t> &file) {
+  file.clear();
+  OutputStream out;
+  OpenMemoryStream(&out, &file);
+  try {
+    StreamProgs(s, &out);
+  } catch (...) {
+    AbandonOutputStream(&out);  // keeps what was laid out before the failure
+    throw;
+  }
+  FinishOutputStream(&out);
 }

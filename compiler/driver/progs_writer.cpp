@@ -12,11 +12,11 @@
 #include "compiler/codegen/program.h"
 #include "compiler/codegen/string_table.h"
 #include "compiler/driver/option_tables.h"
+#include "compiler/driver/output_stream.h"
 #include "compiler/driver/options.h"
 #include "compiler/driver/progs_writer_internal.h"
 #include "compiler/driver/session.h"
 #include "compiler/language/diagnostics.h"
-#include "compiler/language/output_buffer.h"
 #include "compiler/language/text_loading.h"
 #include "compiler/language/types.h"
 
@@ -79,19 +79,15 @@ void PrintStatistics(const ProgsSections &s) {
   HostPrint("%6i numsounds\n", 0);
 }
 
-// Hands a whole file to the host; the host's result.
-bool WriteWholeFile(const char *name, const std::vector<uint8_t> &bytes) {
-  return WriteWholeOutput(name, bytes.data(), int32_t(bytes.size())) != 0;
-}
-
 // Writes the line-number side file beside the output.
 void WriteSideFile(const ProgsSections &s, const char *output) {
   char name[kPathSize];
   if (!LineNumberFileName(output, name, sizeof name)) return;
   if (g_session.verbosity >= 1) HostPrint("Writing %s for debugging\n", name);
-  std::vector<uint8_t> file;
-  BuildLineNumberFile(s, file);
-  WriteWholeFile(name, file);
+  OutputStream out;
+  OpenOutputStream(&out, name);
+  StreamLineNumberFile(s, &out);
+  FinishOutputStream(&out);
 }
 
 }  // namespace
@@ -181,18 +177,24 @@ bool WriteProgs(uint16_t crc) {
       g_writerListingHooks.autoCvars(tables.globalDefs, tables.numGlobalDefs);
   }
 
-  std::vector<uint8_t> file;
-  SerializeProgs(s, file);
+  // The file goes out as it is laid out; a fatal error on the way drops it,
+  // so the previous file stays as it was.
+  OutputStream out;
+  OpenOutputStream(&out, output);
+  try {
+    StreamProgs(s, &out);
+  } catch (...) {
+    AbandonOutputStream(&out);
+    throw;
+  }
   if (s.numEmbedded) g_loadedFiles = nullptr;
-  if (g_session.verbosity >= 1) HostPrint("%6i TOTAL SIZE\n", int(file.size()));
-  if (!WriteWholeFile(output, file)) {
+  if (g_session.verbosity >= 1) HostPrint("%6i TOTAL SIZE\n", int(StreamOffset(&out)));
+  if (!FinishOutputStream(&out)) {
     HostPrint("Error while writing output %s\n", output);
     // The run failed: it must not end as a success.
     g_session.sourceListCount = 0;
     throw FatalCompileError{};
   }
-  // The file is out: its bytes need not be held while the side file is made.
-  std::vector<uint8_t>().swap(file);
   HostPrint("Compile finished: %s (%s format)\n", output,
             TargetName(s.format.target));
   if (lineNumbers && !s.lineNumbersInFile) WriteSideFile(s, output);

@@ -50,6 +50,7 @@ struct EmbeddedFile {
 };
 
 struct QccStatement;
+struct OutputStream;
 
 // Everything the file holds, with every operand and offset final.
 struct ProgsSections {
@@ -88,9 +89,12 @@ struct ProgsSections {
 // The line of statement record `index` of the sections.
 int32_t SectionStatementLine(const ProgsSections &sections, int32_t index);
 
-// Lays the file out into `file`: header, banner block and every section
-// in file order. Hexen II targets get their call numbering; a compressed
-// lump ends in the fatal error of the unsupported method.
+// Writes the file into `out` front to back: header, banner block and
+// every section in file order. Hexen II targets get their call numbering;
+// a compressed lump ends in the fatal error of the unsupported method.
+void StreamProgs(const ProgsSections &sections, OutputStream *out);
+// Lays the file out into `file` the same way; after a fatal error `file`
+// holds the bytes laid out before it.
 void SerializeProgs(const ProgsSections &sections, std::vector<uint8_t> &file);
 
 // Appends `length` bytes of `data` stored with `method` and returns the
@@ -98,7 +102,7 @@ void SerializeProgs(const ProgsSections &sections, std::vector<uint8_t> &file);
 // methods are fatal ("ZLIB compression not supported in this build",
 // "Wierd method").
 int32_t WriteLump(int32_t length, int method, const uint8_t *data,
-                  std::vector<uint8_t> &file);
+                  OutputStream *out);
 // Decodes a stored lump into `out` (`length` bytes); false with a message
 // in `error` for a size mismatch or an unknown method.
 bool DecodeLump(const uint8_t *stored, int32_t storedSize, int32_t length,
@@ -108,7 +112,9 @@ bool DecodeLump(const uint8_t *stored, int32_t storedSize, int32_t length,
 // otherwise the data files. Returns the count; `files` is from the hunk.
 int32_t GatherEmbeddedFiles(int target, EmbeddedFile **files);
 
-// The line-number side file for the file just laid out.
+// Writes the line-number side file for the file just laid out into `out`.
+void StreamLineNumberFile(const ProgsSections &sections, OutputStream *out);
+// The same side file laid out into `file`.
 void BuildLineNumberFile(const ProgsSections &sections,
                          std::vector<uint8_t> &file);
 // Derives the side file name from the output name: trailing ".gz"

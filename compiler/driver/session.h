@@ -32,6 +32,16 @@ struct CompilerHost {
   int (*listFiles)(const char *extension,
                    void (*add)(const char *name, void *context),
                    void *context);
+  // A file written in pieces: beginWrite starts it (null on failure),
+  // appendWrite adds bytes at its end (non-zero on success), finishWrite
+  // puts the complete file in place of any previous version (non-zero on
+  // success) and abandonWrite drops it, leaving the previous version as it
+  // was. Finish and abandon end the write. Without beginWrite the core
+  // gathers the file and hands it to writeFile whole.
+  void *(*beginWrite)(const char *name);
+  int (*appendWrite)(void *write, const void *data, int length);
+  int (*finishWrite)(void *write);
+  void (*abandonWrite)(void *write);
 };
 
 // Limits read from qcc.cfg (signed 32-bit counts).

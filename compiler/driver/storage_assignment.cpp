@@ -129,9 +129,9 @@ int64_t PlaceGlobals(int64_t next) {
       if (g_session.verbosity > 2) HostPrint("not needed: %s\n", d->name);
       continue;
     }
-    if (d->arraySize > 0) {
+    if (DefArraySize(d) > 0) {
       if (next + 1 >= g_session.limits.maxRegs) ReportGlobalsExceeded();
-      int64_t count = d->arraySize;
+      int64_t count = DefArraySize(d);
       int64_t words = d->type->kind == kTypeVector
                           ? count - 1
                           : count * int64_t(d->type->size) - 1;

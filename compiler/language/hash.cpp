@@ -40,6 +40,8 @@ void HashInit(HashTable *table, uint32_t bucketCount,
   table->bucketLimit = 0;
   table->added = 0;
   table->bucketsOnHeap = false;
+  table->reusesEntries = false;
+  table->spareEntries = nullptr;
 }
 
 // Makes a table whose buckets come from the compile hunk.
@@ -61,6 +63,26 @@ void NewGrowingHashTable(HashTable *table, uint32_t bucketLimit) {
 // Takes one entry from the compile hunk.
 HashEntry *NewHashEntry() {
   return static_cast<HashEntry *>(HunkAlloc(sizeof(HashEntry)));
+}
+
+// Lets the table keep the entries it unlinks.
+void SetReusesEntries(HashTable *table) { table->reusesEntries = true; }
+
+// A kept entry of the table, or a fresh one.
+HashEntry *TakeHashEntry(HashTable *table) {
+  HashEntry *entry = table->spareEntries;
+  if (!entry) return NewHashEntry();
+  table->spareEntries = entry->next;
+  return entry;
+}
+
+// Unlinks the entry `*link` points to; a table that reuses entries keeps it.
+static void UnlinkAt(HashTable *table, HashEntry **link) {
+  HashEntry *entry = *link;
+  *link = entry->next;
+  if (!table->reusesEntries) return;
+  entry->next = table->spareEntries;
+  table->spareEntries = entry;
 }
 
 // The last key value noted, with the pointer and the hunk it belongs to.
@@ -251,7 +273,7 @@ void HashRemove(HashTable *table, const char *key) {
   for (HashEntry **link = &table->buckets[HashKey(key, table->bucketCount)];
        *link; link = &(*link)->next) {
     if (KeysEqual((*link)->key, key)) {
-      *link = (*link)->next;
+      UnlinkAt(table, link);
       return;
     }
   }
@@ -263,7 +285,7 @@ static void UnlinkData(HashTable *table, uint32_t bucket, const char *key,
   for (HashEntry **link = &table->buckets[bucket]; *link;
        link = &(*link)->next) {
     if ((*link)->data == data && KeysEqualNoCase((*link)->key, key)) {
-      *link = (*link)->next;
+      UnlinkAt(table, link);
       return;
     }
   }
@@ -284,7 +306,7 @@ void HashRemoveEntry(HashTable *table, const char *key, HashEntry *entry) {
   for (HashEntry **link = &table->buckets[HashKey(key, table->bucketCount)];
        *link; link = &(*link)->next) {
     if (*link == entry && KeysEqualNoCase(entry->key, key)) {
-      *link = entry->next;
+      UnlinkAt(table, link);
       return;
     }
   }
@@ -330,7 +352,7 @@ void HashRemoveInt(HashTable *table, uint32_t value) {
   for (HashEntry **link = &table->buckets[IntBucket(table, value)]; *link;
        link = &(*link)->next) {
     if ((*link)->value == value) {
-      *link = (*link)->next;
+      UnlinkAt(table, link);
       return;
     }
   }

@@ -21,6 +21,10 @@ struct HashTable {
   uint32_t bucketLimit;  // a growing table's final bucket count; 0 = fixed
   uint32_t added;        // entries added since the table was made
   bool bucketsOnHeap;    // grown buckets: a heap block of the hunk
+  // A table that reuses its entries (SetReusesEntries) keeps the ones it
+  // unlinks here, chained by `next`, for TakeHashEntry to hand out again.
+  bool reusesEntries;
+  HashEntry *spareEntries;
 };
 
 // Sets the two fields of `table`; the storage must be zero-filled.
@@ -33,6 +37,13 @@ void NewHashTable(HashTable *table, uint32_t bucketCount);
 void NewGrowingHashTable(HashTable *table, uint32_t bucketLimit);
 // Takes one zero-filled entry from the compile hunk.
 HashEntry *NewHashEntry();
+// Makes `table` keep the entries it unlinks for TakeHashEntry: a table whose
+// entries come and go (the locals of one function after another) then holds
+// only as many as are in it at once. Every entry added to such a table must
+// be one the table may reuse: from NewHashEntry or TakeHashEntry.
+void SetReusesEntries(HashTable *table);
+// An entry the table unlinked before, or else a fresh one from the hunk.
+HashEntry *TakeHashEntry(HashTable *table);
 
 // The case-sensitive key function before it is reduced to a bucket: of a
 // terminated text, and of at most `length` bytes up to a zero byte.

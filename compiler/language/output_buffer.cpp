@@ -93,15 +93,6 @@ int32_t SeekOutputBuffer(int slot, int32_t position, int mode) {
   return 0;
 }
 
-// Writes a finished file through the host without copying it.
-int WriteWholeOutput(const char *name, const void *bytes, int32_t length) {
-  if (std::strlen(name) >= kOutputNameSize)
-    FatalError(kWarnGeneral, "Filename %s too long", name);
-  const CompilerHost *host = g_session.host;
-  if (!host || !host->writeFile) return 0;
-  return host->writeFile(name, bytes, length);
-}
-
 // Writes the file through the host and frees the slot.
 int CloseOutputBuffer(int slot) {
   OutputBuffer *buffer = OpenSlot(slot);

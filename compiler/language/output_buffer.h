@@ -30,11 +30,6 @@ int32_t SeekOutputBuffer(int slot, int32_t position, int mode);
 // the host's result.
 int CloseOutputBuffer(int slot);
 
-// Hands a file built elsewhere to the host's write operation as it is (no
-// copy into a slot), with the same name check as OpenOutputBuffer; the
-// host's result.
-int WriteWholeOutput(const char *name, const void *bytes, int32_t length);
-
 // Conversions of 16-bit and 32-bit values to file byte order.
 extern int16_t (*LittleShort)(int16_t value);
 extern int32_t (*LittleLong)(int32_t value);

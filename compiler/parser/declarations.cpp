@@ -116,7 +116,7 @@ uint32_t CreationFlags(const DeclModifiers &m, const QccType *type) {
 // Gives a field definition its slots, or checks the slots it has.
 void AssignFieldSlots(QccDef *def) {
   def->initialised = 1;
-  uint32_t words = def->type->size * uint32_t(def->arraySize > 0 ? def->arraySize : 1);
+  uint32_t words = def->type->size * uint32_t(DefArraySize(def) > 0 ? DefArraySize(def) : 1);
   uint32_t *value = DefValue(def) + def->offset;
   if (value[0]) {
     for (uint32_t i = 0; i < words; ++i) {

@@ -56,7 +56,7 @@ void EmitRuntimeStores(QccDef *def, uint32_t offset, QccType *type,
 
 // The builtin renumbering allowed for parseentitydata (#608 to #613).
 bool RenumberParseEntityData(QccDef *def, uint32_t word) {
-  if (def->arraySize || !def->type || def->type->kind != kTypeFunction ||
+  if (DefArraySize(def) || !def->type || def->type->kind != kTypeFunction ||
       strcmp(def->name, "parseentitydata") != 0)
     return false;
   int32_t index = int32_t(word);
@@ -188,7 +188,7 @@ void SkipBalanced(const char *open, const char *close) {
 
 // The initializer of a whole definition, which then counts as initialised.
 void ParseDefinitionInitializer(QccDef *def) {
-  ParseInitializer(def->arraySize, def, 0, def->type);
+  ParseInitializer(DefArraySize(def), def, 0, def->type);
   if (def->initialised == 0 || def->initialised == 3) def->initialised = 1;
 }
 

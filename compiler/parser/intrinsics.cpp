@@ -49,7 +49,7 @@ QccValue ParseSizeof() {
   int64_t count = 1;
   QccType *element = ref.type;
   if (ref.kind == RefArray && ref.base.def) {
-    count = ref.base.def->arraySize > 0 ? ref.base.def->arraySize : 1;
+    count = DefArraySize(ref.base.def) > 0 ? DefArraySize(ref.base.def) : 1;
     element = ref.base.def->type;
   }
   ReleaseRefValues(ref);

@@ -120,7 +120,7 @@ bool IsHeldVectorField(const QccRef &ref) {
   if (ref.kind == RefPointer) return true;
   if (ref.kind == RefArrayElement) return def && !def->constant;
   return ref.kind == RefValue && !ref.index.type && def && !def->constant &&
-         def->arraySize <= 0;
+         DefArraySize(def) <= 0;
 }
 
 // The component field `index` of the vector field whose number `field`
@@ -199,11 +199,11 @@ QccRef IndexRef(QccRef ref, QccValue index) {
   QccDef *def = ref.base.def;
   int kind = KindOf(ref.type);
   bool wholeArray = ref.kind == RefArray ||
-                    (ref.kind == RefValue && def && def->arraySize > 0 &&
+                    (ref.kind == RefValue && def && DefArraySize(def) > 0 &&
                      !ref.index.type);
   if (wholeArray) {
     index = IndexValue(index);
-    CheckIndex(index, def ? def->arraySize : 0,
+    CheckIndex(index, def ? DefArraySize(def) : 0,
                "(constant) array index out of bounds");
     index = ScaleIndex(index, ref.type && ref.type->size ? ref.type->size : 1);
     return MakeRef(RefArrayElement, ref.base, index, ref.type, false);
@@ -301,7 +301,7 @@ QccRef IndexMemberArray(const QccRef &whole, QccRef element,
   QccDef *array = plainStruct && !ConstantIndex(index, &constant)
                       ? MemberDefOf(whole.base.def, memberName)
                       : nullptr;
-  if (array && array->arraySize == int32_t(member->arraySize)) {
+  if (array && DefArraySize(array) == int32_t(member->arraySize)) {
     ReleaseRef(element.index);
     TakeRef(array);
     ReleaseRef(element.base);
@@ -421,7 +421,7 @@ QccRef ParseValuePostfix(QccRef ref) {
     if (ref.kind == RefArray) {
       LexNext();
       LexExpect("length");
-      int32_t size = ref.base.def ? ref.base.def->arraySize : 0;
+      int32_t size = ref.base.def ? DefArraySize(ref.base.def) : 0;
       ReleaseRef(ref.base);
       g_program.numStatements = start;
       ref = RefFromValue(IntegerImmediate(size));

@@ -202,7 +202,7 @@ QccDef *ResolveUnknownName(const char *name, QccType *classScope,
 // A bare field name inside a class member: that field of this (or self).
 QccRef ImplicitThisField(QccDef *field, QccType *classScope) {
   QccValue fieldValue{field, 0, field->type};
-  if (field->arraySize > 0) {
+  if (DefArraySize(field) > 0) {
     QccRef element = ParsePostfix(
         MakeRef(RefArray, fieldValue, NoValue(), field->type, false));
     fieldValue = ReadRef(&element, true);
@@ -237,7 +237,7 @@ QccRef FinishName(QccDef *def, const char *name, QccType *classScope,
       def->type->kind == kTypeField)
     return ImplicitThisField(def, classScope);
   QccValue value{def, 0, def->type};
-  QccRef ref = def->arraySize > 0
+  QccRef ref = DefArraySize(def) > 0
                    ? MakeRef(RefArray, value, NoValue(), def->type, false)
                    : RefFromValue(value);
   ref = ParsePostfix(ref);

@@ -47,6 +47,12 @@ static int FrontEndWriteFile(const char *name, const void *data, int length) {
   return FileSystemHost()->writeFile(name, data, length);
 }
 
+// Starts writing a file in pieces; compressed names are refused as above.
+static void *FrontEndBeginWrite(const char *name) {
+  if (!name || HasGzExtension(name)) return nullptr;
+  return FileSystemHost()->beginWrite(name);
+}
+
 // Prints through the printer.
 static void FrontEndPrint(const char *format, va_list args) { PrintOutputV(format, args); }
 
@@ -63,6 +69,10 @@ static CompilerHost MakeHost(bool parseOnly) {
   host.readFile = FrontEndReadFile;
   host.fileSize = FrontEndFileSize;
   host.writeFile = FrontEndWriteFile;
+  host.beginWrite = FrontEndBeginWrite;
+  host.appendWrite = disk->appendWrite;
+  host.finishWrite = disk->finishWrite;
+  host.abandonWrite = disk->abandonWrite;
   host.print = parseOnly ? SilentPrint : FrontEndPrint;
   host.fatalError = disk->fatalError;    // formats, then raises the fatal error
   host.missingFile = disk->missingFile;  // a fatal compile error with the text

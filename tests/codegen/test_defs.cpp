@@ -143,7 +143,7 @@ TEST_F(DefsTest, VectorsAndArraysShareTheirRootsStorage) {
   QccDef *a = MakeDef(type_float, "a", nullptr, 3, nullptr, 0, true, kDefSaved);
   EXPECT_TRUE(a->notWritten);
   EXPECT_FALSE(a->saved);
-  EXPECT_EQ(a->arraySize, 3);
+  EXPECT_EQ(DefArraySize(a), 3);
   EXPECT_EQ(a->storageSize, 3u);
   for (int i = 0; i < 3; ++i) {
     std::string name = "a[" + std::to_string(i) + "]";
@@ -154,7 +154,7 @@ TEST_F(DefsTest, VectorsAndArraysShareTheirRootsStorage) {
     EXPECT_EQ(DefRoot(e), a);
     EXPECT_TRUE(e->referenced);
     EXPECT_EQ(e->initialised, 1);
-    EXPECT_EQ(e->arraySize, 0);
+    EXPECT_EQ(DefArraySize(e), 0);
     EXPECT_TRUE(e->saved);
   }
   EXPECT_EQ(LastSub(a), InList("a[2]"));

@@ -114,6 +114,55 @@ TEST_F(ImmediatesTest, TranslatableStringsAreNumberedVariables) {
   EXPECT_NE(StringImmediate("Hello").def, first.def);
 }
 
+// Every kind of immediate is a record without the tail fields, its value
+// words in their place: the accessors answer none for the missing fields,
+// the value is where DefValue says and the next record does not overlap it,
+// and setting a missing field is an internal error, not a stray write.
+TEST_F(ImmediatesTest, EveryKindIsAShortRecordWithItsValueInPlaceOfTheTail) {
+  struct Case {
+    const char *kind;
+    QccValue (*make)();
+    uint32_t words;
+  } cases[] = {
+      {"float", [] { return FloatImmediate(2.5f); }, 1},
+      {"integer", [] { return IntegerImmediate(-7); }, 1},
+      {"vector", [] { return VectorImmediate(1, -2, 3.5f); }, 3},
+      {"string", [] { return StringImmediate("text"); }, 1},
+      {"translatable", [] { return TranslatableString("words"); }, 1},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.kind);
+    QccDef *def = c.make().def;
+    uint32_t expected[3];
+    memcpy(expected, DefValue(def), sizeof(uint32_t) * c.words);
+    EXPECT_TRUE(def->immediate);
+    EXPECT_EQ(reinterpret_cast<char *>(DefValue(def)),
+              reinterpret_cast<char *>(def) + kImmediateHeadBytes);
+    EXPECT_EQ(DefScope(def), nullptr);
+    EXPECT_EQ(NextLocal(def), nullptr);
+    EXPECT_EQ(TempSlotOf(def), nullptr);
+    EXPECT_EQ(DefArraySize(def), 0);
+    EXPECT_EQ(def->storageSize, c.words);
+    EXPECT_EQ(c.make().def, def);  // pooled: the same record again
+
+    // The next record starts past the value words and leaves them alone.
+    QccDef *next = MakeDef(type_vector, "after", nullptr, 2, nullptr, 0, false, 0);
+    EXPECT_GE(reinterpret_cast<char *>(next),
+              reinterpret_cast<char *>(DefValue(def) + c.words));
+    EXPECT_EQ(DefNext(def), next);
+    EXPECT_EQ(memcmp(DefValue(def), expected, sizeof(uint32_t) * c.words), 0);
+
+    EXPECT_THROW(SetDefScope(def, nullptr), FatalCompileError);
+    EXPECT_THROW(SetDefArraySize(def, 2), FatalCompileError);
+    EXPECT_THROW(SetTempSlot(def, nullptr), FatalCompileError);
+    EXPECT_THROW(SetNextLocal(def, nullptr), FatalCompileError);
+    EXPECT_THROW(SetDefValue(def, nullptr), FatalCompileError);
+    EXPECT_EQ(memcmp(DefValue(def), expected, sizeof(uint32_t) * c.words), 0);
+  }
+  EXPECT_NE(OpcodesTestPrinted().find("internal error: an immediate has no such field"),
+            std::string::npos);
+}
+
 // Starts scanning `text` and reads its first token.
 void ScanText(const char *text) {
   LexStartFile(text, "test.qc", "test.qc");

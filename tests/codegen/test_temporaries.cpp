@@ -135,7 +135,7 @@ TEST_F(TemporariesTest, TempLiveAcrossCallBecomesLockedLocal) {
   ASSERT_NE(local, sum.def);
   EXPECT_STREQ(local->name, "locked_1");
   EXPECT_EQ(DefScope(local), functionA_);
-  EXPECT_EQ(local->arraySize, 3);
+  EXPECT_EQ(DefArraySize(local), 3);
   EXPECT_TRUE(local->referenced);
   EXPECT_EQ(OperandDef(g_program.statements[first + 1].a), fn.def);
   EXPECT_EQ(OperandDef(g_program.statements[first + 2].a), local);

@@ -1,10 +1,12 @@
 // The two compiler hosts: the file-system host's Windows-style name mapping
 // and file operations, and the memory host the other tests rely on.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -109,6 +111,57 @@ TEST_F(HostsFileSystem, WritesReplaceWholeFilesOnly) {
   // A directory in the way cannot be written, and stays a directory.
   EXPECT_EQ(host_->writeFile((root_ + "/Src/Common").c_str(), "x", 1), 0);
   EXPECT_EQ(host_->fileSize(defsPath().c_str()), 8);
+}
+
+TEST_F(HostsFileSystem, StreamedWritesReplaceTheFileOnlyWhenComplete) {
+  Write("/Src/progs.dat", "old contents");
+  std::string out = root_ + "/src/PROGS.DAT";
+  std::string listing = "ls -A '" + root_ + "/Src' > '" + root_ + "/ls.txt'";
+  auto entries = [&] {
+    EXPECT_EQ(system(listing.c_str()), 0);
+    return Read("/ls.txt");
+  };
+
+  // Until it is finished the previous file is what readers see.
+  void *write = host_->beginWrite(out.c_str());
+  ASSERT_NE(write, nullptr);
+  EXPECT_NE(host_->appendWrite(write, "new ", 4), 0);
+  EXPECT_NE(host_->appendWrite(write, "bytes", 5), 0);
+  EXPECT_EQ(Read("/Src/progs.dat"), "old contents");
+  EXPECT_NE(host_->finishWrite(write), 0);
+  EXPECT_EQ(Read("/Src/progs.dat"), "new bytes");
+  EXPECT_EQ(entries(), "Common\nprogs.dat\n");
+
+  // An abandoned write leaves the file and no temporary.
+  write = host_->beginWrite(out.c_str());
+  ASSERT_NE(write, nullptr);
+  EXPECT_NE(host_->appendWrite(write, "dropped", 7), 0);
+  host_->abandonWrite(write);
+  EXPECT_EQ(Read("/Src/progs.dat"), "new bytes");
+  EXPECT_EQ(entries(), "Common\nprogs.dat\n");
+
+  // A write the file system refuses part-way (here a file-size limit, as a
+  // full disk would) fails; dropping it leaves the same.
+  struct rlimit saved;
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  struct rlimit small = saved;
+  small.rlim_cur = 8192;
+  void (*previousHandler)(int) = signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  std::string chunk(6000, 'x');
+  write = host_->beginWrite(out.c_str());
+  bool first = write && host_->appendWrite(write, chunk.data(), int(chunk.size()));
+  bool second = write && host_->appendWrite(write, chunk.data(), int(chunk.size()));
+  if (write) host_->abandonWrite(write);
+  setrlimit(RLIMIT_FSIZE, &saved);
+  signal(SIGXFSZ, previousHandler);
+  EXPECT_TRUE(first);
+  EXPECT_FALSE(second);
+  EXPECT_EQ(Read("/Src/progs.dat"), "new bytes");
+  EXPECT_EQ(entries(), "Common\nprogs.dat\n");
+
+  // No file can be started in a directory that is not there.
+  EXPECT_EQ(host_->beginWrite((root_ + "/nodir/progs.dat").c_str()), nullptr);
 }
 
 // Collects names handed out by the file listing.

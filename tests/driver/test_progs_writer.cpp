@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "compiler/codegen/opcodes.h"
+#include "compiler/driver/output_stream.h"
 #include "tests/driver/progs_test_fixture.h"
 
 namespace {
@@ -244,8 +245,11 @@ TEST(ProgsWriterLayout, LumpMethods) {
   UseMemoryHost();
   const uint8_t text[] = {'a', 'b', 0, 0xFF};
   std::vector<uint8_t> out;
-  EXPECT_EQ(WriteLump(4, LumpStored, text, out), 4);
-  EXPECT_EQ(WriteLump(4, LumpScrambled, text, out), 4);
+  OutputStream stream;
+  OpenMemoryStream(&stream, &out);
+  EXPECT_EQ(WriteLump(4, LumpStored, text, &stream), 4);
+  EXPECT_EQ(WriteLump(4, LumpScrambled, text, &stream), 4);
+  FinishOutputStream(&stream);
   ASSERT_EQ(out.size(), 8u);
   EXPECT_TRUE(std::equal(text, text + 4, out.begin()));
   EXPECT_FALSE(std::equal(text, text + 4, out.begin() + 4));
@@ -257,11 +261,33 @@ TEST(ProgsWriterLayout, LumpMethods) {
   EXPECT_STREQ(error, "lengths do not match");
   EXPECT_FALSE(DecodeLump(out.data(), 4, 4, 2, decoded, &error));
   EXPECT_STREQ(error, "Bad file encryption routine\n");
-  std::string printed = ExpectFatal([&] { WriteLump(4, 2, text, out); });
+  OpenMemoryStream(&stream, &out);
+  std::string printed = ExpectFatal([&] { WriteLump(4, 2, text, &stream); });
   EXPECT_NE(printed.find("ZLIB compression not supported in this build"),
             std::string::npos);
-  printed = ExpectFatal([&] { WriteLump(4, 3, text, out); });
+  printed = ExpectFatal([&] { WriteLump(4, 3, text, &stream); });
   EXPECT_NE(printed.find("Wierd method"), std::string::npos);
+  AbandonOutputStream(&stream);
+}
+
+TEST(ProgsWriterLayout, ScrambledLumpLargerThanTheStreamBuffer) {
+  UseMemoryHost();
+  // Starts off a word boundary and crosses several buffer hand-overs.
+  std::vector<uint8_t> data(3 * kOutputStreamChunk + 5);
+  for (size_t i = 0; i < data.size(); ++i) data[i] = uint8_t(i * 31 + i / 251);
+  std::vector<uint8_t> out;
+  OutputStream stream;
+  OpenMemoryStream(&stream, &out);
+  PutStreamBytes(&stream, "abc", 3);
+  WriteLump(int32_t(data.size()), LumpScrambled, data.data(), &stream);
+  EXPECT_EQ(StreamOffset(&stream), data.size() + 3);
+  FinishOutputStream(&stream);
+  ASSERT_EQ(out.size(), data.size() + 3);
+  std::vector<uint8_t> decoded(data.size());
+  const char *error = nullptr;
+  ASSERT_TRUE(DecodeLump(out.data() + 3, int32_t(data.size()), int32_t(data.size()),
+                         LumpScrambled, decoded.data(), &error));
+  EXPECT_EQ(decoded, data);
 }
 
 // ---- Side file ----

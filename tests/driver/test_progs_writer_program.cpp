@@ -14,6 +14,7 @@
 #include "compiler/driver/driver_steps.h"
 #include "compiler/driver/option_tables.h"
 #include "compiler/driver/options.h"
+#include "compiler/driver/output_stream.h"
 #include "compiler/language/diagnostics.h"
 #include "compiler/language/hash.h"
 #include "compiler/language/lexer.h"
@@ -151,6 +152,47 @@ TEST_F(ProgsWriterProgram, SideFileFollowsOutputNameAndFilenamesOption) {
   SetOptimisation(OptFilenames, true);
   ASSERT_TRUE(WriteProgs(0));
   EXPECT_EQ(g_memoryHost.writtenFiles, std::vector<std::string>{"progs.dat"});
+}
+
+TEST_F(ProgsWriterProgram, AFailureOnTheWayLeavesThePreviousFile) {
+  // A string table bigger than the stream's buffer, so the file goes to the
+  // host in several pieces and the failure comes after the first.
+  const std::string text(kOutputStreamChunk + 1000, 'q');
+  auto prepare = [&](int target) {
+    SetUp();
+    MakeSystemDefs();
+    InternString(text.c_str());
+    g_targetOption = TargetFormat(target);
+    SetMemoryFile("progs.dat", "earlier");
+    SetMemoryFile("progs.lno", "earlier lines");
+  };
+  auto previousKept = [] {
+    EXPECT_EQ(*FindMemoryFile("progs.dat"), "earlier");
+    EXPECT_EQ(*FindMemoryFile("progs.lno"), "earlier lines");
+    EXPECT_TRUE(g_memoryHost.writtenFiles.empty());
+    EXPECT_EQ(g_memoryHost.openWrites, 0);
+  };
+
+  prepare(TargetId);
+  g_memoryHost.writeLimit = kOutputStreamChunk + 100;  // the disk fills
+  EXPECT_THROW(WriteProgs(0), FatalCompileError);
+  EXPECT_TRUE(Printed("Error while writing output progs.dat\n")) << g_memoryHost.printed;
+  EXPECT_FALSE(Printed("Compile finished"));
+  previousKept();
+
+  prepare(TargetJex);
+  g_pragmas.compressLevel = 9;  // fatal once the string table is reached
+  ExpectFatal([] { WriteProgs(0); });
+  previousKept();
+
+  // With room, the same program replaces both files and reads back.
+  prepare(TargetId);
+  ASSERT_TRUE(WriteProgs(0));
+  ProgsFile p = Written();
+  ASSERT_GT(p.strings.size(), text.size());
+  EXPECT_EQ(std::string(ProgsString(p, InternString(text.c_str()))), text);
+  EXPECT_NE(*FindMemoryFile("progs.lno"), "earlier lines");
+  EXPECT_EQ(g_memoryHost.openWrites, 0);
 }
 
 TEST_F(ProgsWriterProgram, StorageOfGlobalsArraysAndFields) {

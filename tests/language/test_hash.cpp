@@ -120,6 +120,35 @@ TEST_F(HashTest, RemoveDataAndRemoveEntryPickTheExactItem) {
   EXPECT_EQ(HashGet(&table, "frame"), nullptr);
 }
 
+// A table that reuses entries hands the unlinked ones out again, and the
+// reused entries shadow and walk back as fresh ones do; a table that does
+// not reuse leaves an unlinked entry alone (its owner may add it again).
+TEST_F(HashTest, UnlinkedEntriesAreReusedOnlyWhenTheTableAsks) {
+  HashTable table = MakeTable(1);
+  SetReusesEntries(&table);
+  HashEntry *first = TakeHashEntry(&table), *second = TakeHashEntry(&table);
+  HashAdd(&table, "self", &a, first);
+  HashAdd(&table, "self", &b, second);
+  HashRemoveData(&table, "self", &b);
+  HashRemoveData(&table, "self", &a);
+  EXPECT_EQ(HashGet(&table, "self"), nullptr);
+  EXPECT_EQ(TakeHashEntry(&table), first);  // the last one unlinked first
+  HashAdd(&table, "other", &c, first);
+  HashEntry *again = TakeHashEntry(&table);
+  EXPECT_EQ(again, second);
+  HashAdd(&table, "other", &a, again);
+  EXPECT_EQ(HashGet(&table, "other"), &a);
+  EXPECT_EQ(HashGetNext(&table, "other", &a), &c);
+  EXPECT_EQ(HashGetNext(&table, "other", &c), nullptr);
+  EXPECT_NE(TakeHashEntry(&table), first);  // none left: a fresh one
+
+  HashTable plain = MakeTable(1);
+  HashEntry *owned = TakeHashEntry(&plain);
+  HashAdd(&plain, "self", &a, owned);
+  HashRemoveData(&plain, "self", &a);
+  EXPECT_NE(TakeHashEntry(&plain), owned);
+}
+
 TEST_F(HashTest, NoCaseVariantsIgnoreAsciiCase) {
   HashTable table = MakeTable(4096);
   HashAddNoCase(&table, "PlayerPreThink", &a, NewHashEntry());

@@ -39,7 +39,7 @@ TEST_F(DeclTest, GlobalValuesAndConstants) {
   EXPECT_EQ(GlobalFloat("twice"), 1.0f);
   EXPECT_EQ(GlobalFloat("r"), 4.0f);
   EXPECT_EQ(GlobalFloat("folded"), 11.0f);
-  EXPECT_EQ(LastRunGlobal("sized")->arraySize, 3);
+  EXPECT_EQ(DefArraySize(LastRunGlobal("sized")), 3);
   const ProgsDef *v = Global("v");
   ASSERT_NE(v, nullptr);
   float z;
@@ -159,9 +159,9 @@ TEST_F(DeclTest, ArraySizes) {
       "used float some[3] = {7, 8};\n",
       {"-Kused"}))
       << Printed();
-  EXPECT_EQ(LastRunGlobal("three")->arraySize, 3);
-  EXPECT_EQ(LastRunGlobal("one")->arraySize, 1);
-  EXPECT_EQ(LastRunGlobal("two")->arraySize, 2);
+  EXPECT_EQ(DefArraySize(LastRunGlobal("three")), 3);
+  EXPECT_EQ(DefArraySize(LastRunGlobal("one")), 1);
+  EXPECT_EQ(DefArraySize(LastRunGlobal("two")), 2);
   const QccDef *some = LastRunGlobal("some");
   EXPECT_EQ(DefValue(some)[1], 0x41000000u);  // 8.0f
   EXPECT_EQ(DefValue(some)[2], 0u);

@@ -59,6 +59,46 @@ static int MemoryWriteFile(const char *name, const void *data, int length) {
   return 1;
 }
 
+// A file being written in pieces: its bytes gather until it is finished.
+struct MemoryWrite {
+  std::string name;
+  std::string data;
+};
+
+// Starts a file written in pieces.
+static void *MemoryBeginWrite(const char *name) {
+  if (!name) return nullptr;
+  ++g_memoryHost.openWrites;
+  return new MemoryWrite{name, std::string()};
+}
+
+// Appends bytes, failing past the write limit.
+static int MemoryAppendWrite(void *handle, const void *data, int length) {
+  MemoryWrite *write = static_cast<MemoryWrite *>(handle);
+  if (length < 0) return 0;
+  if (g_memoryHost.writeLimit >= 0 &&
+      int64_t(write->data.size()) + length > g_memoryHost.writeLimit)
+    return 0;
+  write->data.append(static_cast<const char *>(data), size_t(length));
+  return 1;
+}
+
+// Stores the gathered file in the map.
+static int MemoryFinishWrite(void *handle) {
+  MemoryWrite *write = static_cast<MemoryWrite *>(handle);
+  --g_memoryHost.openWrites;
+  SetMemoryFile(write->name, write->data);
+  g_memoryHost.writtenFiles.push_back(write->name);
+  delete write;
+  return 1;
+}
+
+// Drops the gathered bytes; the map keeps any previous file.
+static void MemoryAbandonWrite(void *handle) {
+  --g_memoryHost.openWrites;
+  delete static_cast<MemoryWrite *>(handle);
+}
+
 // Appends formatted text to the capture.
 static void MemoryPrint(const char *format, va_list args) {
   va_list copy;
@@ -124,6 +164,10 @@ const CompilerHost *MemoryHost() {
     table.readFile = MemoryReadFile;
     table.fileSize = MemoryFileSize;
     table.writeFile = MemoryWriteFile;
+    table.beginWrite = MemoryBeginWrite;
+    table.appendWrite = MemoryAppendWrite;
+    table.finishWrite = MemoryFinishWrite;
+    table.abandonWrite = MemoryAbandonWrite;
     table.print = MemoryPrint;
     table.fatalError = MemoryFatalError;
     table.missingFile = MemoryMissingFile;

@@ -22,6 +22,10 @@ struct MemoryHostState {
   std::vector<std::string> writtenFiles;    // names written, in order
   std::vector<std::string> unreadable;      // names whose reads fail
   int64_t clock;                            // time stamp for the next write
+  // A file written in pieces fails its append once it would grow past this
+  // many bytes (negative: never), as a full disk would.
+  int64_t writeLimit = -1;
+  int openWrites;  // files begun in pieces, not yet finished or abandoned
 };
 
 extern MemoryHostState g_memoryHost;

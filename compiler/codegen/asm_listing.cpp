@@ -23,13 +23,13 @@ const char *OperandText(const void *context, int slot, char *buffer) {
 // An operand's word offset: the distance of a jump.
 int32_t OperandNumber(const void *context, int slot) {
   const QccStatement &st = *static_cast<const QccStatement *>(context);
-  return StatementOperand(st, slot).offset;
+  return OperandOffset(st, slot);
 }
 
 // Whether an operand names a definition.
 bool OperandNamed(const void *context, int slot) {
   const QccStatement &st = *static_cast<const QccStatement *>(context);
-  return StatementOperand(st, slot).defRef != 0;
+  return OperandDefRef(StatementOperand(st, slot)) != 0;
 }
 
 // The operands of a compiled statement.

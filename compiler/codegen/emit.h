@@ -45,9 +45,12 @@ QccValue TruthTest(const QccValue &value, const char *message);
 QccStatement *EmitJumpIfTrue(const QccValue &value, bool keep);
 QccStatement *EmitJumpIfFalse(const QccValue &value, bool keep);
 
-// The operand of a jump row that holds its distance, or null for rows that
-// do not jump.
-QccOperand *JumpDistanceOperand(QccStatement *st);
+// The operand slot (0 a, 1 b, 2 c) of a jump row that holds its distance,
+// or -1 for rows that do not jump.
+int JumpDistanceSlot(int op);
+// The statement the jump at `index` lands on through its distance operand
+// `slot`.
+int32_t JumpTarget(int32_t index, int slot);
 // Sets the distance of the jump at statement `jump` so that it lands on
 // statement `target`.
 void PatchJump(int32_t jump, int32_t target);

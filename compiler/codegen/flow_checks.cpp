@@ -23,19 +23,14 @@ const char *CurrentFunctionName() {
   return f && f->name ? f->name : "";
 }
 
-// The statement a jump at `index` lands on through `operand`.
-int32_t JumpTarget(int32_t index, const QccOperand *operand) {
-  return index + operand->offset;
-}
-
 // Marks every statement of [first, end) some jump of the range lands on, and
 // the first statements of functions made inside the body.
 std::vector<bool> MarkReachedStatements(int32_t first, int32_t end) {
   std::vector<bool> reached(size_t(end - first) + 1, false);
   for (int32_t i = first; i < end; ++i) {
-    QccOperand *operand = JumpDistanceOperand(&g_program.statements[i]);
-    if (!operand) continue;
-    int32_t target = JumpTarget(i, operand);
+    int slot = JumpDistanceSlot(g_program.statements[i].op);
+    if (slot < 0) continue;
+    int32_t target = JumpTarget(i, slot);
     if (target >= first && target <= end) reached[size_t(target - first)] = true;
   }
   // Bodies nested in this one were made after its record.
@@ -86,10 +81,10 @@ bool FollowsDeadEnd(int32_t i, int32_t first, const std::vector<bool> &reached) 
 void CheckFallOffEnd(int32_t first, int32_t end, const std::vector<bool> &reached) {
   int32_t closing = g_program.statements[end - 1].op == OP_DONE ? end - 1 : end;
   for (int32_t i = first; i < end; ++i) {
-    QccOperand *operand = JumpDistanceOperand(&g_program.statements[i]);
-    if (!operand || JumpNeverTaken(g_program.statements[i])) continue;
+    int slot = JumpDistanceSlot(g_program.statements[i].op);
+    if (slot < 0 || JumpNeverTaken(g_program.statements[i])) continue;
     if (FollowsDeadEnd(i, first, reached)) continue;
-    int32_t target = JumpTarget(i, operand);
+    int32_t target = JumpTarget(i, slot);
     if (target >= closing && target <= end) {
       ReportWarning(kWarnNotAllPathsReturn,
                     "%s: not all control paths return a value",
@@ -100,17 +95,17 @@ void CheckFallOffEnd(int32_t first, int32_t end, const std::vector<bool> &reache
 }
 
 // Makes the jump of statement `index` skip over GOTOs to their target.
-void FollowGotoChain(int32_t index, QccOperand *operand) {
+void FollowGotoChain(int32_t index, int slot) {
   int32_t count = g_program.numStatements;
   bool changed = false;
   for (int steps = 0;; ++steps) {
-    int32_t target = JumpTarget(index, operand);
+    int32_t target = JumpTarget(index, slot);
     if (target < 0 || target >= count || g_program.statements[target].op != OP_GOTO) break;
     if (steps >= kMaxChainSteps) {
       ReportWarning(kWarnGeneral, "Infinate loop detected");
       break;
     }
-    operand->offset = target + g_program.statements[target].a.offset - index;
+    SetOperandOffset(&g_program.statements[index], slot, JumpTarget(target, 0) - index);
     changed = true;
   }
   if (changed) ++g_session.optres.compoundJumps;
@@ -126,7 +121,7 @@ void CheckControlPaths(int32_t first, int32_t end, bool returnsValue, LabelTest 
   if (g_program.statements[last].op == OP_DONE && last > first) --last;
   const QccStatement &final = g_program.statements[last];
   if (returnsValue && final.op != OP_RETURN &&
-      !(final.op == OP_GOTO && final.a.offset <= 0)) {
+      !(final.op == OP_GOTO && OperandOffset(final, 0) <= 0)) {
     ReportWarning(kWarnNotAllPathsReturn,
                   "%s: not all control paths return a value",
                   CurrentFunctionName());
@@ -152,16 +147,16 @@ void ShortenJumpChains(int32_t first, int32_t end) {
   int32_t count = g_program.numStatements;
   for (int32_t i = first; i < end; ++i) {
     QccStatement *st = &g_program.statements[i];
-    QccOperand *operand = JumpDistanceOperand(st);
-    if (!operand) continue;
-    FollowGotoChain(i, operand);
+    int slot = JumpDistanceSlot(st->op);
+    if (slot < 0) continue;
+    FollowGotoChain(i, slot);
     if (st->op != OP_GOTO) continue;
-    int32_t target = JumpTarget(i, operand);
+    int32_t target = JumpTarget(i, slot);
     if (target < 0 || target >= count || target == i) continue;
     const QccStatement &landing = g_program.statements[target];
     if (landing.op != OP_DONE && landing.op != OP_RETURN) continue;
     int32_t line = st->line;
-    *st = landing;
+    CopyStatementTo(i, target);  // its listed offsets and types too
     st->line = line;
     ++g_session.optres.compoundJumps;
   }

@@ -4,11 +4,11 @@
 #include "compiler/codegen/program.h"
 
 // The distance operand: a for GOTO, c for CASERANGE, b for the other
-// conditional, switch and case rows; null for rows that do not jump.
-QccOperand *JumpDistanceOperand(QccStatement *st) {
-  switch (st->op) {
+// conditional, switch and case rows; -1 for rows that do not jump.
+int JumpDistanceSlot(int op) {
+  switch (op) {
     case OP_GOTO:
-      return &st->a;
+      return 0;
     case OP_IF:
     case OP_IFNOT:
     case OP_IFS:
@@ -22,20 +22,24 @@ QccOperand *JumpDistanceOperand(QccStatement *st) {
     case OP_SWITCH_FNC:
     case OP_SWITCH_I:
     case OP_CASE:
-      return &st->b;
+      return 1;
     case OP_CASERANGE:
-      return &st->c;
+      return 2;
     default:
-      return nullptr;
+      return -1;
   }
+}
+
+// The statement a jump lands on.
+int32_t JumpTarget(int32_t index, int slot) {
+  return index + OperandOffset(g_program.statements[index], slot);
 }
 
 // Sets the distance of the jump at `jump` so that it lands on `target`.
 void PatchJump(int32_t jump, int32_t target) {
   if (jump <= 0 || jump >= g_program.numStatements) return;
-  QccOperand *operand = JumpDistanceOperand(&g_program.statements[jump]);
-  if (!operand) return;
   QccStatement *st = &g_program.statements[jump];
-  int slot = operand == &st->a ? 0 : operand == &st->b ? 1 : 2;
+  int slot = JumpDistanceSlot(st->op);
+  if (slot < 0) return;
   PackOperandAt(st, slot, QccValue{nullptr, target - jump, nullptr});
 }

@@ -31,10 +31,10 @@ const QccDef *RootOf(const QccDef *d) { return DefRoot(d) ? DefRoot(d) : d; }
 
 // True when the operand, read or written as `type`, covers a word of the
 // target range.
-bool Names(const QccOperand &v, const QccType *type, const ScanTarget &t) {
-  const QccDef *def = OperandDef(v);
+bool Names(const QccStatement &st, int slot, const QccType *type, const ScanTarget &t) {
+  const QccDef *def = OperandDef(StatementOperand(st, slot));
   if (!def || !type || RootOf(def) != t.local) return false;
-  int64_t word = int64_t(def->offset) - int64_t(t.local->offset) + v.offset;
+  int64_t word = int64_t(def->offset) - int64_t(t.local->offset) + OperandOffset(st, slot);
   int64_t size = type->size ? type->size : 1;
   return word < int64_t(t.high) && word + size > int64_t(t.low);
 }
@@ -57,8 +57,8 @@ int32_t ScanBranches(int32_t i, int32_t target, int32_t to, const ScanTarget &t,
   int32_t elseGoto = target - 1;
   if (g_program.statements[i].op != OP_GOTO && elseGoto > i &&
       g_program.statements[elseGoto].op == OP_GOTO &&
-      g_program.statements[elseGoto].a.offset > 0) {
-    int32_t after = elseGoto + g_program.statements[elseGoto].a.offset;
+      JumpTarget(elseGoto, 0) > elseGoto) {
+    int32_t after = JumpTarget(elseGoto, 0);
     int32_t first = ScanRange(i + 1, elseGoto, t, depth + 1);
     if (first > 0) return first;
     int32_t second = ScanRange(target, after < to ? after : to, t, depth + 1);
@@ -80,21 +80,23 @@ int32_t ScanRange(int32_t from, int32_t to, const ScanTarget &t, int depth) {
     QccStatement *st = &g_program.statements[i];
     int op = st->op;
     if (op == OP_RETURN || op == OP_DONE)
-      return op == OP_RETURN && Names(st->a, OpcodeTypeA(op), t) ? i : kFlowNotRead;
-    if (op == OP_GLOBALADDRESS && st->a.defRef && RootOf(OperandDef(st->a)) == t.local) return kFlowWritten;
-    if (Names(st->a, OpcodeTypeA(op), t)) return i;
-    if (QccOperand *distance = JumpDistanceOperand(st)) {
-      if (distance->offset <= 0) return kFlowNotRead;
-      if (Names(st->b, OpcodeTypeB(op), t) || Names(st->c, OpcodeTypeC(op), t)) return i;
+      return op == OP_RETURN && Names(*st, 0, OpcodeTypeA(op), t) ? i : kFlowNotRead;
+    if (op == OP_GLOBALADDRESS && OperandDef(st->a) && RootOf(OperandDef(st->a)) == t.local)
+      return kFlowWritten;
+    if (Names(*st, 0, OpcodeTypeA(op), t)) return i;
+    if (int slot = JumpDistanceSlot(op); slot >= 0) {
+      int32_t target = JumpTarget(i, slot);
+      if (target <= i) return kFlowNotRead;
+      if (Names(*st, 1, OpcodeTypeB(op), t) || Names(*st, 2, OpcodeTypeC(op), t)) return i;
       int32_t resume = to;
-      int32_t result = ScanBranches(i, i + distance->offset, to, t, depth, &resume);
+      int32_t result = ScanBranches(i, target, to, t, depth, &resume);
       if (result != kFlowNothingFound) return result;
       if (resume >= to) return kFlowNothingFound;
       i = resume - 1;
       continue;
     }
-    if (Names(st->b, OpcodeTypeB(op), t)) return StoresIntoB(op) ? kFlowWritten : i;
-    if (Names(st->c, OpcodeTypeC(op), t)) return OpcodeWritesC(op) ? kFlowWritten : i;
+    if (Names(*st, 1, OpcodeTypeB(op), t)) return StoresIntoB(op) ? kFlowWritten : i;
+    if (Names(*st, 2, OpcodeTypeC(op), t)) return OpcodeWritesC(op) ? kFlowWritten : i;
   }
   return kFlowNothingFound;
 }

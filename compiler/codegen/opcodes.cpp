@@ -114,10 +114,7 @@ static QccStatement *AppendStatement(int op, const QccValue &a,
   QccStatement *statement = &g_program.statements[count];
   g_program.numStatements = count + 1;
   statement->op = uint16_t(op);
-  statement->typeKinds = 0;
-  PackOperandAt(statement, 0, a);
-  PackOperandAt(statement, 1, b);
-  PackOperandAt(statement, 2, c);
+  PackStatementOperands(statement, a, b, c);
   statement->line = g_lexer.previousTokenLine;
   return statement;
 }

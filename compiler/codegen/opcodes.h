@@ -335,12 +335,18 @@ enum Opcode : int32_t {
 
 extern const OpcodeInfo g_opcodes[kOpcodeCount];
 
-// An operand as a statement stores it: the definition as a compile-hunk
-// reference (0 for none; see HunkRef) and the word offset. Its type is not
-// stored: the statement says where it comes from (see OperandTypeKind).
+// An operand as a statement stores it: one word. Its type is not stored:
+// the statement says where it comes from (see OperandTypeKind).
+//   bit 0 set: a definition, by its compile-hunk reference (bits 5-31; see
+//     HunkRef, which the hunk's 512 MiB keep below 2^27), and a word
+//     offset of 0 to 14 inside it (bits 1-4); offset code 15 means the
+//     offset is kept in a side table per statement and operand (a
+//     negative or larger offset), and so is a value beyond 30 bits, as
+//     code 15 with no definition.
+//   bit 0 clear: no definition and a signed value (bits 1-31): a jump
+//     distance, a number the instruction takes, or nothing (the word 0).
 struct QccOperand {
-  uint32_t defRef;
-  int32_t offset;
+  uint32_t word;
 };
 
 // Where a stored operand's type comes from: none, the definition's own
@@ -353,7 +359,7 @@ enum OperandTypeKind : uint16_t {
   kOperandTypeListed = 3
 };
 
-// One emitted instruction: 32 bytes, the largest table of a big program.
+// One emitted instruction: 20 bytes, the largest table of a big program.
 struct QccStatement {
   uint16_t op;         // row number
   uint16_t typeKinds;  // two bits an operand (a, b, c): an OperandTypeKind
@@ -370,10 +376,6 @@ struct UnpackedStatement {
 };
 UnpackedStatement UnpackStatement(const QccStatement &st);
 
-// The definition of a stored operand, or null.
-inline QccDef *OperandDef(const QccOperand &operand) {
-  return static_cast<QccDef *>(HunkRecord(operand.defRef));
-}
 // Operand `slot` (0 a, 1 b, 2 c) of a statement.
 inline QccOperand &StatementOperand(QccStatement &st, int slot) {
   return slot == 0 ? st.a : slot == 1 ? st.b : st.c;
@@ -381,9 +383,45 @@ inline QccOperand &StatementOperand(QccStatement &st, int slot) {
 inline const QccOperand &StatementOperand(const QccStatement &st, int slot) {
   return slot == 0 ? st.a : slot == 1 ? st.b : st.c;
 }
+// The offset code of a definition operand whose offset is listed.
+constexpr uint32_t kListedOffsetCode = 15;
+// True when a stored operand keeps its offset or value in the side table.
+inline bool OperandIsListed(const QccOperand &operand) {
+  return (operand.word & 0x1f) == (kListedOffsetCode << 1 | 1);
+}
+// The compile-hunk reference of a stored operand's definition, 0 for none.
+inline uint32_t OperandDefRef(const QccOperand &operand) {
+  const uint32_t w = operand.word;
+  return (w & 1) ? w >> 5 : 0;
+}
+// The definition of a stored operand, or null.
+inline QccDef *OperandDef(const QccOperand &operand) {
+  return static_cast<QccDef *>(HunkRecord(OperandDefRef(operand)));
+}
+// The offset or value of an operand kept in the side table.
+int32_t ListedOperandOffset(const QccStatement &st, int slot);
+// The word offset of operand `slot` inside its definition, or its value
+// when it names none (a jump distance, a number).
+inline int32_t OperandOffset(const QccStatement &st, int slot) {
+  const uint32_t w = StatementOperand(st, slot).word;
+  if (!(w & 1)) return int32_t(w) >> 1;
+  const uint32_t code = (w >> 1) & 15;
+  return code != kListedOffsetCode ? int32_t(code) : ListedOperandOffset(st, slot);
+}
+// True when two stored operands name the same definition and offset.
+bool SameStoredOperand(const QccStatement &x, const QccStatement &y, int slot);
+// Sets the offset or value of operand `slot`, keeping its definition and
+// type.
+void SetOperandOffset(QccStatement *st, int slot, int32_t offset);
+// Makes operand `slot` name `def`, keeping its offset and where its type
+// comes from (so not for operands typed by their definition).
+void SetOperandDef(QccStatement *st, int slot, const QccDef *def);
 // Stores `value` as operand `slot` of a statement of the program, whose
 // row must already be set.
 void PackOperandAt(QccStatement *st, int slot, const QccValue &value);
+// Stores all three operands of a statement whose row is set.
+void PackStatementOperands(QccStatement *st, const QccValue &a, const QccValue &b,
+                           const QccValue &c);
 // The value of operand `slot` of a statement of the program.
 QccValue UnpackOperandAt(const QccStatement &st, int slot);
 // Changes a statement's row, keeping the types of its operands.

@@ -1,6 +1,8 @@
-// Packing statement operands: the type of an operand is derived from its
-// definition or from the instruction row where it can be, and only the
-// rest are kept in a side table keyed by statement and operand.
+// Packing statement operands into one word each: a definition with a small
+// offset or a plain value is held in the word; the few operands that fit
+// neither keep their offset in a side table, and so do the types that
+// neither the definition nor the instruction row gives. Both side tables
+// are keyed by statement and operand.
 #include <algorithm>
 #include <vector>
 
@@ -17,9 +19,24 @@ struct ListedType {
   uint32_t typeRef;
 };
 
-// Listed types sorted by key: statements are appended in order, so entries
+// An offset or value the operand's word cannot hold: a negative or large
+// offset inside a definition, or a value beyond 30 bits.
+struct ListedOffset {
+  uint32_t key;
+  int32_t offset;
+};
+
+// Both tables sorted by key: statements are appended in order, so entries
 // almost always go at the end; 8 bytes each.
 std::vector<ListedType> s_listedTypes;
+std::vector<ListedOffset> s_listedOffsets;
+
+// What the operand's word holds directly: a definition with an offset
+// below kListedOffsetCode, or a value in [kWordValueMin, kWordValueMax].
+constexpr int32_t kWordValueMin = -(1 << 30);
+constexpr int32_t kWordValueMax = (1 << 30) - 1;
+// References stop below this (2^26 + 1 for the hunk's 512 MiB).
+constexpr uint32_t kWordRefLimit = 1u << 27;
 
 // The side-table key of an operand.
 uint32_t ListedKey(const QccStatement &st, int slot) {
@@ -32,10 +49,11 @@ QccType *RowType(int op, int slot) {
   return slot == 0 ? OpcodeTypeA(op) : slot == 1 ? OpcodeTypeB(op) : OpcodeTypeC(op);
 }
 
-// True when a definition's type never changes once statements name it:
+// True when a definition's type never changes once statements name it (a
+// definition, not null):
 // temporaries and return-value holders are retyped or replaced later.
 bool DefTypeIsStable(const QccDef *def) {
-  return def && !IsTemp(def) && !IsReturnHolder(def);
+  return !IsTemp(def) && !IsReturnHolder(def);
 }
 
 // The type kind of operand `slot`.
@@ -49,44 +67,114 @@ void SetKindAt(QccStatement *st, int slot, int kind) {
                            (unsigned(kind) << (2 * slot)));
 }
 
-// The first entry whose key is not below `key`.
-std::vector<ListedType>::iterator FindListed(uint32_t key) {
-  if (!s_listedTypes.empty() && s_listedTypes.back().key < key) return s_listedTypes.end();
-  return std::lower_bound(s_listedTypes.begin(), s_listedTypes.end(), key,
-                          [](const ListedType &e, uint32_t k) { return e.key < k; });
+// The first entry of a side table whose key is not below `key`.
+template <typename Entry>
+typename std::vector<Entry>::iterator FindListed(std::vector<Entry> &table, uint32_t key) {
+  if (!table.empty() && table.back().key < key) return table.end();
+  return std::lower_bound(table.begin(), table.end(), key,
+                          [](const Entry &e, uint32_t k) { return e.key < k; });
+}
+
+// The entry of a side table with `key`, or null.
+template <typename Entry>
+Entry *ListedEntry(std::vector<Entry> &table, uint32_t key) {
+  auto it = FindListed(table, key);
+  return it != table.end() && it->key == key ? &*it : nullptr;
 }
 
 // Keeps `type` for the operand with `key`.
 void ListType(uint32_t key, QccType *type) {
-  auto it = FindListed(key);
+  auto it = FindListed(s_listedTypes, key);
   if (it != s_listedTypes.end() && it->key == key)
     it->typeRef = HunkRef(type);
   else
     s_listedTypes.insert(it, ListedType{key, HunkRef(type)});
 }
 
+// Keeps `offset` for the operand with `key`.
+void ListOffset(uint32_t key, int32_t offset) {
+  auto it = FindListed(s_listedOffsets, key);
+  if (it != s_listedOffsets.end() && it->key == key)
+    it->offset = offset;
+  else
+    s_listedOffsets.insert(it, ListedOffset{key, offset});
+}
+
+// Drops the listed offset of the operand with `key`.
+void ForgetOffset(uint32_t key) {
+  auto it = FindListed(s_listedOffsets, key);
+  if (it != s_listedOffsets.end() && it->key == key) s_listedOffsets.erase(it);
+}
+
+// Stores a definition reference and an offset the word cannot hold as
+// operand `slot`, the offset listed.
+[[gnu::noinline]] void StoreListedOperand(QccStatement *st, int slot, uint32_t ref,
+                                          int32_t offset) {
+  if (ref >= kWordRefLimit) ReportRecordOutsideHunk();
+  StatementOperand(*st, slot).word = ref << 5 | kListedOffsetCode << 1 | 1;
+  ListOffset(ListedKey(*st, slot), offset);
+}
+
+// Drops the listed offset of operand `slot`, which is being replaced.
+[[gnu::noinline]] void ForgetListedOperand(const QccStatement &st, int slot) {
+  ForgetOffset(ListedKey(st, slot));
+}
+
+// Stores a definition reference (0 for none) and an offset as operand
+// `slot`, listing the offset when the word cannot hold it and dropping a
+// listed offset the operand no longer needs.
+inline void StoreOperand(QccStatement *st, int slot, uint32_t ref, int32_t offset) {
+  QccOperand &operand = StatementOperand(*st, slot);
+  if (OperandIsListed(operand)) [[unlikely]]
+    ForgetListedOperand(*st, slot);
+  if (ref) {
+    if (uint32_t(offset) < kListedOffsetCode && ref < kWordRefLimit) {
+      operand.word = ref << 5 | uint32_t(offset) << 1 | 1;
+      return;
+    }
+  } else if (offset >= kWordValueMin && offset <= kWordValueMax) {
+    operand.word = uint32_t(offset) << 1;
+    return;
+  }
+  StoreListedOperand(st, slot, ref, offset);
+}
+
+}  // namespace
+
+namespace {
+
+// Stores a value's definition and offset as operand `slot` and returns
+// where its type comes from, listing the type when neither the definition
+// nor the row gives it.
+inline int PackOperandWord(QccStatement *st, int slot, const QccValue &value) {
+  const QccDef *def = value.def;
+  StoreOperand(st, slot, HunkRef(def), value.offset);
+  if (!value.type) return kOperandTypeNone;
+  if (def && value.type == def->type && DefTypeIsStable(def)) return kOperandTypeOfDef;
+  if (value.type == RowType(st->op, slot)) return kOperandTypeOfRow;
+  ListType(ListedKey(*st, slot), value.type);
+  return kOperandTypeListed;
+}
+
 }  // namespace
 
 // Stores a value as operand `slot`, choosing where its type comes from.
 void PackOperandAt(QccStatement *st, int slot, const QccValue &value) {
-  QccOperand &operand = StatementOperand(*st, slot);
-  operand.defRef = HunkRef(value.def);
-  operand.offset = value.offset;
-  int kind = kOperandTypeListed;
-  if (!value.type)
-    kind = kOperandTypeNone;
-  else if (DefTypeIsStable(value.def) && value.type == value.def->type)
-    kind = kOperandTypeOfDef;
-  else if (value.type == RowType(st->op, slot))
-    kind = kOperandTypeOfRow;
-  SetKindAt(st, slot, kind);
-  if (kind == kOperandTypeListed) ListType(ListedKey(*st, slot), value.type);
+  SetKindAt(st, slot, PackOperandWord(st, slot, value));
+}
+
+// Stores all three operands of a statement whose row is set.
+void PackStatementOperands(QccStatement *st, const QccValue &a, const QccValue &b,
+                           const QccValue &c) {
+  const int kindA = PackOperandWord(st, 0, a);
+  const int kindB = PackOperandWord(st, 1, b);
+  const int kindC = PackOperandWord(st, 2, c);
+  st->typeKinds = uint16_t(kindA | kindB << 2 | kindC << 4);
 }
 
 // The value of operand `slot`, its type derived or looked up.
 QccValue UnpackOperandAt(const QccStatement &st, int slot) {
-  const QccOperand &operand = StatementOperand(st, slot);
-  QccValue value{OperandDef(operand), operand.offset, nullptr};
+  QccValue value{OperandDef(StatementOperand(st, slot)), OperandOffset(st, slot), nullptr};
   switch (KindAt(st, slot)) {
     case kOperandTypeOfDef:
       value.type = value.def->type;
@@ -96,9 +184,8 @@ QccValue UnpackOperandAt(const QccStatement &st, int slot) {
       break;
     case kOperandTypeListed: {
       const uint32_t key = ListedKey(st, slot);
-      auto it = FindListed(key);
-      if (it != s_listedTypes.end() && it->key == key)
-        value.type = static_cast<QccType *>(HunkRecord(it->typeRef));
+      if (const ListedType *entry = ListedEntry(s_listedTypes, key))
+        value.type = static_cast<QccType *>(HunkRecord(entry->typeRef));
       break;
     }
     default:
@@ -136,7 +223,8 @@ void KeepOperandTypes(const QccDef *def, QccType *type) {
   for (int32_t i = 0; i < g_program.numStatements; i++) {
     QccStatement &st = g_program.statements[i];
     for (int slot = 0; slot < 3; slot++) {
-      if (StatementOperand(st, slot).defRef != ref || KindAt(st, slot) != kOperandTypeOfDef)
+      if (OperandDefRef(StatementOperand(st, slot)) != ref ||
+          KindAt(st, slot) != kOperandTypeOfDef)
         continue;
       SetKindAt(&st, slot, kOperandTypeListed);
       ListType(ListedKey(st, slot), type);
@@ -148,10 +236,37 @@ void KeepOperandTypes(const QccDef *def, QccType *type) {
 void ResetOperandTypes() {
   s_listedTypes.clear();
   s_listedTypes.shrink_to_fit();
+  s_listedOffsets.clear();
+  s_listedOffsets.shrink_to_fit();
 }
 
 // A statement with its operands unpacked.
 UnpackedStatement UnpackStatement(const QccStatement &st) {
   return UnpackedStatement{st.op, UnpackOperandAt(st, 0), UnpackOperandAt(st, 1),
                            UnpackOperandAt(st, 2), st.line};
+}
+
+// The listed offset of operand `slot`; 0 when none is kept (not reached
+// for a statement stored through these functions).
+int32_t ListedOperandOffset(const QccStatement &st, int slot) {
+  const ListedOffset *entry = ListedEntry(s_listedOffsets, ListedKey(st, slot));
+  return entry ? entry->offset : 0;
+}
+
+// True when operand `slot` of both statements names the same definition
+// and offset.
+bool SameStoredOperand(const QccStatement &x, const QccStatement &y, int slot) {
+  const QccOperand &p = StatementOperand(x, slot), &q = StatementOperand(y, slot);
+  if (!OperandIsListed(p) && !OperandIsListed(q)) return p.word == q.word;
+  return OperandDefRef(p) == OperandDefRef(q) && OperandOffset(x, slot) == OperandOffset(y, slot);
+}
+
+// Sets the offset or value of operand `slot`, keeping its definition.
+void SetOperandOffset(QccStatement *st, int slot, int32_t offset) {
+  StoreOperand(st, slot, OperandDefRef(StatementOperand(*st, slot)), offset);
+}
+
+// Makes operand `slot` name `def`, keeping its offset.
+void SetOperandDef(QccStatement *st, int slot, const QccDef *def) {
+  StoreOperand(st, slot, HunkRef(def), OperandOffset(*st, slot));
 }

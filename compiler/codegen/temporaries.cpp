@@ -163,17 +163,17 @@ static TempSlot *LockedSlotOf(const QccOperand &operand) {
   return slot->locked ? slot : nullptr;
 }
 
-// Calls `visit` for every operand of statements [first, end) that the
-// instruction row gives a type.
+// Calls `visit` with the statement and slot of every operand of statements
+// [first, end) that the instruction row gives a type.
 template <typename Visit>
 static void ForEachTypedOperand(int32_t first, int32_t end, Visit visit) {
   for (int32_t i = first; i < end; i++) {
     QccStatement &st = g_program.statements[i];
     if (st.op < 0 || st.op >= kOpcodeCount) continue;
     const OpcodeInfo &row = g_opcodes[st.op];
-    if (row.kindA != OperandNone) visit(st.a);
-    if (row.kindB != OperandNone) visit(st.b);
-    if (row.kindC != OperandNone) visit(st.c);
+    if (row.kindA != OperandNone) visit(st, 0);
+    if (row.kindB != OperandNone) visit(st, 1);
+    if (row.kindC != OperandNone) visit(st, 2);
   }
 }
 
@@ -205,8 +205,8 @@ void ResolveLockedTemps(int32_t firstStatement, int32_t endStatement) {
   if (endStatement > g_program.numStatements)
     endStatement = g_program.numStatements;
   if (g_temps.lockedCount > 0) {
-    ForEachTypedOperand(firstStatement, endStatement, [](QccOperand &operand) {
-      if (TempSlot *slot = LockedSlotOf(operand)) slot->used = true;
+    ForEachTypedOperand(firstStatement, endStatement, [](QccStatement &st, int at) {
+      if (TempSlot *slot = LockedSlotOf(StatementOperand(st, at))) slot->used = true;
     });
     qsort(g_temps.locked, size_t(g_temps.lockedCount), sizeof(int32_t),
           CompareIndices);
@@ -216,9 +216,9 @@ void ResolveLockedTemps(int32_t firstStatement, int32_t endStatement) {
       slot->lockedLocal = MakeLockedLocal(slot->index, int32_t(slot->size));
       g_temps.lockedWords += int32_t(slot->size);
     }
-    ForEachTypedOperand(firstStatement, endStatement, [](QccOperand &operand) {
-      if (TempSlot *slot = LockedSlotOf(operand))
-        if (slot->lockedLocal) operand.defRef = HunkRef(slot->lockedLocal);
+    ForEachTypedOperand(firstStatement, endStatement, [](QccStatement &st, int at) {
+      if (TempSlot *slot = LockedSlotOf(StatementOperand(st, at)))
+        if (slot->lockedLocal) SetOperandDef(&st, at, slot->lockedLocal);
     });
   }
   for (int32_t i = 0; i < g_temps.savedCount; i++) {
@@ -285,9 +285,6 @@ QccDef *ReturnGlobal() {
   return g_temps.returnGlobal;
 }
 
-// True when the definition is a return-value holder's.
-bool IsReturnHolder(const QccDef *def) { return def && def->returnHolder; }
-
 // A holder for what the last call left in the return global.
 QccValue NewReturnHolder(const QccValue &value, QccType *type) {
   QccDef *returnGlobal = ReturnGlobal();
@@ -320,12 +317,11 @@ static void SaveHolder(ReturnHolder *h) {
   QccType *type = def->type;
   if (!type || type->kind == kTypeVariant) type = type_vector;
   QccValue temp = NewTemp(type);
-  const uint32_t ref = HunkRef(def), sourceRef = HunkRef(source);
+  const uint32_t ref = HunkRef(def);
   for (int32_t i = h->createdAt; i < g_program.numStatements; i++) {
     QccStatement &st = g_program.statements[i];
-    if (st.a.defRef == ref) st.a.defRef = sourceRef;
-    if (st.b.defRef == ref) st.b.defRef = sourceRef;
-    if (st.c.defRef == ref) st.c.defRef = sourceRef;
+    for (int slot = 0; slot < 3; slot++)
+      if (OperandDefRef(StatementOperand(st, slot)) == ref) SetOperandDef(&st, slot, source);
   }
   // The holder's outstanding references now count on the temporary.
   temp.def->refCount += def->refCount;

@@ -173,7 +173,7 @@ void ResetTemps();
 // The definition of the return global ("return", global offset 1).
 QccDef *ReturnGlobal();
 // True when the definition is a return-value holder.
-bool IsReturnHolder(const QccDef *def);
+inline bool IsReturnHolder(const QccDef *def) { return def && def->returnHolder; }
 // A holder for the return global's current content; releases `value`.
 QccValue NewReturnHolder(const QccValue &value, QccType *type);
 // Saves the pending holders that stand for `def` (all when null) before the

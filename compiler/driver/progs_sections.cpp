@@ -75,10 +75,10 @@ const char *SectionString(const ProgsSections &s, int32_t offset) {
   return s.strings + offset;
 }
 
-// The global offset an operand stands for.
-inline uint32_t OperandOffset(const QccOperand &operand) {
-  const QccDef *def = OperandDef(operand);
-  return (def ? def->offset : 0u) + uint32_t(operand.offset);
+// The global offset operand `slot` of a statement stands for.
+inline uint32_t OperandGlobal(const QccStatement &st, int slot) {
+  const QccDef *def = OperandDef(StatementOperand(st, slot));
+  return (def ? def->offset : 0u) + uint32_t(OperandOffset(st, slot));
 }
 
 // Statement record `index`: from the table, or made from the compiler's
@@ -87,8 +87,8 @@ inline ProgsStatement StatementRecord(const ProgsSections &s, int32_t index) {
   if (!s.compiledStatements) return s.statements[index];
   const QccStatement &st = s.compiledStatements[index];
   if (index == 0) return ProgsStatement{0, 0, 0, 0, st.line};
-  return ProgsStatement{uint32_t(st.op), OperandOffset(st.a),
-                        OperandOffset(st.b), OperandOffset(st.c), st.line};
+  return ProgsStatement{uint32_t(st.op), OperandGlobal(st, 0),
+                        OperandGlobal(st, 1), OperandGlobal(st, 2), st.line};
 }
 
 // The opcode as written: the Hexen II targets number their calls CALL1..8.

@@ -136,8 +136,9 @@ void ResolveGotos() {
       ParseError(kErrorBadGoto, "Goto statement with no matching label \"%s\"",
                  jump.name);
     }
-    QccOperand *operand = JumpDistanceOperand(&g_program.statements[jump.statement]);
-    operand->offset += label->statement - jump.statement;
+    QccStatement *st = &g_program.statements[jump.statement];
+    int slot = JumpDistanceSlot(st->op);
+    SetOperandOffset(st, slot, OperandOffset(*st, slot) + label->statement - jump.statement);
   }
   g_parser.gotoCount = 0;
 }
@@ -147,9 +148,9 @@ void ResolveGotos() {
 bool JumpLandsAtEnd(int32_t first) {
   int32_t end = g_program.numStatements;
   for (int32_t i = first; i < end; ++i) {
-    QccStatement &st = g_program.statements[i];
-    if (const QccOperand *operand = JumpDistanceOperand(&st)) {
-      if (i + operand->offset != end) continue;
+    int slot = JumpDistanceSlot(g_program.statements[i].op);
+    if (slot >= 0) {
+      if (JumpTarget(i, slot) != end) continue;
       if (i > first) {
         int before = g_program.statements[i - 1].op;
         if (before == OP_RETURN || before == OP_DONE) continue;

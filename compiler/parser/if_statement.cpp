@@ -15,18 +15,13 @@
 
 namespace {
 
-// True when two operands name the same thing.
-bool SameOperandValue(const QccOperand &a, const QccOperand &b) {
-  return a.defRef == b.defRef && a.offset == b.offset;
-}
-
 // True when the statements [a, a + n) and [b, b + n) are equal.
 bool SameCode(int32_t a, int32_t b, int32_t n) {
   for (int32_t i = 0; i < n; ++i) {
     const QccStatement &x = g_program.statements[a + i];
     const QccStatement &y = g_program.statements[b + i];
-    if (x.op != y.op || !SameOperandValue(x.a, y.a) ||
-        !SameOperandValue(x.b, y.b) || !SameOperandValue(x.c, y.c))
+    if (x.op != y.op || !SameStoredOperand(x, y, 0) ||
+        !SameStoredOperand(x, y, 1) || !SameStoredOperand(x, y, 2))
       return false;
   }
   return true;

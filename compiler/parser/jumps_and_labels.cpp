@@ -66,8 +66,8 @@ bool IsJumpTargetHere(int32_t position) {
   if (g_defs.currentFunction && g_defs.currentFunction->firstStatement > 0)
     first = g_defs.currentFunction->firstStatement;
   for (int32_t i = first; i < g_program.numStatements; ++i) {
-    QccOperand *operand = JumpDistanceOperand(&g_program.statements[i]);
-    if (operand && i + operand->offset == position) return true;
+    int slot = JumpDistanceSlot(g_program.statements[i].op);
+    if (slot >= 0 && JumpTarget(i, slot) == position) return true;
   }
   return false;
 }

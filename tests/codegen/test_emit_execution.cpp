@@ -172,7 +172,7 @@ TEST_F(EmitExecutionTest, FloatConditionOfNegativeZero) {
     QccStatement *jump = EmitJumpIfFalse(FloatVar("x", -0.0f), false);
     int32_t jumpIndex = int32_t(jump - g_program.statements);
     EmitOperation(OP_STORE_F, FloatImmediate(2), r, kEmitKeepB | kEmitNoResult);
-    jump->b.offset = g_program.numStatements - jumpIndex;
+    SetOperandOffset(jump, 1, g_program.numStatements - jumpIndex);
     EmittedProgram program;
     uint32_t at = program.Offset(r);
     QcvmTestRun run;

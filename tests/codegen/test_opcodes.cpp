@@ -161,8 +161,8 @@ TEST_F(OpcodesTest, EmitStatementAppendsAndReturnsTheStatement) {
       EmitStatement(OP_GOTO, QccValue{nullptr, 5, nullptr}, NoValue(),
                     NoValue());
   EXPECT_EQ(jump, &g_program.statements[2]);
-  jump->a.offset = -1;  // patched later by the caller
-  EXPECT_EQ(g_program.statements[2].a.offset, -1);
+  SetOperandOffset(jump, 0, -1);  // patched later by the caller
+  EXPECT_EQ(OperandOffset(g_program.statements[2], 0), -1);
 }
 
 // A row the target does not accept is parse error 87 naming operator and

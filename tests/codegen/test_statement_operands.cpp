@@ -1,6 +1,12 @@
 // Stored statement operands: the type read back is the type emitted, whether
 // it comes from the definition, the row or the side table, and stays so
-// when definitions are retyped and statements are changed or moved.
+// when definitions are retyped and statements are changed or moved; the
+// definition and offset read back too, whether the operand's word holds
+// them or the offset is listed, also after statements are rewritten.
+#include <climits>
+
+#include "compiler/codegen/emit.h"
+#include "compiler/codegen/flow_checks.h"
 #include "tests/codegen/opcodes_test_setup.h"
 
 namespace {
@@ -86,6 +92,100 @@ TEST_F(StatementOperandsTest, ChangesToStatementsKeepOperandTypes) {
   KeepOperandTypes(f, narrow);
   f->type = type_float;  // stands in for the widened function type
   ExpectOperand(4, 0, QccValue{f, 0, narrow});
+}
+
+// Offsets around the word's limits read back exactly: a definition's
+// offset of 0 to 14 is held in the word, 15 and above or below 0 listed;
+// a plain value (a jump distance, a number) is held within 30 bits.
+TEST_F(StatementOperandsTest, OffsetsAndValuesReadBackAtTheWordLimits) {
+  const int32_t defOffsets[] = {0, 1, 14, 15, 16, 1000, -1, INT32_MIN};
+  const int32_t values[] = {0,         1,           -1,        (1 << 30) - 1, -(1 << 30),
+                            1 << 30,   -(1 << 30) - 1, INT32_MAX, INT32_MIN};
+  std::vector<QccValue> emitted;
+  for (int32_t offset : defOffsets) emitted.push_back(QccValue{vec_, offset, type_float});
+  for (int32_t value : values) emitted.push_back(QccValue{nullptr, value, nullptr});
+  // Each value in turn in every slot, beside two others, so listed
+  // operands sit next to words of the same statement.
+  const int32_t first = g_program.numStatements;
+  const size_t n = emitted.size();
+  for (size_t i = 0; i < n; i++)
+    EmitStatementUnchecked(OP_ADD_F, emitted[i], emitted[(i + 1) % n], emitted[(i + 2) % n], true);
+  for (size_t i = 0; i < n; i++) {
+    const QccStatement &st = g_program.statements[first + int32_t(i)];
+    for (int slot = 0; slot < 3; slot++) {
+      const QccValue &value = emitted[(i + size_t(slot)) % n];
+      ExpectOperand(first + int32_t(i), slot, value);
+      EXPECT_EQ(OperandDef(StatementOperand(st, slot)), value.def);
+      EXPECT_EQ(OperandOffset(st, slot), value.offset) << "statement " << i << " slot " << slot;
+    }
+  }
+}
+
+// A statement rewritten in place reads back what was last stored, as
+// operands move between the word and the side table: jump patching, an
+// offset set, a definition replaced, a statement copied over another and
+// one emitted again where a statement was taken back.
+TEST_F(StatementOperandsTest, RewritesAcrossTheWordLimitReadBackLastStored) {
+  QccDef *other = MakeDef(type_vector, "w", nullptr, 0, nullptr, 0, true, 0);
+  const int32_t jump = g_program.numStatements;
+  EmitStatementUnchecked(OP_IFNOT, ValueOf(global_), QccValue{nullptr, 2, nullptr}, NoValue(), true);
+  const int32_t far = 1 << 30;
+  for (int32_t target : {jump + far, jump - 3, jump - far - 5, jump + 7}) {
+    PatchJump(jump, target);
+    EXPECT_EQ(JumpTarget(jump, 1), target);
+    ExpectOperand(jump, 0, ValueOf(global_));
+  }
+
+  const int32_t store = g_program.numStatements;
+  EmitStatementUnchecked(OP_STORE_F, QccValue{vec_, 3, type_float}, QccValue{vec_, 40, type_float},
+                         NoValue(), true);
+  QccStatement *st = &g_program.statements[store];
+  SetOperandOffset(st, 0, 20);   // word to listed
+  SetOperandOffset(st, 1, 2);    // listed to word
+  SetOperandDef(st, 0, other);   // the listed offset stays
+  ExpectOperand(store, 0, QccValue{other, 20, type_float});
+  ExpectOperand(store, 1, QccValue{vec_, 2, type_float});
+  SetOperandOffset(st, 0, 1);
+  ExpectOperand(store, 0, QccValue{other, 1, type_float});
+
+  // Copies in both directions between a listed and a held operand.
+  const int32_t wide = g_program.numStatements;
+  EmitStatementUnchecked(OP_STORE_F, QccValue{vec_, 33, type_float}, QccValue{other, 1000, type_float},
+                         NoValue(), true);
+  CopyStatementTo(store, wide);
+  ExpectOperand(store, 0, QccValue{vec_, 33, type_float});
+  ExpectOperand(store, 1, QccValue{other, 1000, type_float});
+  EXPECT_TRUE(SameStoredOperand(g_program.statements[store], g_program.statements[wide], 1));
+  SetOperandOffset(&g_program.statements[wide], 1, 1001);
+  EXPECT_FALSE(SameStoredOperand(g_program.statements[store], g_program.statements[wide], 1));
+  EmitStatementUnchecked(OP_STORE_F, ValueOf(global_), QccValue{other, 4, type_float}, NoValue(), true);
+  CopyStatementTo(wide, wide + 1);
+  ExpectOperand(wide, 1, QccValue{other, 4, type_float});
+
+  // Taken back and emitted again: the earlier listed offset is not read,
+  // and a listed one stored again replaces it.
+  g_program.numStatements = store;
+  EmitStatementUnchecked(OP_STORE_F, QccValue{vec_, 5, type_float}, ValueOf(global_), NoValue(), true);
+  ExpectOperand(store, 0, QccValue{vec_, 5, type_float});
+  ExpectOperand(store, 1, ValueOf(global_));
+  SetOperandOffset(&g_program.statements[store], 1, 77);
+  ExpectOperand(store, 1, QccValue{global_, 77, type_float});
+}
+
+// A GOTO to a RETURN becomes a copy of the RETURN, whose listed offset
+// comes along; the GOTO's line stays.
+TEST_F(StatementOperandsTest, JumpReplacedByItsReturnKeepsAListedOffset) {
+  const int32_t first = g_program.numStatements;
+  g_lexer.previousTokenLine = 3;
+  EmitStatementUnchecked(OP_GOTO, QccValue{nullptr, 2, nullptr}, NoValue(), NoValue(), true);
+  g_lexer.previousTokenLine = 4;
+  EmitStatementUnchecked(OP_DONE, NoValue(), NoValue(), NoValue(), true);
+  EmitStatementUnchecked(OP_RETURN, QccValue{vec_, 40, type_vector}, NoValue(), NoValue(), true);
+  ShortenJumpChains(first, g_program.numStatements);
+  const QccStatement &copied = g_program.statements[first];
+  EXPECT_EQ(copied.op, OP_RETURN);
+  EXPECT_EQ(copied.line, 3);
+  ExpectOperand(first, 0, QccValue{vec_, 40, type_vector});
 }
 
 }  // namespace

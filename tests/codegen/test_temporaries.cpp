@@ -139,7 +139,7 @@ TEST_F(TemporariesTest, TempLiveAcrossCallBecomesLockedLocal) {
   EXPECT_TRUE(local->referenced);
   EXPECT_EQ(OperandDef(g_program.statements[first + 1].a), fn.def);
   EXPECT_EQ(OperandDef(g_program.statements[first + 2].a), local);
-  EXPECT_EQ(g_program.statements[first + 2].a.offset, 2);
+  EXPECT_EQ(OperandOffset(g_program.statements[first + 2], 0), 2);
   EXPECT_EQ(OperandDef(g_program.statements[end].a), sum.def);
   EXPECT_FALSE(TempSlotOf(sum.def)->locked);
   EXPECT_EQ(g_temps.lockedWords, 3);

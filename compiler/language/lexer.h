@@ -116,10 +116,19 @@ void LexNext();
 // Warns that the current "%" integer uses the deprecated notation, when
 // the scanner left that to the parser.
 void LexWarnDeferredPercent();
+// The parse error of LexExpect: "expected `text`, found" the token.
+[[noreturn]] void LexExpectFailed(const char *text);
 // Advances when tokenText equals `text`; parse error otherwise.
-void LexExpect(const char *text);
+inline void LexExpect(const char *text) {
+  if (!TokenTextEquals(text)) LexExpectFailed(text);
+  LexNext();
+}
 // Advances and returns true when the token is punctuation equal to `text`.
-bool LexCheckPunct(const char *text);
+inline bool LexCheckPunct(const char *text) {
+  if (!TokenIs(text)) return false;
+  LexNext();
+  return true;
+}
 // Advances and returns true when the token is a name equal to `text`.
 bool LexCheckName(const char *text);
 // Keyword test: "__"-prefixed spellings match in any case, even disabled.

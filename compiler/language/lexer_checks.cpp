@@ -32,7 +32,7 @@ bool LexCheckName(const char *text) {
 
 // Keyword test: a "__" spelling matches in any case even when disabled;
 // otherwise an enabled keyword must match as a name does.
-bool LexCheckKeyword(bool enabled, const char *text) {
+bool LexCheckKeywordAtFirstByte(bool enabled, const char *text) {
   const char *token = g_lexer.tokenText;
   bool match;
   if (token[0] == '_' && token[1] == '_')

@@ -68,7 +68,8 @@ uint32_t HashText(const char *text, uint32_t h = 2166136261u) {
     h = Mix(h, word);
   }
   uint64_t tail = 0;
-  std::memcpy(&tail, text, length);
+  for (size_t i = 0; i < length; ++i)
+    tail |= uint64_t(static_cast<unsigned char>(text[i])) << (8 * i);
   return Mix(h, tail);
 }
 

@@ -16,13 +16,25 @@ struct TempSlot;
 
 // The fields an immediate never has: an immediate's record ends before
 // them (its value words follow its head directly), so they are read and
-// written only through the accessors below, which know the two lengths.
+// written only through the accessors below, which know the record's kind.
+// A return-value holder has only a temporary slot of them; it keeps its
+// own links in the place of the others (ReturnHolder).
 struct QccDefTail {
-  uint32_t valueRef;      // the root's storage block
-  uint32_t scopeRef;      // owning function of a local; 0 otherwise
-  uint32_t nextLocalRef;  // next on the locals chain of the current function
-  uint32_t tempSlotRef;   // temporaries only: their slot; 0 otherwise
-  int32_t arraySize;      // 0 for no array; -1 while the size is unknown
+  uint32_t tempSlotRef;  // temporaries and holders: their slot; 0 otherwise
+  union {
+    struct {
+      uint32_t valueRef;      // the root's storage block
+      uint32_t scopeRef;      // owning function of a local; 0 otherwise
+      uint32_t nextLocalRef;  // next on the locals chain of the function
+      int32_t arraySize;      // 0 for no array; -1 while the size is unknown
+    } def;
+    struct {
+      uint32_t standsForRef;    // definition it currently stands for
+      uint32_t nextRef;         // all holders of the run
+      uint32_t nextPendingRef;  // holders that may still need saving
+      int32_t createdAt;        // statement count when made
+    } holder;
+  };
 };
 
 struct QccDef {
@@ -57,14 +69,18 @@ struct QccDef {
   bool markNeeded : 1;  // the group gets storage
   bool markPlaced : 1;  // the group has its storage
   bool markInUse : 1;   // a definition of the group is used or referenced
-  bool returnHolder : 1;  // the definition of a return-value holder
   bool called : 1;        // a call of this function was emitted
-  // An immediate's record: it ends here, its value words in place of the
-  // tail (NewImmediateRecord).
-  bool immediate : 1;
+  // Which tail the record has (kRecordFull, kRecordImmediate: the record
+  // ends here, its value words in place of the tail, or kRecordHolder: a
+  // return-value holder's, its links in place of the tail's definition
+  // fields). One field, so the accessors test it once.
+  uint8_t recordKind : 2;
   // The documentation text is kept apart (DefComment): few have one.
   QccDefTail tail;  // absent in an immediate's record: use the accessors
 };
+
+// The kinds of record (QccDef::recordKind).
+enum : uint8_t { kRecordFull = 0, kRecordImmediate = 1, kRecordHolder = 2 };
 
 // Bytes of an immediate's record before its value words.
 inline constexpr size_t kImmediateHeadBytes = offsetof(QccDef, tail);
@@ -73,8 +89,18 @@ static_assert(sizeof(void *) != 8 || (kImmediateHeadBytes == 52 && sizeof(QccDef
               "definition records are 72 bytes, an immediate's head 52, on 64-bit hosts");
 
 // A field of the tail was to be set on an immediate's record, which has no
-// tail: a fault of the compiler itself.
+// tail, or on a holder's, which has other fields there: a fault of the
+// compiler itself.
 [[noreturn]] void ReportImmediateTail();
+
+// Whether the record lacks the definition fields of the tail but the slot.
+inline bool LacksDefTail(const QccDef *def) {
+  return def->recordKind != kRecordFull;
+}
+// Whether the record is an immediate's, without a tail.
+inline bool IsImmediateRecord(const QccDef *def) {
+  return def->recordKind == kRecordImmediate;
+}
 
 // The next definition in creation order, or null; and setting it.
 inline QccDef *DefNext(const QccDef *def) {
@@ -84,26 +110,28 @@ inline void SetDefNext(QccDef *def, const QccDef *next) {
   def->nextRef = HunkRef(next);
 }
 // The storage block of a definition's root (null for a record made without
-// one; an immediate's value words); and setting it.
+// one and for a holder; an immediate's value words); and setting it.
 inline uint32_t *DefValue(const QccDef *def) {
-  if (def->immediate)
+  if (LacksDefTail(def)) {
+    if (!IsImmediateRecord(def)) return nullptr;
     return reinterpret_cast<uint32_t *>(const_cast<char *>(
         reinterpret_cast<const char *>(def) + kImmediateHeadBytes));
-  return static_cast<uint32_t *>(HunkRecord(def->tail.valueRef));
+  }
+  return static_cast<uint32_t *>(HunkRecord(def->tail.def.valueRef));
 }
 inline void SetDefValue(QccDef *def, const uint32_t *value) {
-  if (def->immediate) ReportImmediateTail();
-  def->tail.valueRef = HunkRef(value);
+  if (LacksDefTail(def)) ReportImmediateTail();
+  def->tail.def.valueRef = HunkRef(value);
 }
 
 // The function a local belongs to, or null for a global; and setting it.
 inline QccFunction *DefScope(const QccDef *def) {
-  if (def->immediate) return nullptr;
-  return static_cast<QccFunction *>(HunkRecord(def->tail.scopeRef));
+  if (LacksDefTail(def)) return nullptr;
+  return static_cast<QccFunction *>(HunkRecord(def->tail.def.scopeRef));
 }
 inline void SetDefScope(QccDef *def, const QccFunction *scope) {
-  if (def->immediate) ReportImmediateTail();
-  def->tail.scopeRef = HunkRef(scope);
+  if (LacksDefTail(def)) ReportImmediateTail();
+  def->tail.def.scopeRef = HunkRef(scope);
 }
 // The owner of a definition's storage block (itself for a root; null for a
 // record made without one); and setting it.
@@ -116,22 +144,22 @@ inline void SetDefRoot(QccDef *def, const QccDef *root) {
 
 // The slot of a temporary, or null for any other definition; and setting it.
 inline TempSlot *TempSlotOf(const QccDef *def) {
-  if (def->immediate) return nullptr;
+  if (IsImmediateRecord(def)) return nullptr;
   return static_cast<TempSlot *>(HunkRecord(def->tail.tempSlotRef));
 }
 inline void SetTempSlot(QccDef *def, const TempSlot *slot) {
-  if (def->immediate) ReportImmediateTail();
+  if (IsImmediateRecord(def)) ReportImmediateTail();
   def->tail.tempSlotRef = HunkRef(slot);
 }
 
 // The next definition on the locals chain, or null; and setting it.
 inline QccDef *NextLocal(const QccDef *def) {
-  if (def->immediate) return nullptr;
-  return static_cast<QccDef *>(HunkRecord(def->tail.nextLocalRef));
+  if (LacksDefTail(def)) return nullptr;
+  return static_cast<QccDef *>(HunkRecord(def->tail.def.nextLocalRef));
 }
 inline void SetNextLocal(QccDef *def, const QccDef *next) {
-  if (def->immediate) ReportImmediateTail();
-  def->tail.nextLocalRef = HunkRef(next);
+  if (LacksDefTail(def)) ReportImmediateTail();
+  def->tail.def.nextLocalRef = HunkRef(next);
 }
 // The last definition made together with this one (its elements and
 // components), or null; and setting it.
@@ -143,13 +171,13 @@ inline void SetLastSub(QccDef *def, const QccDef *last) {
 }
 
 // The element count of an array definition (0 for none, -1 while unknown;
-// 0 for an immediate); and setting it.
+// 0 for an immediate or a holder); and setting it.
 inline int32_t DefArraySize(const QccDef *def) {
-  return def->immediate ? 0 : def->tail.arraySize;
+  return LacksDefTail(def) ? 0 : def->tail.def.arraySize;
 }
 inline void SetDefArraySize(QccDef *def, int32_t arraySize) {
-  if (def->immediate) ReportImmediateTail();
-  def->tail.arraySize = arraySize;
+  if (LacksDefTail(def)) ReportImmediateTail();
+  def->tail.def.arraySize = arraySize;
 }
 
 struct QccFunction {

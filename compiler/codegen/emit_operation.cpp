@@ -122,18 +122,15 @@ QccValue FoldResult(const QccValue &result, int flags) {
 // The operand's constant words, or null when it is not a known constant.
 const uint32_t *ConstantWords(const QccValue &value, int words) {
   QccDef *def = value.def;
-  if (!HasKnownValue(def) || !DefValue(def) || value.offset < 0) return nullptr;
+  if (!HasKnownValue(def) || value.offset < 0) return nullptr;
+  uint32_t *block = DefValue(def);
+  if (!block) return nullptr;
   const QccDef *root = DefRoot(def) ? DefRoot(def) : def;
   int64_t start = int64_t(def->offset) - int64_t(root->offset) + value.offset;
   int64_t limit = root->storageSize ? root->storageSize : 1;
   if (start < 0 || start + words > limit) return nullptr;
   def->referenced = true;
-  return DefValue(def) + start;
-}
-
-// True when the operand is an initialised constant with readable storage.
-bool IsConstantValue(const QccValue &value) {
-  return ConstantWords(value, 1) != nullptr;
+  return block + start;
 }
 
 // True for a float or integer constant whose value is 0.

@@ -80,7 +80,7 @@ static QccDef *NewImmediateDef(QccType *type, uint32_t words,
                                const char *name) {
   QccDef *def = static_cast<QccDef *>(
       HunkAlloc(kImmediateHeadBytes + words * sizeof(uint32_t)));
-  def->immediate = true;
+  def->recordKind = kRecordImmediate;
   def->type = type;
   def->name = name;
   SetDefRoot(def, def);

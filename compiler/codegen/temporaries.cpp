@@ -225,7 +225,7 @@ void ResolveLockedTemps(int32_t firstStatement, int32_t endStatement) {
     ReturnHolder *h = g_temps.saved[i];
     TempSlot *slot = TempSlotOf(StandsFor(h));
     if (slot && slot->lockedLocal) {
-      h->standsForRef = HunkRef(slot->lockedLocal);
+      SetStandsFor(h, slot->lockedLocal);
       h->def.name = slot->lockedLocal->name;
     }
   }
@@ -296,12 +296,12 @@ QccValue NewReturnHolder(const QccValue &value, QccType *type) {
   def->storageSize = TempSize(type);
   def->notWritten = true;
   def->referenced = true;
-  def->returnHolder = true;
-  h->createdAt = g_program.numStatements;
-  h->standsForRef = HunkRef(returnGlobal);
-  h->nextRef = HunkRef(g_temps.holders);
+  def->recordKind = kRecordHolder;
+  def->tail.holder.createdAt = g_program.numStatements;
+  SetStandsFor(h, returnGlobal);
+  def->tail.holder.nextRef = HunkRef(g_temps.holders);
   g_temps.holders = h;
-  h->nextPendingRef = HunkRef(g_temps.pending);
+  SetNextPendingHolder(h, g_temps.pending);
   g_temps.pending = h;
   ReleaseRef(value);
   def->refCount = 1;
@@ -318,7 +318,7 @@ static void SaveHolder(ReturnHolder *h) {
   if (!type || type->kind == kTypeVariant) type = type_vector;
   QccValue temp = NewTemp(type);
   const uint32_t ref = HunkRef(def);
-  for (int32_t i = h->createdAt; i < g_program.numStatements; i++) {
+  for (int32_t i = HolderCreatedAt(h); i < g_program.numStatements; i++) {
     QccStatement &st = g_program.statements[i];
     for (int slot = 0; slot < 3; slot++)
       if (OperandDefRef(StatementOperand(st, slot)) == ref) SetOperandDef(&st, slot, source);
@@ -329,7 +329,7 @@ static void SaveHolder(ReturnHolder *h) {
   def->name = temp.def->name;
   SetTempSlot(def, TempSlotOf(temp.def));
   def->offset = temp.def->offset;
-  h->standsForRef = HunkRef(temp.def);
+  SetStandsFor(h, temp.def);
   PushItem(g_temps.saved, g_temps.savedCount, g_temps.savedCapacity, h);
   int op = type->kind == kTypeVector ? OP_STORE_V : OP_STORE_F;
   EmitStatementUnchecked(op, QccValue{source, 0, type}, temp, NoValue(), true);
@@ -346,10 +346,10 @@ void SaveReturnHolders(QccDef *def) {
       continue;
     }
     if (previous)
-      previous->nextPendingRef = h->nextPendingRef;
+      SetNextPendingHolder(previous, NextPendingHolder(h));
     else
       g_temps.pending = NextPendingHolder(h);
-    h->nextPendingRef = 0;
+    SetNextPendingHolder(h, nullptr);
     if (h->def.refCount > 0) SaveHolder(h);
     // Saving may change the list: go on from where the holder was.
     h = previous ? NextPendingHolder(previous) : g_temps.pending;

@@ -46,18 +46,43 @@ struct QccRef {
 // The value with no definition, offset 0 and no type.
 inline QccValue NoValue() { return QccValue{nullptr, 0, nullptr}; }
 
+// The warnings of TakeRef and ReleaseRef: a root taken again after it was
+// fully freed (its temporary slot is live again), and a root freed more
+// often than taken.
+void ReportTakenAfterFree(const QccDef *def, QccDef *root);
+void ReportOverFreed(const QccDef *def);
+
 // Raises the reference count of the value's root (nothing without a
-// definition); warns when the root had already been fully freed.
-void TakeRef(const QccValue &value);
-void TakeRef(QccDef *def);
+// definition); warns when the root had already been fully freed. Inline:
+// every operand is counted.
+inline void TakeRef(QccDef *def) {
+  if (!def) return;
+  QccDef *root = DefRoot(def);
+  if (!root) return;
+  if (root->refCount == 0) ReportTakenAfterFree(def, root);
+  root->refCount++;
+}
+inline void TakeRef(const QccValue &value) { TakeRef(value.def); }
 // Lowers the reference count of the value's root; warns when it goes
 // negative.
-void ReleaseRef(const QccValue &value);
-void ReleaseRef(QccDef *def);
+inline void ReleaseRef(QccDef *def) {
+  if (!def) return;
+  QccDef *root = DefRoot(def);
+  if (!root) return;
+  if (--root->refCount < 0) ReportOverFreed(def);
+}
+inline void ReleaseRef(const QccValue &value) { ReleaseRef(value.def); }
 
 // A reference to a plain value, read-only when the value has no definition
 // or a constant one.
-QccRef RefFromValue(const QccValue &value);
+inline QccRef RefFromValue(const QccValue &value) {
+  QccRef ref{};
+  ref.kind = RefValue;
+  ref.base = value;
+  ref.type = value.type;
+  ref.readOnly = !value.def || value.def->constant;
+  return ref;
+}
 // A general reference; `type` defaults to the base's type when null.
 QccRef MakeRef(int32_t kind, const QccValue &base, const QccValue &index,
                QccType *type, bool readOnly);
@@ -99,28 +124,35 @@ struct TempSlot {
 };
 
 // A return-value holder: stands for the value a call left in the return
-// global until it must be saved.
-// Its links are compile-hunk references: a big program has one holder for
-// every call whose result is used.
+// global until it must be saved. Its definition is the whole record: the
+// links (compile-hunk references: a big program has one holder for every
+// call whose result is used) are in the place of the definition fields of
+// the tail a holder never has (QccDefTail).
 struct ReturnHolder {
-  QccDef def;               // the holder's definition (first member)
-  uint32_t standsForRef;    // definition it currently stands for
-  uint32_t nextRef;         // all holders of the run
-  uint32_t nextPendingRef;  // holders that may still need saving
-  int32_t createdAt;        // statement count when made
+  QccDef def;  // the holder's definition, of kind kRecordHolder
 };
 
-// The definition a holder currently stands for, or null.
+// The definition a holder currently stands for, or null; and setting it.
 inline QccDef *StandsFor(const ReturnHolder *h) {
-  return static_cast<QccDef *>(HunkRecord(h->standsForRef));
+  return static_cast<QccDef *>(HunkRecord(h->def.tail.holder.standsForRef));
+}
+inline void SetStandsFor(ReturnHolder *h, const QccDef *def) {
+  h->def.tail.holder.standsForRef = HunkRef(def);
 }
 // The next holder of the run, or null.
 inline ReturnHolder *NextHolder(const ReturnHolder *h) {
-  return static_cast<ReturnHolder *>(HunkRecord(h->nextRef));
+  return static_cast<ReturnHolder *>(HunkRecord(h->def.tail.holder.nextRef));
 }
-// The next holder that may still need saving, or null.
+// The next holder that may still need saving, or null; and setting it.
 inline ReturnHolder *NextPendingHolder(const ReturnHolder *h) {
-  return static_cast<ReturnHolder *>(HunkRecord(h->nextPendingRef));
+  return static_cast<ReturnHolder *>(HunkRecord(h->def.tail.holder.nextPendingRef));
+}
+inline void SetNextPendingHolder(ReturnHolder *h, const ReturnHolder *next) {
+  h->def.tail.holder.nextPendingRef = HunkRef(next);
+}
+// The statement count when the holder was made.
+inline int32_t HolderCreatedAt(const ReturnHolder *h) {
+  return h->def.tail.holder.createdAt;
 }
 
 enum : int { kTempChunkSlots = 64 };
@@ -173,7 +205,9 @@ void ResetTemps();
 // The definition of the return global ("return", global offset 1).
 QccDef *ReturnGlobal();
 // True when the definition is a return-value holder.
-inline bool IsReturnHolder(const QccDef *def) { return def && def->returnHolder; }
+inline bool IsReturnHolder(const QccDef *def) {
+  return def && def->recordKind == kRecordHolder;
+}
 // A holder for the return global's current content; releases `value`.
 QccValue NewReturnHolder(const QccValue &value, QccType *type);
 // Saves the pending holders that stand for `def` (all when null) before the

@@ -21,12 +21,21 @@ struct Placed {
   uint64_t position;
 };
 
-// One settled constant in its bit-pattern bucket.
+// One settled constant in its bit-pattern bucket: 16 bytes, a big program
+// has one for every vector immediate. Its links are compile-hunk
+// references, and its list position fits 32 bits (a hunk of at most
+// 512 MiB holds fewer than 2^32 definitions).
 struct HashedVector {
-  Placed placed;
-  HashedVector *next;
-  unsigned hash;  // the hash of the value it was filed under
+  uint32_t defRef;
+  uint32_t position;
+  uint32_t nextRef;  // next constant of the bucket
+  unsigned hash;     // the hash of the value it was filed under
 };
+
+// The next constant of a bucket, or null.
+HashedVector *NextHashed(const HashedVector *e) {
+  return static_cast<HashedVector *>(HunkRecord(e->nextRef));
+}
 
 // The index of the run: settled constants by bit pattern, and the
 // definitions whose state may still change, in list order.
@@ -34,7 +43,8 @@ struct VectorIndexState {
   unsigned bucketCount;
   unsigned bucketLimit;       // the bucket count the index grows up to
   unsigned settled;           // constants filed in the buckets
-  HashedVector **buckets;     // settled constants, by bit pattern
+  uint32_t *buckets;          // settled constants by bit pattern, as hunk
+                              // references; a heap block of the hunk
   std::vector<Placed> globals;  // vector globals, checked at every search
   std::vector<Placed> locals;   // vector locals of functions not finished
   QccDef *cursor;             // last definition taken up
@@ -82,23 +92,26 @@ unsigned BucketOf(const float v[3]) {
   return HashOf(v) % g_vectorIndex.bucketCount;
 }
 
-// Takes buckets from the hunk: a few at first, then twice as many (up to
-// the limit) whenever the index holds more constants than buckets, so a
-// small program touches little memory. A search takes the first serving
-// definition by list position, so the order within a bucket does not matter.
+// Takes buckets: a few at first, then twice as many (up to the limit)
+// whenever the index holds more constants than buckets, so a small program
+// touches little memory; the replaced buckets are given back. A search
+// takes the first serving definition by list position, so the order within
+// a bucket does not matter.
 void GrowBuckets() {
   VectorIndexState &x = g_vectorIndex;
   unsigned count = x.buckets ? x.bucketCount * 2 : 64;
   if (count > x.bucketLimit || count < x.bucketCount) count = x.bucketLimit;
-  HashedVector **buckets =
-      static_cast<HashedVector **>(HunkAlloc(sizeof(HashedVector *) * size_t(count)));
+  uint32_t *buckets =
+      static_cast<uint32_t *>(AllocHunkHeapBlock(sizeof(uint32_t) * size_t(count)));
   for (unsigned b = 0; x.buckets && b < x.bucketCount; ++b) {
-    for (HashedVector *e = x.buckets[b], *next; e; e = next) {
-      next = e->next;
-      e->next = buckets[e->hash % count];
-      buckets[e->hash % count] = e;
+    for (HashedVector *e = static_cast<HashedVector *>(HunkRecord(x.buckets[b])), *next; e;
+         e = next) {
+      next = NextHashed(e);
+      e->nextRef = buckets[e->hash % count];
+      buckets[e->hash % count] = HunkRef(e);
     }
   }
+  if (x.buckets) FreeHunkHeapBlock(x.buckets);
   x.buckets = buckets;
   x.bucketCount = count;
 }
@@ -117,11 +130,12 @@ void Settle(const Placed &p) {
     GrowBuckets();
   HashedVector *entry =
       static_cast<HashedVector *>(HunkAlloc(sizeof(HashedVector)));
-  entry->placed = p;
+  entry->defRef = HunkRef(def);
+  entry->position = uint32_t(p.position);
   entry->hash = HashOf(v);
-  HashedVector **head = &g_vectorIndex.buckets[entry->hash % g_vectorIndex.bucketCount];
-  entry->next = *head;
-  *head = entry;
+  uint32_t *head = &g_vectorIndex.buckets[entry->hash % g_vectorIndex.bucketCount];
+  entry->nextRef = *head;
+  *head = HunkRef(entry);
 }
 
 // Takes up the definitions appended since the last search.
@@ -191,7 +205,7 @@ QccDef *ScanAll(const float xyz[3]) {
 
 }  // namespace
 
-// Empties the index and takes its first buckets from the hunk.
+// Empties the index and takes its first buckets.
 void InitVectorIndex(unsigned bucketCount) {
   VectorIndexState &x = g_vectorIndex;
   x.bucketLimit = bucketCount ? bucketCount : 1;
@@ -213,8 +227,11 @@ QccDef *FindVectorConstant(const float xyz[3]) {
   CatchUp();
   SettleFinishedLocals();
   Placed best{nullptr, 0};
-  for (HashedVector *e = g_vectorIndex.buckets[BucketOf(xyz)]; e; e = e->next)
-    Consider(e->placed, xyz, &best);
+  for (HashedVector *e = static_cast<HashedVector *>(
+           HunkRecord(g_vectorIndex.buckets[BucketOf(xyz)]));
+       e; e = NextHashed(e))
+    Consider(Placed{static_cast<QccDef *>(HunkRecord(e->defRef)), e->position}, xyz,
+             &best);
   ConsiderInOrder(g_vectorIndex.globals, xyz, &best);
   ConsiderInOrder(g_vectorIndex.locals, xyz, &best);
   return best.def;

@@ -54,6 +54,11 @@ static void *ServerReadFile(const char *name, void *buffer, int length) {
 
 // Refuses every write: the server only reads the user's files.
 static int ServerWriteFile(const char *, const void *, int) { return 0; }
+// Refuses to start a file written in pieces, so a whole check's progs file
+// is dropped as it is made instead of being gathered for the refused write.
+static void *ServerBeginWrite(const char *) { return nullptr; }
+static int ServerAppendWrite(void *, const void *, int) { return 0; }
+static int ServerFinishWrite(void *) { return 0; }
 
 // Collects printed text (up to a bound) and notes where a fatal error was
 // raised, since its message block carries no location.
@@ -77,6 +82,9 @@ static CompilerHost MakeServerHost() {
   host.readFile = ServerReadFile;
   host.fileSize = ServerFileSize;
   host.writeFile = ServerWriteFile;
+  host.beginWrite = ServerBeginWrite;
+  host.appendWrite = ServerAppendWrite;
+  host.finishWrite = ServerFinishWrite;
   host.print = ServerPrint;
   host.fatalError = disk->fatalError;
   host.missingFile = disk->missingFile;

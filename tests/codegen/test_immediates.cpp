@@ -135,7 +135,7 @@ TEST_F(ImmediatesTest, EveryKindIsAShortRecordWithItsValueInPlaceOfTheTail) {
     QccDef *def = c.make().def;
     uint32_t expected[3];
     memcpy(expected, DefValue(def), sizeof(uint32_t) * c.words);
-    EXPECT_TRUE(def->immediate);
+    EXPECT_TRUE(IsImmediateRecord(def));
     EXPECT_EQ(reinterpret_cast<char *>(DefValue(def)),
               reinterpret_cast<char *>(def) + kImmediateHeadBytes);
     EXPECT_EQ(DefScope(def), nullptr);

@@ -79,6 +79,23 @@ TEST_F(LookupIndexTest, VectorSearchKeepsTheFirstServingDefinition) {
   EXPECT_NE(Vector(nan, 5, 6), early);
 }
 
+// While the buckets grow (from 64, doubling as constants are filed), every
+// filed constant stays found: each immediate is found again, no new record
+// is made, and an earlier constant still wins over an immediate made after
+// it.
+TEST_F(LookupIndexTest, VectorSearchFindsEveryConstantAfterTheBucketsGrow) {
+  QccDef *early = MakeDef(type_vector, "early", nullptr, 0, nullptr, 0, true, 0);
+  MakeConstant(early, 0.5f, 0.5f, 0.5f);
+  enum { kCount = 3000 };
+  static QccDef *made[kCount];
+  for (int i = 0; i < kCount; ++i) made[i] = Vector(float(i), float(-i), 1);
+  QccDef *tail = g_program.defTail;
+  for (int i = 0; i < kCount; ++i)
+    ASSERT_EQ(Vector(float(i), float(-i), 1), made[i]) << i;
+  EXPECT_EQ(Vector(0.5f, 0.5f, 0.5f), early);
+  EXPECT_EQ(g_program.defTail, tail);
+}
+
 // Identical candidates intern to the first record; when that record
 // changes, the earliest of its duplicates is the first of the old shape.
 TEST_F(LookupIndexTest, InterningAfterManyDuplicates) {

@@ -169,6 +169,14 @@ TEST_F(TemporariesTest, HolderIsSavedBeforeTheNextCall) {
   EXPECT_EQ(DefRoot(fResult.def), OperandDef(store.b));
   EXPECT_EQ(OperandDef(store.b)->refCount, 2);  // the holder's references moved over
   EXPECT_TRUE(IsTemp(fResult.def));
+  // The holder's links are where other definitions keep their storage
+  // block, scope, locals link and array size: those read as none.
+  EXPECT_EQ(DefValue(fResult.def), nullptr);
+  EXPECT_EQ(DefScope(fResult.def), nullptr);
+  EXPECT_EQ(NextLocal(fResult.def), nullptr);
+  EXPECT_EQ(DefArraySize(fResult.def), 0);
+  EXPECT_THROW(SetDefScope(fResult.def, functionB_), FatalCompileError);
+  EXPECT_EQ(DefRoot(fResult.def), OperandDef(store.b));
 
   // Saving again does nothing: the chain is empty.
   int32_t count = g_program.numStatements;

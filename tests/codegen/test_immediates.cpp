@@ -163,6 +163,33 @@ TEST_F(ImmediatesTest, EveryKindIsAShortRecordWithItsValueInPlaceOfTheTail) {
             std::string::npos);
 }
 
+// Once the lookups are given back (before the writer), an immediate asked
+// for again is still the record made before, of every kind, and a new value
+// still gets one record of its own.
+TEST_F(ImmediatesTest, LookupsGivenBackAreMadeAgainFromTheDefinitionList) {
+  QccDef *five = FloatImmediate(5.0f).def;
+  QccDef *seven = IntegerImmediate(7).def;
+  QccDef *hello = StringImmediate("hello").def;
+  QccDef *up = VectorImmediate(0, 0, 1).def;
+  QccDef *words = TranslatableString("words").def;
+  ReleaseImmediateLookups();
+  EXPECT_EQ(g_immediates.numbers.slots, nullptr);
+  int before = CountDefs();
+  EXPECT_EQ(FloatImmediate(5.0f).def, five);
+  EXPECT_EQ(IntegerImmediate(7).def, seven);
+  EXPECT_EQ(StringImmediate("hello").def, hello);
+  EXPECT_EQ(VectorImmediate(0, 0, 1).def, up);
+  EXPECT_EQ(TranslatableString("words").def, words);
+  EXPECT_EQ(CountDefs(), before);
+
+  ReleaseImmediateLookups();
+  EXPECT_EQ(VectorImmediate(0, 0, 1).def, up);  // the vector first this time
+  QccDef *eight = FloatImmediate(8.0f).def;
+  EXPECT_EQ(CountDefs(), before + 1);
+  EXPECT_EQ(FloatImmediate(8.0f).def, eight);
+  EXPECT_EQ(FloatImmediate(5.0f).def, five);
+}
+
 // Starts scanning `text` and reads its first token.
 void ScanText(const char *text) {
   LexStartFile(text, "test.qc", "test.qc");

@@ -104,9 +104,10 @@ static void AppendToDefinitionList(QccDef *def) {
 }
 
 // A constant, initialised definition of `type` with `words` words of storage
-// in place of the record's tail (an immediate has no scope, locals link,
-// temporary slot or array size: the accessors answer none for it), its own
-// root, appended to the definition list and holding one reference.
+// in place of the record's tail (an immediate is its own root and last
+// sub-definition and has no scope, locals link, temporary slot or array
+// size: the accessors answer so for it), appended to the definition list
+// and holding one reference.
 static QccDef *NewImmediateDef(QccType *type, uint32_t words,
                                const char *name) {
   size_t bytes = kImmediateHeadBytes + words * sizeof(uint32_t);
@@ -118,13 +119,11 @@ static QccDef *NewImmediateDef(QccType *type, uint32_t words,
   def->recordKind = kRecordImmediate;
   def->type = type;
   def->name = name;
-  SetDefRoot(def, def);
   def->storageSize = words;
   def->constant = 1;
   def->initialised = 1;
   def->file = g_lexer.fileNameOffset;
   def->line = g_lexer.line;
-  SetLastSub(def, def);
   def->refCount = 1;
   AppendToDefinitionList(def);
   return def;

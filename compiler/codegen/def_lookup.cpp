@@ -152,7 +152,7 @@ SearchResult SearchGlobals(QccDef **found, QccDef **hidden, QccType *type,
       if (!*hidden) *hidden = d;
       continue;
     }
-    if (!CheckGlobalType(d, type, name)) {
+    if (type && !CheckGlobalType(d, type, name)) {  // a look-up has no type
       *found = Referenced(d);
       return kFound;
     }

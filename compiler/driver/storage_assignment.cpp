@@ -215,7 +215,9 @@ int64_t PlaceLocals(int64_t next) {
   int32_t functions = g_program.functions ? g_program.numFunctions : 0;
   for (int32_t i = 1; i < functions; ++i) {
     const QccFunction *f = &g_program.functions[i];
-    if (KeepsLocalsApart(f)) next = PlaceFunctionLocals(f, next);
+    if (!KeepsLocalsApart(f)) continue;
+    next = PlaceFunctionLocals(f, next);
+    NoteFunctionLocals(i);
   }
   int64_t privateWords = next - start, sharedBase = next, end = next;
   int64_t sharedTotal = 0;
@@ -223,6 +225,7 @@ int64_t PlaceLocals(int64_t next) {
     const QccFunction *f = &g_program.functions[i];
     if (KeepsLocalsApart(f)) continue;
     int64_t fEnd = PlaceFunctionLocals(f, sharedBase);
+    NoteFunctionLocals(i);
     sharedTotal += fEnd - sharedBase;
     if (fEnd > end) end = fEnd;
   }
@@ -308,6 +311,7 @@ void AssignStorage() {
   g_program.storageAssigned = true;
   s_placedFrom.clear();
   MarkNeededDefinitions();
+  StartFunctionRecords();
   int64_t next = g_program.numGlobals;
   if (next < kSystemWords) {
     memset(g_program.globals, 0, sizeof(uint32_t) * kSystemWords);

@@ -103,6 +103,10 @@ void CheckKeywordName(const char *name, const QccType *type) {
 // Appends a fresh record to the definition list (and the locals chain).
 QccDef *AppendDef(bool onLocalsChain) {
   QccDef *d = static_cast<QccDef *>(HunkAlloc(sizeof(QccDef)));
+  // Written whole first: the small fields share a word that is read before
+  // it is written, and a fresh page read first maps the zero page only to
+  // fault again at the write.
+  std::memset(d, 0, sizeof(QccDef));
   SetDefNext(g_program.defTail, d);
   g_program.defTail = d;
   if (onLocalsChain) {

@@ -76,8 +76,12 @@ bool MergeStoreIntoLast(int storeOp, const QccValue &source,
 // initialised constant whose storage covers them; null otherwise. Marks the
 // definition referenced when it is constant.
 const uint32_t *ConstantWords(const QccValue &value, int words);
-// True when the operand is an initialised constant.
-bool IsConstantValue(const QccValue &value);
+// True when the operand is an initialised constant. Inline: most operands
+// are turned away by their definition's constant mark.
+inline bool IsConstantValue(const QccValue &value) {
+  if (!value.def || !value.def->constant) return false;
+  return ConstantWords(value, 1) != nullptr;
+}
 // True when the value is a float or integer constant whose value is 0.
 bool IsConstantZero(const QccValue &value);
 // True for a float constant -0.

@@ -133,11 +133,6 @@ const uint32_t *ConstantWords(const QccValue &value, int words) {
   return block + start;
 }
 
-// True when the operand is an initialised constant with readable storage.
-bool IsConstantValue(const QccValue &value) {
-  return ConstantWords(value, 1) != nullptr;
-}
-
 // True for a float or integer constant whose value is 0.
 bool IsConstantZero(const QccValue &value) {
   if (!value.type) return false;

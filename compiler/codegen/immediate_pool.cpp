@@ -1,13 +1,20 @@
 // The open-addressed table of pooled immediates (linear probing).
 #include "compiler/codegen/immediate_pool.h"
 
+#include <cstring>
+
 #include "compiler/driver/session.h"
 
 enum : uint32_t { kFirstPoolSlots = 1024 };
 
-// A zero-filled slot array of `slots` entries.
+// A zero-filled slot array of `slots` entries, written once: the probes
+// read a slot before they write it, and a fresh page read first maps the
+// zero page only to fault again at the write.
 static uint32_t *NewSlots(uint32_t slots) {
-  return static_cast<uint32_t *>(AllocHunkHeapBlock(size_t(slots) * sizeof(uint32_t)));
+  size_t bytes = size_t(slots) * sizeof(uint32_t);
+  void *block = AllocHunkHeapBlock(bytes);
+  memset(block, 0, bytes);
+  return static_cast<uint32_t *>(block);
 }
 
 // Makes an empty pool whose definitions hash by `hashOf`.

@@ -78,8 +78,12 @@ static void AppendToDefinitionList(QccDef *def) {
 // root, appended to the definition list and holding one reference.
 static QccDef *NewImmediateDef(QccType *type, uint32_t words,
                                const char *name) {
-  QccDef *def = static_cast<QccDef *>(
-      HunkAlloc(kImmediateHeadBytes + words * sizeof(uint32_t)));
+  size_t bytes = kImmediateHeadBytes + words * sizeof(uint32_t);
+  QccDef *def = static_cast<QccDef *>(HunkAlloc(bytes));
+  // Written whole first: the small fields share a word that is read before
+  // it is written, and a fresh page read first maps the zero page only to
+  // fault again at the write.
+  memset(def, 0, bytes);
   def->recordKind = kRecordImmediate;
   def->type = type;
   def->name = name;

@@ -419,7 +419,8 @@ void SetOperandDef(QccStatement *st, int slot, const QccDef *def);
 // Stores `value` as operand `slot` of a statement of the program, whose
 // row must already be set.
 void PackOperandAt(QccStatement *st, int slot, const QccValue &value);
-// Stores all three operands of a statement whose row is set.
+// Stores all three operands of a statement just appended, whose row is
+// set (what a statement taken back left in its place is not read).
 void PackStatementOperands(QccStatement *st, const QccValue &a, const QccValue &b,
                            const QccValue &c);
 // The value of operand `slot` of a statement of the program.

@@ -121,11 +121,16 @@ void ForgetOffset(uint32_t key) {
 }
 
 // Stores a definition reference (0 for none) and an offset as operand
-// `slot`, listing the offset when the word cannot hold it and dropping a
-// listed offset the operand no longer needs.
-inline void StoreOperand(QccStatement *st, int slot, uint32_t ref, int32_t offset) {
+// `slot`, listing the offset when the word cannot hold it. A statement
+// being replaced drops a listed offset its operand no longer needs; a new
+// one does not read what a statement taken back left in its place (a
+// listed offset left there is never read, as the new word does not say
+// listed, and is replaced if the operand is listed again), so a fresh
+// page of the array is first touched by writing it, a single fault.
+inline void StoreOperand(QccStatement *st, int slot, uint32_t ref, int32_t offset,
+                         bool replacing) {
   QccOperand &operand = StatementOperand(*st, slot);
-  if (OperandIsListed(operand)) [[unlikely]]
+  if (replacing && OperandIsListed(operand)) [[unlikely]]
     ForgetListedOperand(*st, slot);
   if (ref) {
     if (uint32_t(offset) < kListedOffsetCode && ref < kWordRefLimit) {
@@ -139,16 +144,12 @@ inline void StoreOperand(QccStatement *st, int slot, uint32_t ref, int32_t offse
   StoreListedOperand(st, slot, ref, offset);
 }
 
-}  // namespace
-
-namespace {
-
-// Stores a value's definition and offset as operand `slot` and returns
-// where its type comes from, listing the type when neither the definition
-// nor the row gives it.
-inline int PackOperandWord(QccStatement *st, int slot, const QccValue &value) {
+// Stores a value's definition and offset as operand `slot` (of a new
+// statement unless `replacing`) and returns where its type comes from,
+// listing the type when neither the definition nor the row gives it.
+inline int PackOperandWord(QccStatement *st, int slot, const QccValue &value, bool replacing) {
   const QccDef *def = value.def;
-  StoreOperand(st, slot, HunkRef(def), value.offset);
+  StoreOperand(st, slot, HunkRef(def), value.offset, replacing);
   if (!value.type) return kOperandTypeNone;
   if (def && value.type == def->type && DefTypeIsStable(def)) return kOperandTypeOfDef;
   if (value.type == RowType(st->op, slot)) return kOperandTypeOfRow;
@@ -160,15 +161,15 @@ inline int PackOperandWord(QccStatement *st, int slot, const QccValue &value) {
 
 // Stores a value as operand `slot`, choosing where its type comes from.
 void PackOperandAt(QccStatement *st, int slot, const QccValue &value) {
-  SetKindAt(st, slot, PackOperandWord(st, slot, value));
+  SetKindAt(st, slot, PackOperandWord(st, slot, value, true));
 }
 
-// Stores all three operands of a statement whose row is set.
+// Stores all three operands of a new statement whose row is set.
 void PackStatementOperands(QccStatement *st, const QccValue &a, const QccValue &b,
                            const QccValue &c) {
-  const int kindA = PackOperandWord(st, 0, a);
-  const int kindB = PackOperandWord(st, 1, b);
-  const int kindC = PackOperandWord(st, 2, c);
+  const int kindA = PackOperandWord(st, 0, a, false);
+  const int kindB = PackOperandWord(st, 1, b, false);
+  const int kindC = PackOperandWord(st, 2, c, false);
   st->typeKinds = uint16_t(kindA | kindB << 2 | kindC << 4);
 }
 
@@ -263,10 +264,10 @@ bool SameStoredOperand(const QccStatement &x, const QccStatement &y, int slot) {
 
 // Sets the offset or value of operand `slot`, keeping its definition.
 void SetOperandOffset(QccStatement *st, int slot, int32_t offset) {
-  StoreOperand(st, slot, OperandDefRef(StatementOperand(*st, slot)), offset);
+  StoreOperand(st, slot, OperandDefRef(StatementOperand(*st, slot)), offset, true);
 }
 
 // Makes operand `slot` name `def`, keeping its offset.
 void SetOperandDef(QccStatement *st, int slot, const QccDef *def) {
-  StoreOperand(st, slot, HunkRef(def), OperandOffset(*st, slot));
+  StoreOperand(st, slot, HunkRef(def), OperandOffset(*st, slot), true);
 }

@@ -1,9 +1,13 @@
-// String interning with tail sharing. Every suffix of every string in the
-// table is indexed by a hash that can be extended one character to the left,
-// so indexing a string of n bytes costs n steps and a lookup costs one hash
-// and the comparisons of its bucket chain. The bucket array starts small and
-// doubles as the table fills, so a small program touches little of it; it
-// is a heap block of the hunk, so the outgrown arrays are reused.
+// String interning with tail sharing. A text equal to an existing string
+// or to the tail of one takes the offset of that tail in the newest such
+// string. Every string is indexed under its last 1, 2, 4, 8 and 16 bytes
+// (as far as it is long): a text of n bytes can only be a tail of a string
+// indexed under its own last k bytes, k the largest of those lengths not
+// above n, so its look-up walks one chain, newest string first, and
+// compares tails. Indexing a string costs at most 16 steps and five
+// entries, whatever its length. The bucket array starts small and doubles
+// as entries are added; entries keep their hash, so growing does not read
+// the table again. Both arrays are heap blocks of the hunk.
 #include "compiler/codegen/string_table.h"
 
 #include <cstring>
@@ -15,96 +19,118 @@
 
 namespace {
 
+// One string indexed under one tail length.
+struct TailEntry {
+  uint32_t end;   // offset of the string's terminating zero
+  uint32_t hash;  // hash of its last `k` bytes and of k
+  uint32_t next;  // entry index + 1 of the next older entry of the bucket
+};
+
 struct StringIndex {
   const char *table;      // the string table indexed
-  int32_t capacity;       // positions the arrays can hold
   int32_t indexedEnd;     // bytes of the table indexed so far
-  uint32_t indexed;       // positions linked into the chains
   uint32_t bucketMask;    // bucket count - 1 (a power of two)
-  uint32_t bucketLimit;   // the bucket count the index grows up to
-  uint32_t *buckets;      // position + 1 of the newest suffix, 0 = empty
-  uint32_t *next;         // per position: position + 1 of the next suffix
+  uint32_t *buckets;      // entry index + 1 of the newest entry, 0 = empty
+  TailEntry *entries;     // in the order the strings were indexed
+  uint32_t entryCount;
+  uint32_t entryCapacity;
 };
 
 StringIndex g_index;
 
 constexpr uint32_t kHashMultiplier = 0x01000193u;
-constexpr uint32_t kFirstBuckets = 1024;
+constexpr uint32_t kFirstBuckets = 256;
+constexpr uint32_t kLongestKey = 16;
 
-// Hash of `c` followed by a suffix whose hash is `tail`.
+// Hash of `c` followed by a tail whose hash is `tail`.
 inline uint32_t PrependHash(uint32_t tail, unsigned char c) {
   return tail * kHashMultiplier + c + 1;
 }
 
-// The bucket of a hash.
-inline uint32_t BucketOf(uint32_t hash) {
-  return ((hash * 0x9E3779B1u) >> 7) & g_index.bucketMask;
+// The entry hash of the last `k` bytes, whose running hash is `h`.
+inline uint32_t KeyHash(uint32_t h, uint32_t k) {
+  return (h ^ k) * 0x9E3779B1u;
 }
 
-// Allocates the index arrays for the current table.
+// True for the tail lengths strings are indexed under.
+inline bool IsKeyLength(uint32_t k) { return (k & (k - 1)) == 0; }
+
+// The longest key length not above `length` (at least 1).
+inline uint32_t KeyLengthFor(size_t length) {
+  if (length >= kLongestKey) return kLongestKey;
+  return 1u << (31 - __builtin_clz(uint32_t(length)));
+}
+
+// The bucket of an entry hash.
+inline uint32_t BucketOf(uint32_t hash) {
+  return (hash >> 7) & g_index.bucketMask;
+}
+
+// Allocates the index arrays for the current table. A string of n bytes
+// takes at most 1 + log2(n) entries and n + 1 bytes of the table, so two
+// entries for every three bytes the table may hold are enough; the entry
+// array is a heap block whose pages are touched only as it fills.
 void InitIndex() {
-  int32_t capacity = g_session.limits.maxStrings;
-  if (capacity < 16) capacity = 16;
-  uint32_t limit = 1024;
-  while (limit < uint32_t(capacity) / 4 && limit < (1u << 22)) limit <<= 1;
+  int64_t capacity = int64_t(g_session.limits.maxStrings) * 2 / 3 + 16;
   g_index.table = g_program.strings;
-  g_index.capacity = capacity;
   g_index.indexedEnd = 2;
-  g_index.indexed = 0;
-  g_index.bucketLimit = limit;
   g_index.bucketMask = kFirstBuckets - 1;
   g_index.buckets = static_cast<uint32_t *>(
       AllocHunkHeapBlock(sizeof(uint32_t) * kFirstBuckets));
-  // A heap block, so the index can be given back once interning is over;
-  // its pages are touched only as far as the table is filled.
-  g_index.next = static_cast<uint32_t *>(
-      AllocHunkHeapBlock(sizeof(uint32_t) * size_t(capacity)));
+  g_index.entries = static_cast<TailEntry *>(
+      AllocHunkHeapBlock(sizeof(TailEntry) * size_t(capacity)));
+  g_index.entryCount = 0;
+  g_index.entryCapacity = uint32_t(capacity);
 }
 
-// Links every suffix of the string of `length` bytes at `position` at the
-// head of its bucket, from the last byte to the first.
-void LinkSuffixes(int32_t position, int32_t length) {
-  uint32_t hash = 0;
-  for (int32_t i = length - 1; i >= 0; --i) {
-    int32_t at = position + i;
-    hash = PrependHash(hash, static_cast<unsigned char>(g_index.table[at]));
-    if (at >= g_index.capacity) continue;
-    uint32_t bucket = BucketOf(hash);
-    g_index.next[at] = g_index.buckets[bucket];
-    g_index.buckets[bucket] = uint32_t(at) + 1;
-  }
-}
-
-// Moves the index to twice as many buckets (at most the limit), linking
-// the indexed positions again in the order they were first linked (string
-// by string, each from its last byte to its first), so every chain holds
-// its positions in the same order as if the index had had that many
-// buckets from the start. The outgrown array is given back to the heap.
+// Moves the index to twice as many buckets, linking the entries again in
+// the order they were made, so every chain keeps its order (newest first).
 void GrowBuckets() {
   uint32_t count = (g_index.bucketMask + 1) * 2;
   FreeHunkHeapBlock(g_index.buckets);
   g_index.buckets =
       static_cast<uint32_t *>(AllocHunkHeapBlock(sizeof(uint32_t) * count));
-  // Every page of the array is about to be used, each slot read before it
-  // is written: clearing it by writing makes each fresh page fault once
-  // instead of twice (the shared zero page, then a copy of its own).
-  memset(g_index.buckets, 0, sizeof(uint32_t) * count);
   g_index.bucketMask = count - 1;
-  int32_t start = 2;
-  for (int32_t end = 2; end < g_index.indexedEnd; ++end) {
-    if (g_index.table[end]) continue;
-    LinkSuffixes(start, end - start);
-    start = end + 1;
+  for (uint32_t i = 0; i < g_index.entryCount; ++i) {
+    uint32_t bucket = BucketOf(g_index.entries[i].hash);
+    g_index.entries[i].next = g_index.buckets[bucket];
+    g_index.buckets[bucket] = i + 1;
   }
 }
 
-// Indexes every suffix of the string of `length` bytes at `position`.
+// Makes room for `more` entries, doubling the entry array should the table
+// have outgrown the limit it was sized for.
+void ReserveEntries(uint32_t more) {
+  if (g_index.entryCount + more <= g_index.entryCapacity) return;
+  uint32_t capacity = g_index.entryCapacity * 2 + more;
+  TailEntry *entries = static_cast<TailEntry *>(
+      AllocHunkHeapBlock(sizeof(TailEntry) * capacity));
+  memcpy(entries, g_index.entries, sizeof(TailEntry) * g_index.entryCount);
+  FreeHunkHeapBlock(g_index.entries);
+  g_index.entries = entries;
+  g_index.entryCapacity = capacity;
+}
+
+// Indexes the string of `length` bytes at `position` under each key length
+// up to its length.
 void IndexString(int32_t position, int32_t length) {
-  g_index.indexed += uint32_t(length);
-  while (g_index.indexed > 2 * (g_index.bucketMask + 1) &&
-         g_index.bucketMask + 1 < g_index.bucketLimit)
+  if (length <= 0) return;
+  ReserveEntries(5);
+  uint32_t end = uint32_t(position + length);
+  uint32_t steps = uint32_t(length) < kLongestKey ? uint32_t(length) : kLongestKey;
+  uint32_t h = 0;
+  for (uint32_t k = 1; k <= steps; ++k) {
+    h = PrependHash(h, static_cast<unsigned char>(g_index.table[end - k]));
+    if (!IsKeyLength(k)) continue;
+    uint32_t hash = KeyHash(h, k);
+    uint32_t bucket = BucketOf(hash);
+    uint32_t index = g_index.entryCount++;
+    g_index.entries[index] = TailEntry{end, hash, g_index.buckets[bucket]};
+    g_index.buckets[bucket] = index + 1;
+  }
+  while (g_index.entryCount > 2 * (g_index.bucketMask + 1) &&
+         g_index.bucketMask < (1u << 24))
     GrowBuckets();
-  LinkSuffixes(position, length);
 }
 
 // Makes sure the index covers the whole current table.
@@ -122,16 +148,23 @@ void CatchUpIndex() {
   }
 }
 
-// The position of an existing string or tail equal to `text`, or -1.
+// The position of the tail equal to `text` (`length` bytes, no zero among
+// them) in the newest string that ends with it, or -1. A window reaching
+// before a string's start holds the zero ending the string before it, so
+// it never equals the text.
 int32_t FindString(const char *text, size_t length) {
-  uint32_t hash = 0;
-  for (size_t i = length; i > 0; --i)
-    hash = PrependHash(hash, static_cast<unsigned char>(text[i - 1]));
+  uint32_t k = KeyLengthFor(length);
+  uint32_t h = 0;
+  for (uint32_t i = 1; i <= k; ++i)
+    h = PrependHash(h, static_cast<unsigned char>(text[length - i]));
+  uint32_t hash = KeyHash(h, k);
   for (uint32_t entry = g_index.buckets[BucketOf(hash)]; entry;
-       entry = g_index.next[entry - 1]) {
-    uint32_t at = entry - 1;
-    if (g_index.table[at] == text[0] && strcmp(g_index.table + at, text) == 0)
-      return int32_t(at);
+       entry = g_index.entries[entry - 1].next) {
+    const TailEntry &e = g_index.entries[entry - 1];
+    if (e.hash != hash || e.end < length) continue;
+    const char *tail = g_index.table + (e.end - length);
+    if (tail[0] == text[0] && memcmp(tail, text, length) == 0)
+      return int32_t(e.end - length);
   }
   return -1;
 }
@@ -145,7 +178,7 @@ void ResetStringTable() { g_index = StringIndex{}; }
 // table afresh.
 void ReleaseStringIndex() {
   FreeHunkHeapBlock(g_index.buckets);
-  FreeHunkHeapBlock(g_index.next);
+  FreeHunkHeapBlock(g_index.entries);
   g_index = StringIndex{};
 }
 

@@ -289,6 +289,9 @@ QccDef *ReturnGlobal() {
 QccValue NewReturnHolder(const QccValue &value, QccType *type) {
   QccDef *returnGlobal = ReturnGlobal();
   ReturnHolder *h = static_cast<ReturnHolder *>(HunkAlloc(sizeof *h));
+  // Written whole first: the bit fields are read before they are written,
+  // and a fresh page read first maps the zero page only to fault again.
+  memset(h, 0, sizeof *h);
   QccDef *def = &h->def;
   def->type = type;
   def->name = returnGlobal->name;

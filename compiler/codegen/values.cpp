@@ -12,43 +12,18 @@
 #include "compiler/language/diagnostics.h"
 #include "compiler/language/types.h"
 
-// Raises the root's count; a root that had none left is an internal error.
-void TakeRef(QccDef *def) {
-  if (!def || !DefRoot(def)) return;
-  QccDef *root = DefRoot(def);
-  if (root->refCount == 0) {
-    ReportWarning(kWarnGeneral, "INTERNAL: %s was already fully freed.",
-                  def->name);
-    if (TempSlotOf(root)) NoteTempLive(TempSlotOf(root));
-  }
-  root->refCount++;
+// A root taken again after it was fully freed: an internal error, and its
+// temporary slot is live again.
+void ReportTakenAfterFree(const QccDef *def, QccDef *root) {
+  ReportWarning(kWarnGeneral, "INTERNAL: %s was already fully freed.",
+                def->name);
+  if (TempSlotOf(root)) NoteTempLive(TempSlotOf(root));
 }
 
-// Raises the reference count of the value's root.
-void TakeRef(const QccValue &value) { TakeRef(value.def); }
-
-// Lowers the root's count; going below zero is an internal error.
-void ReleaseRef(QccDef *def) {
-  if (!def || !DefRoot(def)) return;
-  QccDef *root = DefRoot(def);
-  root->refCount--;
-  if (root->refCount < 0)
-    ReportWarning(kWarnGeneral, "INTERNAL: over-freed refcount to %s",
-                  def->name);
-}
-
-// Lowers the reference count of the value's root.
-void ReleaseRef(const QccValue &value) { ReleaseRef(value.def); }
-
-// A plain-value reference.
-QccRef RefFromValue(const QccValue &value) {
-  QccRef ref{};
-  ref.kind = RefValue;
-  ref.base = value;
-  ref.index = NoValue();
-  ref.type = value.type;
-  ref.readOnly = !value.def || value.def->constant;
-  return ref;
+// A root freed more often than taken: an internal error.
+void ReportOverFreed(const QccDef *def) {
+  ReportWarning(kWarnGeneral, "INTERNAL: over-freed refcount to %s",
+                def->name);
 }
 
 // A general reference.

@@ -46,18 +46,43 @@ struct QccRef {
 // The value with no definition, offset 0 and no type.
 inline QccValue NoValue() { return QccValue{nullptr, 0, nullptr}; }
 
+// The warnings of TakeRef and ReleaseRef: a root taken again after it was
+// fully freed (its temporary slot is live again), and a root freed more
+// often than taken.
+void ReportTakenAfterFree(const QccDef *def, QccDef *root);
+void ReportOverFreed(const QccDef *def);
+
 // Raises the reference count of the value's root (nothing without a
-// definition); warns when the root had already been fully freed.
-void TakeRef(const QccValue &value);
-void TakeRef(QccDef *def);
+// definition); warns when the root had already been fully freed. Inline:
+// every operand is counted.
+inline void TakeRef(QccDef *def) {
+  if (!def) return;
+  QccDef *root = DefRoot(def);
+  if (!root) return;
+  if (root->refCount == 0) ReportTakenAfterFree(def, root);
+  root->refCount++;
+}
+inline void TakeRef(const QccValue &value) { TakeRef(value.def); }
 // Lowers the reference count of the value's root; warns when it goes
 // negative.
-void ReleaseRef(const QccValue &value);
-void ReleaseRef(QccDef *def);
+inline void ReleaseRef(QccDef *def) {
+  if (!def) return;
+  QccDef *root = DefRoot(def);
+  if (!root) return;
+  if (--root->refCount < 0) ReportOverFreed(def);
+}
+inline void ReleaseRef(const QccValue &value) { ReleaseRef(value.def); }
 
 // A reference to a plain value, read-only when the value has no definition
 // or a constant one.
-QccRef RefFromValue(const QccValue &value);
+inline QccRef RefFromValue(const QccValue &value) {
+  QccRef ref{};
+  ref.kind = RefValue;
+  ref.base = value;
+  ref.type = value.type;
+  ref.readOnly = !value.def || value.def->constant;
+  return ref;
+}
 // A general reference; `type` defaults to the base's type when null.
 QccRef MakeRef(int32_t kind, const QccValue &base, const QccValue &index,
                QccType *type, bool readOnly);

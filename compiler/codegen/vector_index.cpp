@@ -103,6 +103,9 @@ void GrowBuckets() {
   if (count > x.bucketLimit || count < x.bucketCount) count = x.bucketLimit;
   uint32_t *buckets =
       static_cast<uint32_t *>(AllocHunkHeapBlock(sizeof(uint32_t) * size_t(count)));
+  // Written once: filing reads a bucket before it writes it, and a fresh
+  // page read first maps the zero page only to fault again at the write.
+  std::memset(buckets, 0, sizeof(uint32_t) * size_t(count));
   for (unsigned b = 0; x.buckets && b < x.bucketCount; ++b) {
     for (HashedVector *e = static_cast<HashedVector *>(HunkRecord(x.buckets[b])), *next; e;
          e = next) {

@@ -35,15 +35,26 @@ static_assert(sizeof(HeapBlockHeader) % 16 == 0, "blocks stay 16-byte aligned");
 
 static HeapBlockHeader *g_heapBlocks;
 
-// Takes a zero-filled heap block and links it to the list.
-void *AllocHunkHeapBlock(size_t size) {
-  HeapBlockHeader *header =
-      static_cast<HeapBlockHeader *>(calloc(1, sizeof(HeapBlockHeader) + size));
+// Links a new heap block to the list; fatal when there was none.
+static void *LinkHeapBlock(HeapBlockHeader *header) {
   if (!header) FatalError(kErrorGeneral, "out of memory");
+  header->previous = nullptr;
   header->next = g_heapBlocks;
   if (g_heapBlocks) g_heapBlocks->previous = header;
   g_heapBlocks = header;
   return header + 1;
+}
+
+// Takes a zero-filled heap block and links it to the list.
+void *AllocHunkHeapBlock(size_t size) {
+  return LinkHeapBlock(
+      static_cast<HeapBlockHeader *>(calloc(1, sizeof(HeapBlockHeader) + size)));
+}
+
+// Takes a heap block without clearing it and links it to the list.
+void *AllocUnclearedHunkHeapBlock(size_t size) {
+  return LinkHeapBlock(
+      static_cast<HeapBlockHeader *>(malloc(sizeof(HeapBlockHeader) + size)));
 }
 
 // Unlinks a heap block and frees it.

@@ -164,6 +164,9 @@ inline void *HunkRecord(uint32_t ref) {
 // before: storage a growing table replaces, which the bump-allocated hunk
 // could not give back. Fatal ("out of memory") when the heap is exhausted.
 void *AllocHunkHeapBlock(size_t size);
+// The same block with its bytes left as they are, for storage the caller
+// fills at once (a file read into it).
+void *AllocUnclearedHunkHeapBlock(size_t size);
 // Frees a block of AllocHunkHeapBlock before the hunk goes.
 void FreeHunkHeapBlock(void *block);
 

@@ -53,9 +53,8 @@ void SetFrameMacro(const char *name, int32_t value, bool warn) {
 void DefineFrames() {
   for (;;) {
     if (ReadLineWord()) {
-      char name[kDirectiveTextSize];
-      BoundedCopy(name, g_lexer.tokenText, sizeof name);
-      SetFrameMacro(name, g_preprocessor.frameCounter++, true);
+      // The word is read from the token text, which nothing below changes.
+      SetFrameMacro(g_lexer.tokenText, g_preprocessor.frameCounter++, true);
       continue;
     }
     const char *p = g_lexer.scanPos;
@@ -86,17 +85,30 @@ void SelectModel() {
     g_preprocessor.frameCounter = stored;
 }
 
+// True when `word` is `text`, the first bytes compared before the call.
+inline bool WordIs(const char *word, const char *text) {
+  return word[0] == text[0] && word[1] == text[1] && strcmp(word, text) == 0;
+}
+
+// False for a word no directive starts with (most frame names).
+inline bool MayBeFrameDirective(const char *word) {
+  switch (word[0]) {
+    case 'b': case 'c': case 'f': case 'm': case 'o': case 's': return true;
+    default: return false;
+  }
+}
+
 // Runs the "$" directive `word`; false when it is no directive.
 bool RunFrameDirective(const char *word) {
-  if (!strcmp(word, "frame") || !strcmp(word, "framesave")) {
+  if (WordIs(word, "frame") || WordIs(word, "framesave")) {
     DefineFrames();
-  } else if (!strcmp(word, "flush")) {
+  } else if (WordIs(word, "flush")) {
     g_preprocessor.frameCounter = 0;
     g_preprocessor.modelStart = g_preprocessor.frameMacroCount;
-  } else if (!strcmp(word, "framevalue")) {
+  } else if (WordIs(word, "framevalue")) {
     ReadLineWord();
     g_preprocessor.frameCounter = int32_t(strtol(g_lexer.tokenText, nullptr, 10));
-  } else if (!strcmp(word, "framerestore")) {
+  } else if (WordIs(word, "framerestore")) {
     ReadLineWord();
     char name[kDirectiveTextSize];
     BoundedCopy(name, g_lexer.tokenText, sizeof name);
@@ -104,11 +116,11 @@ bool RunFrameDirective(const char *word) {
     if (value < 0)
       DirectiveError(kErrorBadFrameMacro, "Unknown frame macro $%s", name);
     g_preprocessor.frameCounter = value;
-  } else if (!strcmp(word, "modelname")) {
+  } else if (WordIs(word, "modelname")) {
     SelectModel();
-  } else if (!strcmp(word, "base") || !strcmp(word, "cd") ||
-             !strcmp(word, "flags") || !strcmp(word, "origin") ||
-             !strcmp(word, "scale") || !strcmp(word, "skin")) {
+  } else if (WordIs(word, "base") || WordIs(word, "cd") ||
+             WordIs(word, "flags") || WordIs(word, "origin") ||
+             WordIs(word, "scale") || WordIs(word, "skin")) {
     // Words for the model tools; the compiler has no use for them.
   } else {
     return false;
@@ -174,9 +186,13 @@ FrameMacroResult HandleFrameMacroAtScanPos() {
     g_lexer.scanPos = p + 1;
     ParseError(kErrorBadFrameMacro, "hanging $");
   }
-  char word[kDirectiveTextSize];
-  BoundedCopy(word, g_lexer.tokenText, sizeof word);
-  if (RunFrameDirective(word)) return FrameMacroConsumed;
+  // A directive reads further words into the token text: it runs on a copy.
+  const char *word = g_lexer.tokenText;
+  char copy[kDirectiveTextSize];
+  if (MayBeFrameDirective(word)) {
+    BoundedCopy(copy, word, sizeof copy);
+    if (RunFrameDirective(copy)) return FrameMacroConsumed;
+  }
   int32_t value = FindFrameMacroValue(word);
   if (value < 0)
     ParseError(kErrorBadFrameMacro, "Unknown frame macro $%s", word);

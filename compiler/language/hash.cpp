@@ -231,6 +231,9 @@ static void GrowForEntry(HashTable *table, Keying keying) {
   if (count > table->bucketLimit || count < table->bucketCount) count = table->bucketLimit;
   HashEntry **buckets = static_cast<HashEntry **>(
       AllocHunkHeapBlock(sizeof(HashEntry *) * size_t(count)));
+  // Written once: moving an entry reads its new bucket before writing it,
+  // and a fresh page read first maps the zero page only to fault again.
+  std::memset(buckets, 0, sizeof(HashEntry *) * size_t(count));
   for (uint32_t b = 0; b < table->bucketCount; ++b) {
     for (HashEntry *e = table->buckets[b], *next; e; e = next) {
       next = e->next;

@@ -116,14 +116,32 @@ void LexNext();
 // Warns that the current "%" integer uses the deprecated notation, when
 // the scanner left that to the parser.
 void LexWarnDeferredPercent();
+// The parse error of LexExpect: "expected `text`, found" the token.
+[[noreturn]] void LexExpectFailed(const char *text);
 // Advances when tokenText equals `text`; parse error otherwise.
-void LexExpect(const char *text);
+inline void LexExpect(const char *text) {
+  if (!TokenTextEquals(text)) LexExpectFailed(text);
+  LexNext();
+}
 // Advances and returns true when the token is punctuation equal to `text`.
-bool LexCheckPunct(const char *text);
+inline bool LexCheckPunct(const char *text) {
+  if (!TokenIs(text)) return false;
+  LexNext();
+  return true;
+}
 // Advances and returns true when the token is a name equal to `text`.
 bool LexCheckName(const char *text);
+// LexCheckKeyword once the first byte could match.
+bool LexCheckKeywordAtFirstByte(bool enabled, const char *text);
 // Keyword test: "__"-prefixed spellings match in any case, even disabled.
-bool LexCheckKeyword(bool enabled, const char *text);
+// Inline: a token starting neither with "_" nor with the keyword's first
+// letter in either case matches no spelling of it.
+inline bool LexCheckKeyword(bool enabled, const char *text) {
+  unsigned char c = static_cast<unsigned char>(g_lexer.tokenText[0]);
+  if (c != '_' && (c | 0x20) != (static_cast<unsigned char>(text[0]) | 0x20))
+    return false;
+  return LexCheckKeywordAtFirstByte(enabled, text);
+}
 // A list of keywords for LexMayBeKeyword: the words (null-terminated) and,
 // for each byte, which of them start with it (bit i for word i). A list of
 // more than 32 words is not filtered.

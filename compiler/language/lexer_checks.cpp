@@ -11,28 +11,15 @@
 #include "compiler/language/lexer_internal.h"
 #include "compiler/language/name_pool.h"
 
-// True when the current token's text equals `text`.
-static inline bool TokenTextIs(const char *text) { return TokenTextEquals(text); }
-
 // Name comparison honouring the case-insensitive mode.
 static inline bool NameEquals(const char *a, const char *b) {
   if (FlagOn(FlagCaseinsens)) return strcasecmp(a, b) == 0;
   return a[0] == b[0] && strcmp(a, b) == 0;
 }
 
-// Advances when the token (of any kind) is `text`; parse error otherwise.
-void LexExpect(const char *text) {
-  if (!TokenTextIs(text))
-    ParseError(kErrorExpected, "expected %s, found %s", text,
-               g_lexer.tokenText);
-  LexNext();
-}
-
-// Advances and returns true when the token is the punctuation `text`.
-bool LexCheckPunct(const char *text) {
-  if (!TokenIs(text)) return false;
-  LexNext();
-  return true;
+// The token is not `text`: parse error.
+void LexExpectFailed(const char *text) {
+  ParseError(kErrorExpected, "expected %s, found %s", text, g_lexer.tokenText);
 }
 
 // Advances and returns true when the token is the name `text`.
@@ -45,7 +32,7 @@ bool LexCheckName(const char *text) {
 
 // Keyword test: a "__" spelling matches in any case even when disabled;
 // otherwise an enabled keyword must match as a name does.
-bool LexCheckKeyword(bool enabled, const char *text) {
+bool LexCheckKeywordAtFirstByte(bool enabled, const char *text) {
   const char *token = g_lexer.tokenText;
   bool match;
   if (token[0] == '_' && token[1] == '_')

@@ -74,6 +74,9 @@ void GrowPool() {
   uint32_t capacity = g_namePool.capacity * 2;
   PoolSlot *slots =
       static_cast<PoolSlot *>(AllocHunkHeapBlock(sizeof(PoolSlot) * capacity));
+  // Written once: placing a slot reads before it writes, and a fresh page
+  // read first maps the zero page only to fault again at the write.
+  memset(slots, 0, sizeof(PoolSlot) * capacity);
   for (uint32_t i = 0; i < g_namePool.capacity; ++i) {
     const PoolSlot &slot = g_namePool.slots[i];
     if (!slot.place) continue;

@@ -11,6 +11,7 @@
 
 #include "compiler/driver/option_tables.h"
 #include "compiler/driver/session.h"
+#include "compiler/language/bounded_string.h"
 #include "compiler/language/compile_ops.h"
 #include "compiler/language/diagnostics.h"
 #include "compiler/language/lexer.h"
@@ -93,8 +94,8 @@ void AddParam(ParamCollector &c, const QccParam &param) {
   CheckParamWidth(param);
   new (&c.slots[c.count].param) QccParam(param);
   if (c.outermost) {
-    std::snprintf(g_typeParse.paramNames[c.count], kParamNameSize, "%s",
-                  param.name ? param.name : "");
+    BoundedCopy(g_typeParse.paramNames[c.count], param.name ? param.name : "",
+                kParamNameSize);
     g_typeParse.paramNameCount = static_cast<int32_t>(c.count + 1);
   }
   ++c.count;
@@ -110,7 +111,7 @@ void FinishVariadic(ParamCollector &c, QccType *type) {
   const char *name = LexParseName();
   type->flags |= kTypeNamedVariadic;
   if (c.outermost) {
-    std::snprintf(g_typeParse.variadicNameBuffer, kParamNameSize, "%s", name);
+    BoundedCopy(g_typeParse.variadicNameBuffer, name, kParamNameSize);
     g_typeParse.variadicName = g_typeParse.variadicNameBuffer;
   }
   LexExpect(")");

@@ -110,7 +110,7 @@ static LoadedFile *ReadIntoRecord(const char *path, size_t extra,
   size_t bytes = size_t(found) + extra;
   LoadedFile *record = static_cast<LoadedFile *>(
       HunkAlloc(sizeof(LoadedFile) + (apart ? 0 : bytes)));
-  char *text = apart ? static_cast<char *>(AllocHunkHeapBlock(bytes))
+  char *text = apart ? static_cast<char *>(AllocUnclearedHunkHeapBlock(bytes))
                      : reinterpret_cast<char *>(record + 1);
   if (apart) record->block = text;
   if (found > 0 && !host->readFile(path, text, int(found))) {

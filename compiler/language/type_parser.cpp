@@ -36,9 +36,10 @@ struct TypeDepthGuard {
 
 // Hunk copy of "<a><b>".
 char *Concat(const char *a, const char *b) {
-  size_t length = std::strlen(a) + std::strlen(b) + 1;
-  char *text = static_cast<char *>(HunkAlloc(length));
-  std::snprintf(text, length, "%s%s", a, b);
+  size_t first = std::strlen(a), second = std::strlen(b);
+  char *text = static_cast<char *>(HunkAlloc(first + second + 1));
+  std::memcpy(text, a, first);
+  std::memcpy(text + first, b, second + 1);
   return text;
 }
 

@@ -50,30 +50,36 @@ enum : uint8_t {
   kHasDuplicates = 8,
 };
 
-// FNV-1a over a text (null taken as empty).
-uint32_t HashText(const char *text, uint32_t h = 2166136261u) {
-  if (text)
-    for (; *text; ++text) h = (h ^ static_cast<unsigned char>(*text)) * 16777619u;
-  return h;
+// Mixes one number into a running hash: one multiply, its high half
+// folded onto the low one.
+inline uint32_t Mix(uint32_t h, uint64_t value) {
+  uint64_t x = (uint64_t(h) ^ value) * 0x9E3779B97F4A7C15ull;
+  return uint32_t(x >> 32) ^ uint32_t(x);
 }
 
-// Mixes one number into a running hash.
-uint32_t Mix(uint32_t h, uint64_t value) {
-  for (int i = 0; i < 8; ++i) {
-    h = (h ^ static_cast<uint32_t>(value & 0xff)) * 16777619u;
-    value >>= 8;
+// Hash of a text (null taken as empty), eight bytes at a time.
+uint32_t HashText(const char *text, uint32_t h = 2166136261u) {
+  if (!text) return h;
+  size_t length = std::strlen(text);
+  h = Mix(h, length);
+  for (; length >= 8; length -= 8, text += 8) {
+    uint64_t word;
+    std::memcpy(&word, text, 8);
+    h = Mix(h, word);
   }
-  return h;
+  uint64_t tail = 0;
+  for (size_t i = 0; i < length; ++i)
+    tail |= uint64_t(static_cast<unsigned char>(text[i])) << (8 * i);
+  return Mix(h, tail);
 }
 
 // Mixes what TypesIdentical compares of a type itself (not its targets or
 // members): equal for identical types.
 uint32_t MixOwnShape(uint32_t h, const QccType *t) {
   if (!t) return Mix(h, 0xffffffffu);
-  h = Mix(h, static_cast<uint32_t>(t->kind));
-  h = Mix(h, t->paramCount);
-  h = Mix(h, t->flags & (kTypeVariadic | kTypeNamedVariadic));
-  h = Mix(h, t->size);
+  h = Mix(h, uint64_t(uint32_t(t->kind)) | uint64_t(t->paramCount) << 8 |
+                uint64_t(t->flags & (kTypeVariadic | kTypeNamedVariadic)) << 40 |
+                uint64_t(t->size) << 48);
   h = Mix(h, reinterpret_cast<uintptr_t>(t->accessorProps));
   return HashText(t->name, h);
 }
@@ -106,9 +112,8 @@ void Unlink(QccType **head, QccType *t, QccType *QccType::*link) {
     }
 }
 
-// Puts `t` in the shape hash under its current shape.
-void HashShape(QccType *t) {
-  uint32_t h = ShapeHash(t);
+// Puts `t` in the shape hash under its shape hash `h`.
+void HashShapeAs(QccType *t, uint32_t h) {
   if (t->hashState & kInShapeHash) {
     if (t->shapeHash == h) return;
     Unlink(&g_types.shapeBuckets[t->shapeHash & g_types.bucketMask], t,
@@ -121,9 +126,21 @@ void HashShape(QccType *t) {
   *head = t;
 }
 
+// Puts `t` in the shape hash under its current shape.
+void HashShape(QccType *t) { HashShapeAs(t, ShapeHash(t)); }
+
+// The bit of g_types.nameStarts for a name.
+inline uint32_t NameStartBit(const char *name) {
+  unsigned char first = static_cast<unsigned char>(name[0]);
+  unsigned char second = first ? static_cast<unsigned char>(name[1]) : 0;
+  return (first * 31u + second) % (kTypeNameStartWords * 64u);
+}
+
 // Puts `t` in the name hash under its current name (named types only).
 void HashName(QccType *t) {
   uint32_t h = HashText(t->name);
+  uint32_t bit = NameStartBit(t->name ? t->name : "");
+  g_types.nameStarts[bit / 64] |= uint64_t(1) << (bit % 64);
   if (t->hashState & kInNameHash) {
     if (t->nameHash == h) return;
     Unlink(&g_types.nameBuckets[t->nameHash & g_types.bucketMask], t,
@@ -311,13 +328,15 @@ QccType *InternType(QccType *candidate) {
     }
     return best;
   }
-  HashShape(candidate);
+  HashShapeAs(candidate, h);
   return candidate;
 }
 
 // The first named record with exactly this name.
 QccType *FindNamedType(const char *name) {
   if (!g_types.nameBuckets) return nullptr;
+  uint32_t bit = NameStartBit(name);
+  if (!(g_types.nameStarts[bit / 64] & (uint64_t(1) << (bit % 64)))) return nullptr;
   uint32_t h = HashText(name);
   QccType *best = nullptr;
   for (QccType *t = g_types.nameBuckets[h & g_types.bucketMask]; t;

@@ -66,6 +66,8 @@ struct QccType {
   uint8_t hashState;  // bit 0: in the shape hash; bit 1: in the name hash
 };
 
+enum : uint32_t { kTypeNameStartWords = 16 };
+
 // The per-compile type table and the results the type parser keeps for the
 // declaration parser.
 struct TypeTable {
@@ -81,6 +83,10 @@ struct TypeTable {
   uint32_t bucketMask;
   uint32_t bucketLimit;
   int32_t shapeWatermark;  // records below it have been offered to the hash
+  // One bit per pair of first bytes (folded) of every name ever put in the
+  // name hash: most names a statement starts with are no type's, and the
+  // bit answers without hashing them.
+  uint64_t nameStarts[kTypeNameStartWords];
 
   int32_t paramDepth;  // nesting depth of parameter lists being parsed
 };

@@ -156,12 +156,6 @@ bool ConstantIndex(const QccValue &value, int32_t *out) {
   return true;
 }
 
-// The kind of a type, accessors looked through to their base.
-int KindOf(const QccType *type) {
-  type = AccessorBase(type);
-  return type ? type->kind : kTypeVoid;
-}
-
 // dp, jex, jexdbg and jexh2 index with integers.
 bool IntegerIndexTarget() {
   return g_targetOption >= TargetDp && g_targetOption <= TargetJexH2;

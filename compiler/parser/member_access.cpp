@@ -510,13 +510,7 @@ QccRef ParseEntityMemberAfterDot(QccRef ref, bool *more) {
 // Indexing, struct members and .length, then entity and accessor members,
 // as long as they follow one another (a loop, so that no chain can exhaust
 // the stack).
-QccRef ParsePostfix(QccRef ref) {
-  // Most terms have no postfix: without a "[" or "." next there is nothing
-  // to apply, and only the member-term mark ends here.
-  if (!TokenIs("[") && !TokenIs(".")) {
-    g_expr.entityMemberTerm = false;
-    return ref;
-  }
+QccRef ParsePostfixChain(QccRef ref) {
   for (;;) {
     ref = ParseValuePostfix(ref);
     if (!AtAccessorMember(ref) && !AtEntityMember(ref)) return ref;

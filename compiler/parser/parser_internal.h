@@ -11,6 +11,8 @@
 #include "compiler/codegen/emit.h"
 #include "compiler/codegen/opcodes.h"
 #include "compiler/codegen/values.h"
+#include "compiler/language/lexer.h"
+#include "compiler/language/types.h"
 
 struct QccDef;
 struct QccFunction;
@@ -326,8 +328,13 @@ int FindLevelOperator(int level);
 // float is truncated) goes to *out.
 bool ConstantIndex(const QccValue &value, int32_t *out);
 
-// The kind of a type, looking through accessors; void for no type.
-int KindOf(const QccType *type);
+// The kind of a type, looking through accessors; void for no type. Inline
+// for the common case, a type that is no accessor.
+inline int KindOf(const QccType *type) {
+  if (type && type->kind != kTypeAccessor) return type->kind;
+  type = AccessorBase(type);
+  return type ? type->kind : kTypeVoid;
+}
 
 // Indexes are integers on the targets dp, jex, jexdbg and jexh2.
 bool IntegerIndexTarget();
@@ -467,8 +474,19 @@ void ParseEndlessLoop();
 
 // ---- member_access.cpp ----
 
+// ParsePostfix once the current token is a "[" or ".".
+QccRef ParsePostfixChain(QccRef ref);
+
 // Indexing, struct and union members and .length, then entity members.
-QccRef ParsePostfix(QccRef ref);
+// Inline for the common case: most terms have no postfix, and without a
+// "[" or "." next only the member-term mark ends here.
+inline QccRef ParsePostfix(const QccRef &ref) {
+  if (!TokenIs("[") && !TokenIs(".")) {
+    g_expr.entityMemberTerm = false;
+    return ref;
+  }
+  return ParsePostfixChain(ref);
+}
 
 // One member on an entity after its "." (consumed): a field, a computed
 // field or a method; *more is set for a field, which further postfixes may

@@ -447,6 +447,32 @@ TEST_F(ProgsWriterProgram, StringInterningFindsTheNewestCopyAcrossGrowth) {
   EXPECT_EQ(InternString("string 2999"), InternString("filler string 2999") + 7);
 }
 
+// Strings are indexed by their last bytes only: a text is shared with the
+// newest string whose whole tail equals it, never with one that merely ends
+// in the same bytes, and never across the zero before a string.
+TEST_F(ProgsWriterProgram, StringInterningComparesWholeTails) {
+  SetOptimisation(OptNoduplicatestrings, true);
+  int32_t older = InternString("the first monster_walk_frame_12");
+  int32_t newer = InternString("the other monster_walk_frame_12");
+  InternString("xyz");
+  struct Case {
+    const char *text;
+    int32_t expected;  // -1: a new string at the end of the table
+  } cases[] = {
+      {"first monster_walk_frame_12", older + 4},  // last 16 bytes match newer
+      {"monster_walk_frame_12", newer + 10},       // the newest of both
+      {"e_12", newer + 27},
+      {"_12", newer + 28},                          // no indexed length of its own
+      {"2", newer + 30},
+      {"12xyz", -1},                                // would cross a string's end
+      {"r monster_walk_frame_12", newer + 8},
+  };
+  for (const Case &c : cases) {
+    int32_t end = g_program.stringsSize;
+    EXPECT_EQ(InternString(c.text), c.expected < 0 ? end : c.expected) << c.text;
+  }
+}
+
 TEST_F(ProgsWriterProgram, StringTableLimitIsFatal) {
   g_session.limits.maxStrings = 16;
   g_program.stringsSize = 2;

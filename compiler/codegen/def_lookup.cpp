@@ -152,7 +152,7 @@ SearchResult SearchGlobals(QccDef **found, QccDef **hidden, QccType *type,
       if (!*hidden) *hidden = d;
       continue;
     }
-    if (!CheckGlobalType(d, type, name)) {
+    if (type && !CheckGlobalType(d, type, name)) {  // a look-up has no type
       *found = Referenced(d);
       return kFound;
     }
@@ -190,7 +190,7 @@ QccDef *FindOrCreateDef(QccType *type, const char *name, QccFunction *scope,
                         int mode, int32_t arraySize, uint32_t flags) {
   if (!name || !g_defs.globals) return nullptr;
   if (mode == kDefLookup) arraySize = -1;
-  if (mode != kDefLookup && std::strncmp(name, "autocvar_", 9) == 0) {
+  if (mode != kDefLookup && name[0] == 'a' && std::strncmp(name, "autocvar_", 9) == 0) {
     if (scope)
       ReportWarning(
           kWarnAutocvarCorrected,

@@ -46,8 +46,33 @@ QccStatement *EmitJumpIfTrue(const QccValue &value, bool keep);
 QccStatement *EmitJumpIfFalse(const QccValue &value, bool keep);
 
 // The operand slot (0 a, 1 b, 2 c) of a jump row that holds its distance,
-// or -1 for rows that do not jump.
-int JumpDistanceSlot(int op);
+// or -1 for rows that do not jump: a for GOTO, c for CASERANGE, b for the
+// other conditional, switch and case rows. Inline: the flow checks ask it
+// of every statement.
+inline int JumpDistanceSlot(int op) {
+  switch (op) {
+    case OP_GOTO:
+      return 0;
+    case OP_IF:
+    case OP_IFNOT:
+    case OP_IFS:
+    case OP_IFNOTS:
+    case OP_IF_F:
+    case OP_IFNOT_F:
+    case OP_SWITCH_F:
+    case OP_SWITCH_V:
+    case OP_SWITCH_S:
+    case OP_SWITCH_E:
+    case OP_SWITCH_FNC:
+    case OP_SWITCH_I:
+    case OP_CASE:
+      return 1;
+    case OP_CASERANGE:
+      return 2;
+    default:
+      return -1;
+  }
+}
 // The statement the jump at `index` lands on through its distance operand
 // `slot`.
 int32_t JumpTarget(int32_t index, int slot);

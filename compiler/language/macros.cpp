@@ -362,6 +362,10 @@ bool DescribeMacro(const char *name, char *buffer, size_t size) {
 // The value of the macro named by `length` bytes at `name`, or null.
 const char *FindMacroValue(const char *name, int length) {
   if (length <= 0 || length >= kMacroNameSize) return nullptr;
+  // Most names asked about (every type word) are no macro's: the shapes of
+  // the current tables' names turn them away without a look-up.
+  if (!PreprocessorTablesReady() || !MayBeMacroName(name, size_t(length)))
+    return nullptr;
   char key[kMacroNameSize];
   memcpy(key, name, size_t(length));
   key[length] = 0;

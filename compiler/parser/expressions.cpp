@@ -223,8 +223,8 @@ namespace {
 QccRef ParseUnaryLevel(int flags) {
   QccRef ref = ParseUnary(flags);
   if (g_lexer.tokenKind != TokenPunct) return ref;
-  bool inc = strcmp(g_lexer.tokenText, "++") == 0;
-  bool dec = strcmp(g_lexer.tokenText, "--") == 0;
+  bool inc = TokenTextEquals("++");
+  bool dec = TokenTextEquals("--");
   if (!inc && !dec) return ref;
   if (ref.readOnly)
     ParseError(kErrorNotLvalue, inc ? "postincrement: lhs is readonly"

@@ -141,6 +141,11 @@ QccDef *RecoverUnknownName(const char *name, QccType *classScope) {
   return def;
 }
 
+// True when `name` is `word`, the first byte compared before the call.
+inline bool NameIs(const char *name, const char *word) {
+  return name[0] == word[0] && strcmp(name, word) == 0;
+}
+
 // True for the names the call parser expands itself.
 bool IsIntrinsicName(const char *name) {
   static const char *const kNames[] = {
@@ -155,29 +160,29 @@ bool IsIntrinsicName(const char *name) {
 // the name stands for something other than a definition.
 QccDef *ResolveUnknownName(const char *name, QccType *classScope,
                            QccRef *out) {
-  if (strcmp(name, "nil") == 0) {
+  if (NameIs(name, "nil")) {
     *out = RefFromValue(IntegerImmediate(0));
     return nullptr;
   }
   if (IsIntrinsicName(name))
     return FindOrCreateDef(type_function, name, nullptr, kDefCreate, 0, 0);
-  if (strcmp(name, "random") == 0)
+  if (NameIs(name, "random"))
     return FindOrCreateDef(type_floatfunction, name, nullptr, kDefCreate, 0,
                            0);
-  if (strcmp(name, "prior") == 0) {
+  if (NameIs(name, "prior")) {
     if (!g_expr.priorFunction)
       ParseError(kWarnGeneral, "prior used outside a __wrap function body");
     TakeRef(g_expr.priorFunction);
     return g_expr.priorFunction;
   }
-  if (KeywordOn(KeywordClass) && strcmp(name, "this") == 0) {
+  if (KeywordOn(KeywordClass) && NameIs(name, "this")) {
     if (!g_defs.currentClass)
       ParseError(kErrorBadTypeDefinition,
                  "Cannot use 'this' outside of an OO function\n");
     *out = SelfAs(g_defs.currentClass);
     return nullptr;
   }
-  if (KeywordOn(KeywordClass) && strcmp(name, "super") == 0) {
+  if (KeywordOn(KeywordClass) && NameIs(name, "super")) {
     if (!classScope)
       ParseError(kErrorBadTypeDefinition,
                  "Cannot use 'super' outside of an OO function\n");

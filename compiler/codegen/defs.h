@@ -14,12 +14,16 @@ struct QccFunction;
 struct HashTable;
 struct TempSlot;
 
-// The fields an immediate never has: an immediate's record ends before
-// them (its value words follow its head directly), so they are read and
-// written only through the accessors below, which know the record's kind.
-// A return-value holder has only a temporary slot of them; it keeps its
-// own links in the place of the others (ReturnHolder).
+// The fields an immediate's record lacks: it ends before them (its value
+// words follow its head directly; it is its own root and last
+// sub-definition and has none of the others), so they are read and written
+// only through the accessors below, which know the record's kind. A
+// return-value holder has the root, the last sub-definition and the
+// temporary slot of them; it keeps its own links in the place of the
+// others (ReturnHolder).
 struct QccDefTail {
+  uint32_t rootRef;      // owner of the storage block (itself for a root)
+  uint32_t lastSubRef;   // last definition made with this one
   uint32_t tempSlotRef;  // temporaries and holders: their slot; 0 otherwise
   union {
     struct {
@@ -40,11 +44,9 @@ struct QccDefTail {
 struct QccDef {
   QccType *type;        // null only in the reserved head record
   const char *name;     // hunk copy
-  // Links kept as compile-hunk references (DefNext, DefRoot, LastSub and
-  // those of the tail): a big program has a million records.
+  // Links kept as compile-hunk references (DefNext and those of the tail):
+  // a big program has a million records.
   uint32_t nextRef;       // next definition in creation order
-  uint32_t rootRef;       // owner of the storage block (itself for a root)
-  uint32_t lastSubRef;    // last definition made with this one
   uint32_t offset;      // words from the start of the root's block
   uint32_t storageSize; // words: type size * max(arraySize, 1)
   int32_t refCount;     // live references (only the root's counts)
@@ -85,15 +87,15 @@ enum : uint8_t { kRecordFull = 0, kRecordImmediate = 1, kRecordHolder = 2 };
 // Bytes of an immediate's record before its value words.
 inline constexpr size_t kImmediateHeadBytes = offsetof(QccDef, tail);
 static_assert(kImmediateHeadBytes % 4 == 0, "value words follow the head");
-static_assert(sizeof(void *) != 8 || (kImmediateHeadBytes == 52 && sizeof(QccDef) == 72),
-              "definition records are 72 bytes, an immediate's head 52, on 64-bit hosts");
+static_assert(sizeof(void *) != 8 || (kImmediateHeadBytes == 44 && sizeof(QccDef) == 72),
+              "definition records are 72 bytes, an immediate's head 44, on 64-bit hosts");
 
 // A field of the tail was to be set on an immediate's record, which has no
 // tail, or on a holder's, which has other fields there: a fault of the
 // compiler itself.
 [[noreturn]] void ReportImmediateTail();
 
-// Whether the record lacks the definition fields of the tail but the slot.
+// Whether the record lacks the definition fields of the tail's union.
 inline bool LacksDefTail(const QccDef *def) {
   return def->recordKind != kRecordFull;
 }
@@ -133,13 +135,15 @@ inline void SetDefScope(QccDef *def, const QccFunction *scope) {
   if (LacksDefTail(def)) ReportImmediateTail();
   def->tail.def.scopeRef = HunkRef(scope);
 }
-// The owner of a definition's storage block (itself for a root; null for a
-// record made without one); and setting it.
+// The owner of a definition's storage block (itself for a root and for an
+// immediate; null for a record made without one); and setting it.
 inline QccDef *DefRoot(const QccDef *def) {
-  return static_cast<QccDef *>(HunkRecord(def->rootRef));
+  if (IsImmediateRecord(def)) return const_cast<QccDef *>(def);
+  return static_cast<QccDef *>(HunkRecord(def->tail.rootRef));
 }
 inline void SetDefRoot(QccDef *def, const QccDef *root) {
-  def->rootRef = HunkRef(root);
+  if (IsImmediateRecord(def)) ReportImmediateTail();
+  def->tail.rootRef = HunkRef(root);
 }
 
 // The slot of a temporary, or null for any other definition; and setting it.
@@ -162,12 +166,14 @@ inline void SetNextLocal(QccDef *def, const QccDef *next) {
   def->tail.def.nextLocalRef = HunkRef(next);
 }
 // The last definition made together with this one (its elements and
-// components), or null; and setting it.
+// components; itself for an immediate), or null; and setting it.
 inline QccDef *LastSub(const QccDef *def) {
-  return static_cast<QccDef *>(HunkRecord(def->lastSubRef));
+  if (IsImmediateRecord(def)) return const_cast<QccDef *>(def);
+  return static_cast<QccDef *>(HunkRecord(def->tail.lastSubRef));
 }
 inline void SetLastSub(QccDef *def, const QccDef *last) {
-  def->lastSubRef = HunkRef(last);
+  if (IsImmediateRecord(def)) ReportImmediateTail();
+  def->tail.lastSubRef = HunkRef(last);
 }
 
 // The element count of an array definition (0 for none, -1 while unknown;

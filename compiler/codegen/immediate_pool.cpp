@@ -25,6 +25,14 @@ void InitImmediatePool(ImmediatePool *pool, uint32_t (*hashOf)(const QccDef *)) 
   pool->hashOf = hashOf;
 }
 
+// Gives back the slot array.
+void ReleaseImmediatePool(ImmediatePool *pool) {
+  FreeHunkHeapBlock(pool->slots);
+  pool->slots = nullptr;
+  pool->mask = 0;
+  pool->count = 0;
+}
+
 // The held definition of `hash` that `matches` the key, or null.
 QccDef *FindPooled(const ImmediatePool *pool, uint32_t hash,
                    bool (*matches)(const QccDef *def, const void *key),

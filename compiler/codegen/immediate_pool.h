@@ -23,3 +23,5 @@ QccDef *FindPooled(const ImmediatePool *pool, uint32_t hash,
                    const void *key);
 // Adds a definition (not held yet) of `hash`, growing the table when half full.
 void AddPooled(ImmediatePool *pool, uint32_t hash, QccDef *def);
+// Gives back the slot array; the pool is empty and unusable until made again.
+void ReleaseImmediatePool(ImmediatePool *pool);

@@ -51,16 +51,47 @@ static bool HoldsText(const QccDef *def, const void *key) {
   return strcmp(StringAt(int32_t(DefValue(def)[0])), static_cast<const char *>(key)) == 0;
 }
 
-// Makes the pools of the run.
-void InitImmediates() {
+// The bucket limit of the vector constant index.
+static unsigned VectorIndexLimit() {
   uint32_t half = g_session.limits.maxRegs > 0
                       ? uint32_t(g_session.limits.maxRegs) / 2
                       : 1024;
+  return half + 1;
+}
+
+// Makes the pools of the run.
+void InitImmediates() {
   g_immediates = ImmediateState{};
   InitImmediatePool(&g_immediates.numbers, HashNumericDef);
   InitImmediatePool(&g_immediates.strings, HashStringDef);
   g_immediates.translatable = NewPoolTable(1000);
-  InitVectorIndex(half + 1);
+  InitVectorIndex(VectorIndexLimit());
+}
+
+// Gives back the numeric and string pools and the vector index.
+void ReleaseImmediateLookups() {
+  if (g_immediates.released || !g_immediates.numbers.slots) return;
+  ReleaseImmediatePool(&g_immediates.numbers);
+  ReleaseImmediatePool(&g_immediates.strings);
+  ReleaseVectorIndex();
+  g_immediates.released = true;
+}
+
+// Makes the released pools and index again: every numeric and string
+// immediate of the definition list goes back into its pool (each value has
+// one, so the order does not matter), and the index takes up the list anew.
+static void RemakeImmediateLookups() {
+  g_immediates.released = false;
+  InitImmediatePool(&g_immediates.numbers, HashNumericDef);
+  InitImmediatePool(&g_immediates.strings, HashStringDef);
+  for (QccDef *d = g_program.defHead; d; d = DefNext(d)) {
+    if (!IsImmediateRecord(d) || d->name != kImmediateName) continue;
+    if (d->type == type_string)
+      AddPooled(&g_immediates.strings, HashStringDef(d), d);
+    else if (d->storageSize == 1)
+      AddPooled(&g_immediates.numbers, HashNumericDef(d), d);
+  }
+  InitVectorIndex(VectorIndexLimit());
 }
 
 // Appends a definition to the run's definition list.
@@ -73,9 +104,10 @@ static void AppendToDefinitionList(QccDef *def) {
 }
 
 // A constant, initialised definition of `type` with `words` words of storage
-// in place of the record's tail (an immediate has no scope, locals link,
-// temporary slot or array size: the accessors answer none for it), its own
-// root, appended to the definition list and holding one reference.
+// in place of the record's tail (an immediate is its own root and last
+// sub-definition and has no scope, locals link, temporary slot or array
+// size: the accessors answer so for it), appended to the definition list
+// and holding one reference.
 static QccDef *NewImmediateDef(QccType *type, uint32_t words,
                                const char *name) {
   size_t bytes = kImmediateHeadBytes + words * sizeof(uint32_t);
@@ -87,13 +119,11 @@ static QccDef *NewImmediateDef(QccType *type, uint32_t words,
   def->recordKind = kRecordImmediate;
   def->type = type;
   def->name = name;
-  SetDefRoot(def, def);
   def->storageSize = words;
   def->constant = 1;
   def->initialised = 1;
   def->file = g_lexer.fileNameOffset;
   def->line = g_lexer.line;
-  SetLastSub(def, def);
   def->refCount = 1;
   AppendToDefinitionList(def);
   return def;
@@ -107,6 +137,7 @@ static QccValue Share(QccDef *def, QccType *type) {
 
 // The numeric immediate of a 32-bit pattern, shared by floats and integers.
 static QccValue NumericImmediate(uint32_t bits, QccType *type) {
+  if (g_immediates.released) RemakeImmediateLookups();
   uint32_t hash = HashBits(bits);
   if (QccDef *hit = FindPooled(&g_immediates.numbers, hash, HoldsBits, &bits))
     return Share(hit, type);
@@ -132,6 +163,7 @@ QccValue IntegerImmediate(int32_t i) {
 // that bit pattern serves, named constants included, the first of the definition
 // list winning (found through the vector constant index).
 QccValue VectorImmediate(float x, float y, float z) {
+  if (g_immediates.released) RemakeImmediateLookups();
   const float xyz[3] = {x, y, z};
   if (QccDef *hit = FindVectorConstant(xyz)) return Share(hit, type_vector);
   QccDef *def = NewImmediateDef(type_vector, 3, kImmediateName);
@@ -142,6 +174,7 @@ QccValue VectorImmediate(float x, float y, float z) {
 
 // The string immediate of `text`.
 QccValue StringImmediate(const char *text) {
+  if (g_immediates.released) RemakeImmediateLookups();
   uint32_t hash = HashKeyValue(text);
   if (QccDef *hit = FindPooled(&g_immediates.strings, hash, HoldsText, text))
     return Share(hit, type_string);

@@ -341,8 +341,8 @@ extern const OpcodeInfo g_opcodes[kOpcodeCount];
 //     HunkRef, which the hunk's 512 MiB keep below 2^27), and a word
 //     offset of 0 to 14 inside it (bits 1-4); offset code 15 means the
 //     offset is kept in a side table per statement and operand (a
-//     negative or larger offset), and so is a value beyond 30 bits, as
-//     code 15 with no definition.
+//     negative or larger offset), and so is a value outside 31 signed
+//     bits, as code 15 with no definition.
 //   bit 0 clear: no definition and a signed value (bits 1-31): a jump
 //     distance, a number the instruction takes, or nothing (the word 0).
 struct QccOperand {

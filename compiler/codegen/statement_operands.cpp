@@ -20,7 +20,7 @@ struct ListedType {
 };
 
 // An offset or value the operand's word cannot hold: a negative or large
-// offset inside a definition, or a value beyond 30 bits.
+// offset inside a definition, or a value outside 31 signed bits.
 struct ListedOffset {
   uint32_t key;
   int32_t offset;

@@ -223,6 +223,7 @@ struct ImmediateState {
   ImmediatePool strings;    // keyed by the interned text
   HashTable *translatable;  // keyed by the interned text
   int32_t translationCounter;  // last "dotranslate_%i" number used
+  bool released;               // the lookup tables were given back
   // Statistics of the vector scan.
   int64_t vectorDefsScanned, vectorConstantsSeen, vectorsCompared;
 };
@@ -232,6 +233,11 @@ extern ImmediateState g_immediates;
 // Makes the three immediate tables from the compile hunk (bucket counts
 // from MAX_REGS) and clears the counters; once per run after the hunk.
 void InitImmediates();
+// Gives back the lookup tables of the numeric and string immediates and the
+// vector constant index once the program is complete (the writer makes no
+// immediates, and a big program's tables are megabytes); an immediate asked
+// for after that finds its pool made again from the definition list.
+void ReleaseImmediateLookups();
 
 QccValue FloatImmediate(float f);
 QccValue IntegerImmediate(int32_t i);

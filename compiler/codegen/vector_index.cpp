@@ -224,6 +224,21 @@ void InitVectorIndex(unsigned bucketCount) {
   x.function = nullptr;
 }
 
+// Gives back the buckets and the lists of the index.
+void ReleaseVectorIndex() {
+  VectorIndexState &x = g_vectorIndex;
+  FreeHunkHeapBlock(x.buckets);
+  x.buckets = nullptr;
+  x.bucketCount = 0;
+  x.settled = 0;
+  std::vector<Placed>().swap(x.globals);
+  std::vector<Placed>().swap(x.locals);
+  x.cursor = nullptr;
+  x.count = 0;
+  x.immediate = nullptr;
+  x.function = nullptr;
+}
+
 // The first definition of the list that serves as (x, y, z).
 QccDef *FindVectorConstant(const float xyz[3]) {
   if (!g_vectorIndex.buckets) return ScanAll(xyz);

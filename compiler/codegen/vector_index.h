@@ -16,3 +16,5 @@ void InitVectorIndex(unsigned bucketCount);
 QccDef *FindVectorConstant(const float xyz[3]);
 // Records a vector immediate just appended to the definition list.
 void IndexVectorImmediate(QccDef *def);
+// Gives back the buckets and lists; InitVectorIndex makes the index again.
+void ReleaseVectorIndex();

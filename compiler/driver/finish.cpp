@@ -94,6 +94,8 @@ static bool WriteOutputs() {
   uint16_t crc = GenerateProgdefs("progdefs.h");
   if (g_diag.errorCount != 0) FatalError(kWarnGeneral, "compilation errors");
   g_precacheTableSource = FillPrecacheTableViews;  // the verbose file lists
+  // The program is complete: its immediates need no more looking up.
+  ReleaseImmediateLookups();
   bool written = WriteProgs(crc);
   Package();
   return written;

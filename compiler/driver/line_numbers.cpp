@@ -15,8 +15,7 @@ void StreamLineNumberFile(const ProgsSections &s, OutputStream *out) {
   PutStreamU32(out, uint32_t(s.numGlobals));
   PutStreamU32(out, uint32_t(s.numFieldDefs));
   PutStreamU32(out, uint32_t(s.numStatements));
-  for (int32_t i = 0; i < s.numStatements; ++i)
-    PutStreamU32(out, uint32_t(SectionStatementLine(s, i)));
+  PutStatementLines(s, out);
 }
 
 // The side file laid out into a vector.

@@ -3,6 +3,7 @@
 // is never held whole.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -60,6 +61,16 @@ inline void PutStreamU32(OutputStream *out, uint32_t value) {
   uint8_t *p = StreamRoom(out, 4);
   for (int i = 0; i < 4; ++i) p[i] = uint8_t(value >> (8 * i));
   out->used += 4;
+}
+
+// Appends `count` little-endian 32-bit values; on a little-endian host
+// they are the words' own bytes, copied whole.
+inline void PutStreamWords(OutputStream *out, const uint32_t *words, size_t count) {
+  if constexpr (std::endian::native == std::endian::little) {
+    PutStreamBytes(out, words, count * 4);
+  } else {
+    for (size_t i = 0; i < count; ++i) PutStreamU32(out, words[i]);
+  }
 }
 
 // Bytes in the file so far.

@@ -1,5 +1,6 @@
 // Laying out a progs file: the header, the banner block and every section
 // in file order, in the record layout of the resolved target.
+#include <cstddef>
 #include <cstring>
 
 #include "compiler/codegen/defs.h"
@@ -185,6 +186,13 @@ void WriteFunctions(const ProgsSections &s, OutputStream *out, int32_t *header) 
 // One definition table; `fields` selects the overflow report of fields.
 void WriteDefs(const ProgsSections &s, const ProgsDef *defs, int32_t count,
                bool fields, OutputStream *out) {
+  // The 32-bit records hold the words of ProgsDef in its own order.
+  static_assert(sizeof(ProgsDef) == 12 && offsetof(ProgsDef, offset) == 4 &&
+                offsetof(ProgsDef, name) == 8);
+  if (s.format.layout == Layout32) {
+    if (count > 0) PutStreamWords(out, &defs[0].type, 3 * size_t(count));
+    return;
+  }
   size_t recordSize = DefRecordSize(s.format.layout);
   for (int32_t i = 0; i < count; ++i) {
     const ProgsDef &d = defs[i];
@@ -216,7 +224,7 @@ void WriteGlobals(const ProgsSections &s, OutputStream *out, int32_t *header) {
   header[HdrGlobalsOffset] = Here(out);
   header[HdrGlobalCount] = s.numGlobals;
   if (s.format.compressedLumps & LumpBitGlobals) WriteCompressedLump(out);
-  for (int32_t i = 0; i < s.numGlobals; ++i) PutStreamU32(out, s.globals[i]);
+  PutStreamWords(out, s.globals, Count(s.numGlobals));
 }
 
 // The embedded files: their scrambled bytes, the count word, the records.
@@ -299,6 +307,17 @@ int32_t SectionStatementLine(const ProgsSections &s, int32_t index) {
                               : s.statements[index].line;
 }
 
+// Appends the line of every statement record, a word each.
+void PutStatementLines(const ProgsSections &s, OutputStream *out) {
+  enum : int32_t { kPiece = int32_t(kOutputStreamChunk / 4) };
+  for (int32_t start = 0; start < s.numStatements; start += kPiece) {
+    int32_t end = s.numStatements - start < kPiece ? s.numStatements : start + kPiece;
+    uint8_t *p = StreamRoom(out, size_t(end - start) * 4);
+    for (int32_t i = start; i < end; ++i) StoreU32(p, uint32_t(SectionStatementLine(s, i)));
+    AdvanceStream(out, size_t(end - start) * 4);
+  }
+}
+
 // Writes the whole file front to back: the planned header, then every
 // section, each of which notes where it went; a section that did not land
 // where the plan put it is fatal, so no file with a wrong header is kept.
@@ -336,8 +355,7 @@ void StreamProgs(const ProgsSections &s, OutputStream *out) {
     header[HdrLineNumbersOffset] = Here(out);
     if (s.format.compressedLumps & LumpBitLineNumbers)
       WriteCompressedLump(out);
-    for (int32_t i = 0; i < s.numStatements; ++i)
-      PutStreamU32(out, uint32_t(SectionStatementLine(s, i)));
+    PutStatementLines(s, out);
   }
   WriteEmbeddedFiles(s, out, header);
   SetHeaderFormat(s, header);

@@ -88,6 +88,8 @@ struct ProgsSections {
 
 // The line of statement record `index` of the sections.
 int32_t SectionStatementLine(const ProgsSections &sections, int32_t index);
+// Appends the line of every statement record, a little-endian word each.
+void PutStatementLines(const ProgsSections &sections, OutputStream *out);
 
 // Writes the file into `out` front to back: header, banner block and
 // every section in file order. Hexen II targets get their call numbering;

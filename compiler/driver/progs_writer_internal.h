@@ -24,7 +24,14 @@ bool KeepsLocalsApart(const QccFunction *function);
 // The function record a function-typed constant's value names, or null.
 const QccFunction *FunctionOfValue(const QccDef *def);
 
-// Fills the function records (numFunctions entries, from the hunk).
+// Starts the function records of a storage assignment, which notes each
+// function's storage facts as it places the function's locals.
+void StartFunctionRecords();
+// Notes the storage facts of function `index` (parameter start and sizes,
+// locals) once its locals have their places.
+void NoteFunctionLocals(int32_t index);
+// Fills the function records (numFunctions entries, from the hunk), taking
+// the facts the storage assignment noted.
 ProgsFunction *BuildFunctionRecords();
 
 // The definition tables built by BuildDefinitionTables.

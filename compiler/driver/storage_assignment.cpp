@@ -3,6 +3,7 @@
 // temporaries), and the copying of their initial values.
 #include <cstring>
 #include <unordered_map>
+#include <vector>
 
 #include "compiler/codegen/defs.h"
 #include "compiler/codegen/opcodes.h"
@@ -25,6 +26,7 @@ std::unordered_map<const QccDef *, uint32_t> s_placedFrom;
 
 // The offset a placed root had before this assignment placed it.
 uint32_t PlacedFrom(const QccDef *root) {
+  if (s_placedFrom.empty()) return 0;
   auto found = s_placedFrom.find(root);
   return found == s_placedFrom.end() ? 0 : found->second;
 }
@@ -79,31 +81,48 @@ void PlaceRoot(QccDef *def, int64_t base) {
   def->markPlaced = true;
 }
 
+// Marks what a definition's own state asks for: its group needed when it
+// is used, a field constant or a builtin's constant, and in use when it is
+// used or referenced.
+void MarkByOwnState(const QccDef *d) {
+  if (d->used) MarkNeeded(d);
+  if (d->used || d->referenced) const_cast<QccDef *>(RootOf(d))->markInUse = true;
+  if (!d->type || !d->constant) return;
+  if (d->type->kind == kTypeField) MarkNeeded(d);
+  const QccFunction *f = FunctionOfValue(d);
+  if (f && f->builtin) MarkNeeded(d);
+}
+
+// Marks "end_sys_globals" and "end_sys_fields" used; true for the latter.
+bool MarkEndSysName(QccDef *d) {
+  const char *name = d->name;
+  if (!name || name[0] != 'e' || strncmp(name, "end_sys_", 8) != 0) return false;
+  if (!strcmp(name + 8, "globals")) d->used = true;
+  if (strcmp(name + 8, "fields") != 0) return false;
+  d->used = true;
+  return true;
+}
+
 // Step 1: the system definitions, field and builtin constants, every
-// operand of a statement and every definition marked used.
+// operand of a statement and every definition marked used. The list is
+// walked once for the marks of each definition's own state, noting the
+// last "end_sys_fields"; the definitions up to it are then all used, and
+// get the marks being used adds. The marks only ever go on, so this is
+// the same as marking the used ones first.
 void MarkNeededDefinitions() {
   QccDef *endSysFields = nullptr;
   for (QccDef *d = g_program.defHead ? DefNext(g_program.defHead) : nullptr; d;
        d = DefNext(d)) {
-    if (!d->name || d->name[0] != 'e' || strncmp(d->name, "end_sys_", 8) != 0) continue;
-    if (!strcmp(d->name + 8, "globals")) d->used = true;
-    if (!strcmp(d->name + 8, "fields")) d->used = true, endSysFields = d;
+    if (MarkEndSysName(d)) endSysFields = d;
+    MarkByOwnState(d);
   }
   if (endSysFields) {
     for (QccDef *d = DefNext(g_program.defHead); d; d = DefNext(d)) {
       d->used = true;
       MarkNeeded(d);
+      const_cast<QccDef *>(RootOf(d))->markInUse = true;
       if (d == endSysFields) break;
     }
-  }
-  for (QccDef *d = g_program.defHead ? DefNext(g_program.defHead) : nullptr; d;
-       d = DefNext(d)) {
-    if (d->used) MarkNeeded(d);
-    if (d->used || d->referenced) const_cast<QccDef *>(RootOf(d))->markInUse = true;
-    if (!d->type || !d->constant) continue;
-    if (d->type->kind == kTypeField) MarkNeeded(d);
-    const QccFunction *f = FunctionOfValue(d);
-    if (f && f->builtin) MarkNeeded(d);
   }
   for (int32_t i = 1; g_program.statements && i < g_program.numStatements;
        ++i) {
@@ -154,6 +173,41 @@ int64_t PlaceFunctionLocals(const QccFunction *f, int64_t next) {
   return next;
 }
 
+// Whether a root is a local that no function record claims and that still
+// needs its place.
+bool IsUnclaimedLocal(const QccDef *d) {
+  return d->local && !TempSlotOf(d) && d->type && !d->markPlaced && d->markNeeded;
+}
+
+// Adds a placed group's base to the offset of a member.
+void RelocateMember(QccDef *member, const QccDef *root) {
+  member->offset = member->offset - PlacedFrom(root) + root->offset;
+}
+
+// The last placements and the members' offsets, in one walk over the list:
+// locals that no function record claims get places of their own from
+// `end`, and the members of every placed group move with their root. A
+// group's place is final once it has one, so a member is moved when it is
+// reached, or, when its root is a local still to be placed, after the walk.
+// Returns the end of the places given.
+int64_t PlaceUnclaimedLocals(int64_t end) {
+  std::vector<QccDef *> later;
+  for (QccDef *d = g_program.defHead ? DefNext(g_program.defHead) : nullptr; d;
+       d = DefNext(d)) {
+    const QccDef *root = RootOf(d);
+    if (root != d) {
+      if (root->markPlaced) RelocateMember(d, root);
+      else if (IsUnclaimedLocal(root)) later.push_back(d);
+    } else if (IsUnclaimedLocal(d)) {
+      PlaceRoot(d, end);
+      end += d->storageSize;
+    }
+  }
+  for (QccDef *d : later)
+    if (RootOf(d)->markPlaced) RelocateMember(d, RootOf(d));
+  return end;
+}
+
 // Step 4: private locals one function after another, then the shared
 // locals of every other function overlapping from one base.
 int64_t PlaceLocals(int64_t next) {
@@ -161,7 +215,9 @@ int64_t PlaceLocals(int64_t next) {
   int32_t functions = g_program.functions ? g_program.numFunctions : 0;
   for (int32_t i = 1; i < functions; ++i) {
     const QccFunction *f = &g_program.functions[i];
-    if (KeepsLocalsApart(f)) next = PlaceFunctionLocals(f, next);
+    if (!KeepsLocalsApart(f)) continue;
+    next = PlaceFunctionLocals(f, next);
+    NoteFunctionLocals(i);
   }
   int64_t privateWords = next - start, sharedBase = next, end = next;
   int64_t sharedTotal = 0;
@@ -169,33 +225,17 @@ int64_t PlaceLocals(int64_t next) {
     const QccFunction *f = &g_program.functions[i];
     if (KeepsLocalsApart(f)) continue;
     int64_t fEnd = PlaceFunctionLocals(f, sharedBase);
+    NoteFunctionLocals(i);
     sharedTotal += fEnd - sharedBase;
     if (fEnd > end) end = fEnd;
   }
-  // Locals that no function record claims still need a place of their own.
-  for (QccDef *d = g_program.defHead ? DefNext(g_program.defHead) : nullptr; d;
-       d = DefNext(d)) {
-    if (RootOf(d) != d || !d->local || TempSlotOf(d) || !d->type) continue;
-    if (d->markPlaced || !d->markNeeded) continue;
-    PlaceRoot(d, end);
-    end += d->storageSize;
-    privateWords += d->storageSize;
-  }
+  int64_t unclaimed = PlaceUnclaimedLocals(end);
+  privateWords += unclaimed - end;
   if (g_session.verbosity >= 1)
     HostPrint("%i shared locals, %i private, %i total\n",
-              int(end - sharedBase),
+              int(unclaimed - sharedBase),
               int(privateWords), int(privateWords + sharedTotal));
-  return end;
-}
-
-// Adds each placed group's base to the offsets of its members.
-void RelocateMembers() {
-  for (QccDef *d = g_program.defHead ? DefNext(g_program.defHead) : nullptr; d;
-       d = DefNext(d)) {
-    const QccDef *root = RootOf(d);
-    if (root == d) continue;
-    if (root->markPlaced) d->offset = d->offset - PlacedFrom(root) + root->offset;
-  }
+  return unclaimed;
 }
 
 }  // namespace
@@ -271,6 +311,7 @@ void AssignStorage() {
   g_program.storageAssigned = true;
   s_placedFrom.clear();
   MarkNeededDefinitions();
+  StartFunctionRecords();
   int64_t next = g_program.numGlobals;
   if (next < kSystemWords) {
     memset(g_program.globals, 0, sizeof(uint32_t) * kSystemWords);
@@ -278,7 +319,6 @@ void AssignStorage() {
   }
   next = PlaceGlobals(next);
   next = PlaceLocals(next);
-  RelocateMembers();
   s_placedFrom = {};
   g_program.numGlobals = int32_t(next);
   AssignTempStorage();

@@ -115,7 +115,8 @@ TEST_F(ImmediatesTest, TranslatableStringsAreNumberedVariables) {
 }
 
 // Every kind of immediate is a record without the tail fields, its value
-// words in their place: the accessors answer none for the missing fields,
+// words in their place: the accessors answer itself for its root and last
+// sub-definition and none for the other missing fields,
 // the value is where DefValue says and the next record does not overlap it,
 // and setting a missing field is an internal error, not a stray write.
 TEST_F(ImmediatesTest, EveryKindIsAShortRecordWithItsValueInPlaceOfTheTail) {
@@ -142,6 +143,8 @@ TEST_F(ImmediatesTest, EveryKindIsAShortRecordWithItsValueInPlaceOfTheTail) {
     EXPECT_EQ(NextLocal(def), nullptr);
     EXPECT_EQ(TempSlotOf(def), nullptr);
     EXPECT_EQ(DefArraySize(def), 0);
+    EXPECT_EQ(DefRoot(def), def);
+    EXPECT_EQ(LastSub(def), def);
     EXPECT_EQ(def->storageSize, c.words);
     EXPECT_EQ(c.make().def, def);  // pooled: the same record again
 
@@ -157,10 +160,39 @@ TEST_F(ImmediatesTest, EveryKindIsAShortRecordWithItsValueInPlaceOfTheTail) {
     EXPECT_THROW(SetTempSlot(def, nullptr), FatalCompileError);
     EXPECT_THROW(SetNextLocal(def, nullptr), FatalCompileError);
     EXPECT_THROW(SetDefValue(def, nullptr), FatalCompileError);
+    EXPECT_THROW(SetDefRoot(def, next), FatalCompileError);
+    EXPECT_THROW(SetLastSub(def, next), FatalCompileError);
     EXPECT_EQ(memcmp(DefValue(def), expected, sizeof(uint32_t) * c.words), 0);
   }
   EXPECT_NE(OpcodesTestPrinted().find("internal error: an immediate has no such field"),
             std::string::npos);
+}
+
+// Once the lookups are given back (before the writer), an immediate asked
+// for again is still the record made before, of every kind, and a new value
+// still gets one record of its own.
+TEST_F(ImmediatesTest, LookupsGivenBackAreMadeAgainFromTheDefinitionList) {
+  QccDef *five = FloatImmediate(5.0f).def;
+  QccDef *seven = IntegerImmediate(7).def;
+  QccDef *hello = StringImmediate("hello").def;
+  QccDef *up = VectorImmediate(0, 0, 1).def;
+  QccDef *words = TranslatableString("words").def;
+  ReleaseImmediateLookups();
+  EXPECT_EQ(g_immediates.numbers.slots, nullptr);
+  int before = CountDefs();
+  EXPECT_EQ(FloatImmediate(5.0f).def, five);
+  EXPECT_EQ(IntegerImmediate(7).def, seven);
+  EXPECT_EQ(StringImmediate("hello").def, hello);
+  EXPECT_EQ(VectorImmediate(0, 0, 1).def, up);
+  EXPECT_EQ(TranslatableString("words").def, words);
+  EXPECT_EQ(CountDefs(), before);
+
+  ReleaseImmediateLookups();
+  EXPECT_EQ(VectorImmediate(0, 0, 1).def, up);  // the vector first this time
+  QccDef *eight = FloatImmediate(8.0f).def;
+  EXPECT_EQ(CountDefs(), before + 1);
+  EXPECT_EQ(FloatImmediate(8.0f).def, eight);
+  EXPECT_EQ(FloatImmediate(5.0f).def, five);
 }
 
 // Starts scanning `text` and reads its first token.

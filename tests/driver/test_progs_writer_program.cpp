@@ -15,6 +15,7 @@
 #include "compiler/driver/option_tables.h"
 #include "compiler/driver/options.h"
 #include "compiler/driver/output_stream.h"
+#include "compiler/driver/progs_writer_internal.h"
 #include "compiler/language/diagnostics.h"
 #include "compiler/language/hash.h"
 #include "compiler/language/lexer.h"
@@ -641,6 +642,84 @@ TEST_F(ProgsWriterProgram, VerboseStatisticsAndListings) {
             g_memoryHost.printed.find("Fields Listing:\n"));
 }
 
+
+// A parameter that gets no storage is reported once, and the record holds
+// only the parameters and locals that were placed.
+TEST_F(ProgsWriterProgram, UnplacedParameterIsReportedOnceAndLeftOutOfTheRecord) {
+  MakeSystemDefs();
+  QccType *fnType = NewType("", kTypeFunction, false);
+  fnType->target = type_void;
+  fnType->paramCount = 2;
+  fnType->params = static_cast<QccParam *>(HunkAlloc(2 * sizeof(QccParam)));
+  fnType->params[0].type = type_vector;
+  fnType->params[1].type = type_float;
+  QccDef *fn = MakeDef(fnType, "touch", nullptr, 0, nullptr, 0, true, kDefConstant);
+  QccFunction &body = g_program.functions[g_program.numFunctions++];
+  DefValue(fn)[0] = 1;
+  fn->initialised = 1;
+  body = QccFunction{0, 1, 0, "world.qc", 7, "touch", nullptr, fnType, fn,
+                     nullptr, 0};
+  QccDef *dir = MakeDef(type_vector, "dir", &body, 0, nullptr, 0, true, kDefUsed);
+  MakeDef(type_float, "unusedparm", &body, 0, nullptr, 0, true, 0);
+  QccDef *tmp = MakeDef(type_float, "tmp", &body, 0, nullptr, 0, true, 0);
+  body.parameters = dir;
+  Emit(OP_ADD_F, tmp, tmp, tmp);
+  Emit(OP_DONE, nullptr, nullptr, nullptr);
+  ASSERT_TRUE(WriteProgs(0));
+  const std::string &printed = g_memoryHost.printed;
+  const std::string warning = "Argument unusedparm was not marked used.";
+  size_t first = printed.find(warning);
+  ASSERT_NE(first, std::string::npos) << printed;
+  EXPECT_EQ(printed.find(warning, first + 1), std::string::npos) << printed;
+  ProgsFile p = Written();
+  const ProgsFunction &r = p.functions[1];
+  EXPECT_EQ(r.numParms, 1);
+  EXPECT_EQ(r.parmSize[0], 3);
+  EXPECT_EQ(r.parmSize[1], 0);
+  EXPECT_EQ(r.locals, 4);
+  EXPECT_EQ(r.parmStart, int32_t(dir->offset));
+}
+
+// Everything up to the last "end_sys_fields" of the list, a local of that
+// name included, is kept though nothing refers to it; what follows is not.
+TEST_F(ProgsWriterProgram, DefinitionsUpToTheLastEndSysFieldsAreKept) {
+  MakeSystemDefs();
+  QccFunction &body = g_program.functions[g_program.numFunctions++];
+  body = QccFunction{0, 1, 0, "world.qc", 7, "f", nullptr, nullptr, nullptr,
+                     nullptr, 0};
+  MakeDef(type_float, "before", nullptr, 0, nullptr, 0, true, 0);
+  MakeDef(type_float, "end_sys_fields", nullptr, 0, nullptr, 0, true, 0);
+  MakeDef(type_float, "between", nullptr, 0, nullptr, 0, true, 0);
+  MakeDef(type_float, "end_sys_fields", &body, 0, nullptr, 0, true, 0);
+  MakeDef(type_float, "after", nullptr, 0, nullptr, 0, true, 0);
+  Emit(OP_DONE, nullptr, nullptr, nullptr);
+  ASSERT_TRUE(WriteProgs(0));
+  ProgsFile p = Written();
+  EXPECT_NE(GlobalDef(p, "before"), nullptr);
+  EXPECT_NE(GlobalDef(p, "between"), nullptr);
+  EXPECT_EQ(GlobalDef(p, "after"), nullptr);
+  EXPECT_FALSE(Printed("between  no references")) << g_memoryHost.printed;
+  EXPECT_TRUE(Printed("after  no references")) << g_memoryHost.printed;
+}
+
+// A member listed before its root still moves with it when the root is a
+// local no function record claims, placed after the member is passed.
+TEST_F(ProgsWriterProgram, MemberListedBeforeItsUnclaimedLocalRootMovesWithIt) {
+  MakeSystemDefs();
+  QccFunction &body = g_program.functions[g_program.numFunctions++];
+  body = QccFunction{0, 1, 0, "world.qc", 7, "f", nullptr, nullptr, nullptr,
+                     nullptr, 0};
+  QccDef *member = MakeDef(type_float, "early", &body, 0, nullptr, 0, true, 0);
+  QccDef *root = MakeDef(type_vector, "late", &body, 0, nullptr, 0, true, 0);
+  SetDefRoot(member, root);
+  member->offset = 2;
+  Emit(OP_ADD_F, member, member, member);
+  Emit(OP_DONE, nullptr, nullptr, nullptr);
+  ASSERT_TRUE(WriteProgs(0));
+  ASSERT_TRUE(ReceivedStorage(root));
+  EXPECT_EQ(member->offset, root->offset + 2);
+  EXPECT_EQ(Written().statements[1].a, root->offset + 2);
+}
 
 TEST_F(ProgsWriterProgram, SecondWriteOfTheSameDefinitionsKeepsMembersInPlace) {
   MakeSystemDefs();

@@ -24,6 +24,10 @@ enum : int32_t { kSystemWords = 28, kSystemDefs = 9 };
 // that were not 0 (kept apart: a big program has a million records).
 std::unordered_map<const QccDef *, uint32_t> s_placedFrom;
 
+// The used, externally supplied functions (no value of their own given in
+// the program) in list order, noted in the assignment's last walk.
+std::vector<const QccDef *> s_externFunctions;
+
 // The offset a placed root had before this assignment placed it.
 uint32_t PlacedFrom(const QccDef *root) {
   if (s_placedFrom.empty()) return 0;
@@ -184,16 +188,24 @@ void RelocateMember(QccDef *member, const QccDef *root) {
   member->offset = member->offset - PlacedFrom(root) + root->offset;
 }
 
+// Whether a definition is a used global function supplied from outside.
+bool IsUsedExternFunction(const QccDef *d) {
+  return d->type && d->type->kind == kTypeFunction && !DefScope(d) &&
+         d->initialised == 2 && (d->used || d->referenced);
+}
+
 // The last placements and the members' offsets, in one walk over the list:
 // locals that no function record claims get places of their own from
 // `end`, and the members of every placed group move with their root. A
 // group's place is final once it has one, so a member is moved when it is
 // reached, or, when its root is a local still to be placed, after the walk.
-// Returns the end of the places given.
+// The walk also notes the used extern functions. Returns the end of the
+// places given.
 int64_t PlaceUnclaimedLocals(int64_t end) {
   std::vector<QccDef *> later;
   for (QccDef *d = g_program.defHead ? DefNext(g_program.defHead) : nullptr; d;
        d = DefNext(d)) {
+    if (IsUsedExternFunction(d)) s_externFunctions.push_back(d);
     const QccDef *root = RootOf(d);
     if (root != d) {
       if (root->markPlaced) RelocateMember(d, root);
@@ -247,6 +259,11 @@ void ReportGlobalsExceeded() {
   FatalError(kErrorTooManyRegisters,
              "numpr_globals exceeded MAX_REGS - you'll need to use more "
              "optimisations");
+}
+
+// The used extern functions the last storage assignment found.
+const std::vector<const QccDef *> &UsedExternFunctions() {
+  return s_externFunctions;
 }
 
 // Whether a group is needed.
@@ -310,6 +327,7 @@ void AssignStorage() {
   if (g_program.storageAssigned) ClearStorageMarks();
   g_program.storageAssigned = true;
   s_placedFrom.clear();
+  s_externFunctions.clear();
   MarkNeededDefinitions();
   StartFunctionRecords();
   int64_t next = g_program.numGlobals;

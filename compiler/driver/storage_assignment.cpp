@@ -220,22 +220,60 @@ int64_t PlaceUnclaimedLocals(int64_t end) {
   return end;
 }
 
+// How many functions' locals chains are fetched side by side.
+enum : int32_t { kChainsAtOnce = 8 };
+
+// The number of records the last fetch read: stored where the compiler
+// must keep it, so the reads are not dropped as having no effect.
+volatile int32_t s_recordsFetched;
+
+// Reads the locals chains of the next kChainsAtOnce functions from `first`
+// that keep their locals apart as `apart` says, side by side, a record of
+// each in turn: their records come from memory together rather than one
+// after the other as a single chain's do, and are at hand when those
+// functions are placed. Returns the index past the last function read.
+int32_t FetchLocalsChains(int32_t first, int32_t functions, bool apart) {
+  const QccDef *at[kChainsAtOnce] = {};
+  int32_t count = 0, i = first;
+  for (; i < functions && count < kChainsAtOnce; ++i) {
+    const QccFunction *f = &g_program.functions[i];
+    if (KeepsLocalsApart(f) == apart) at[count++] = f->parameters;
+  }
+  int32_t fetched = 0;
+  for (bool more = count > 0; more;) {
+    more = false;
+    for (int32_t k = 0; k < count; ++k) {
+      if (!at[k]) continue;
+      __builtin_prefetch(at[k]);  // the head, when it lies on another line
+      at[k] = NextLocal(at[k]);
+      ++fetched;
+      more = true;
+    }
+  }
+  s_recordsFetched = fetched;
+  return i;
+}
+
 // Step 4: private locals one function after another, then the shared
 // locals of every other function overlapping from one base.
 int64_t PlaceLocals(int64_t next) {
   int64_t start = next;
   int32_t functions = g_program.functions ? g_program.numFunctions : 0;
+  int32_t fetchedTo = 1;
   for (int32_t i = 1; i < functions; ++i) {
     const QccFunction *f = &g_program.functions[i];
     if (!KeepsLocalsApart(f)) continue;
+    if (i >= fetchedTo) fetchedTo = FetchLocalsChains(i, functions, true);
     next = PlaceFunctionLocals(f, next);
     NoteFunctionLocals(i);
   }
   int64_t privateWords = next - start, sharedBase = next, end = next;
   int64_t sharedTotal = 0;
+  fetchedTo = 1;
   for (int32_t i = 1; i < functions; ++i) {
     const QccFunction *f = &g_program.functions[i];
     if (KeepsLocalsApart(f)) continue;
+    if (i >= fetchedTo) fetchedTo = FetchLocalsChains(i, functions, false);
     int64_t fEnd = PlaceFunctionLocals(f, sharedBase);
     NoteFunctionLocals(i);
     sharedTotal += fEnd - sharedBase;

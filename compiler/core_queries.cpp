@@ -158,7 +158,7 @@ int FunctionStartLine(const QccFunction *f) {
   const char *own = FunctionFile(f);
   if (!f->def || (defined && (!strcmp(defined, own) || !strcasecmp(defined, own))))
     return f->line;
-  return HasBody(f) ? g_program.statements[f->firstStatement].line : f->line;
+  return HasBody(f) ? StatementLine(g_program.statements[f->firstStatement]) : f->line;
 }
 
 // Returns the function record of d that has a body.
@@ -173,7 +173,7 @@ const QccFunction *FunctionWithBody(const QccDef *d) {
 
 // Returns the line of a function's first statement.
 int FunctionBodyLine(const QccFunction *f) {
-  return f && HasBody(f) ? g_program.statements[f->firstStatement].line : 0;
+  return f && HasBody(f) ? StatementLine(g_program.statements[f->firstStatement]) : 0;
 }
 
 // Tells whether a name is a declared entity class.

@@ -95,7 +95,7 @@ void WriteAsmFunction(const QccFunction *f, int32_t firstStatement) {
   for (int32_t i = firstStatement; i < g_program.numStatements; ++i) {
     const QccStatement &st = g_program.statements[i];
     FormatAsmStatement(st.op, StatementSource(st), line, sizeof line);
-    AppendAsmText("%s; /*%i*/\n", line, st.line);
+    AppendAsmText("%s; /*%i*/\n", line, StatementLine(st));
   }
   AppendAsmText("}\n\n");
 }
@@ -111,10 +111,10 @@ void AnnotateFunction(const QccFunction *f, int32_t firstStatement) {
     FormatOperandList(st.op, StatementSource(st), "  ", ",  ", operands,
                       sizeof operands);
     if (g_session.sourceListIndex != 0)
-      HostPrint("code: %s:%i: %i:%s%s;\n", file, st.line,
+      HostPrint("code: %s:%i: %i:%s%s;\n", file, StatementLine(st),
                 g_session.sourceListIndex, OpcodeName(st.op), operands);
     else
-      HostPrint("code: %s:%i: %s%s;\n", file, st.line, OpcodeName(st.op),
+      HostPrint("code: %s:%i: %s%s;\n", file, StatementLine(st), OpcodeName(st.op),
                 operands);
   }
 }

@@ -22,7 +22,20 @@ struct QccStatement;
 // first: the result is then the old value in a temporary and the reference
 // becomes a read-only plain reference to it. With `release` the reference's
 // values are released afterwards.
-QccValue ReadRef(QccRef *ref, bool release);
+QccValue ReadRefInFull(QccRef *ref, bool release);
+// ReadRef inline for the common case: a released plain value without an
+// index or post-increment is the value itself, whose reference passes from
+// the reference to the caller (reading would take one and releasing give it
+// back). A root with none left goes the long way, for its warning.
+inline QccValue ReadRef(QccRef *ref, bool release) {
+  if (release && ref->kind == RefValue && !ref->postIncrement && !ref->index.def) {
+    QccDef *root = ref->base.def ? DefRoot(ref->base.def) : nullptr;
+    if (!root || root->refCount > 0)
+      return QccValue{ref->base.def, ref->base.offset,
+                      ref->type ? ref->type : ref->base.type};
+  }
+  return ReadRefInFull(ref, release);
+}
 // An expression statement whose value is not used: applies a pending
 // post-increment, then releases the reference's values.
 void DiscardRef(QccRef *ref);

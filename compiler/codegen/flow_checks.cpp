@@ -52,7 +52,7 @@ void CheckReached(int32_t next, int32_t first, const std::vector<bool> &reached,
   if (reached[size_t(next - first)]) return;
   if (labelAt(next)) return;
   const QccFunction *f = g_defs.currentFunction;
-  int line = g_program.statements[next].line;
+  int line = StatementLine(g_program.statements[next]);
   ReportWarningAt(kWarnUnreachableCode,
                   f && f->fileName ? f->fileName : g_lexer.fileName, line,
                   "%s: contains unreachable code (line %i)",
@@ -155,9 +155,9 @@ void ShortenJumpChains(int32_t first, int32_t end) {
     if (target < 0 || target >= count || target == i) continue;
     const QccStatement &landing = g_program.statements[target];
     if (landing.op != OP_DONE && landing.op != OP_RETURN) continue;
-    int32_t line = st->line;
+    int32_t line = StatementLine(*st);
     CopyStatementTo(i, target);  // its listed offsets and types too
-    st->line = line;
+    SetStatementLine(st, line);
     ++g_session.optres.compoundJumps;
   }
 }

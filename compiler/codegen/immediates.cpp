@@ -112,10 +112,11 @@ static QccDef *NewImmediateDef(QccType *type, uint32_t words,
                                const char *name) {
   size_t bytes = kImmediateHeadBytes + words * sizeof(uint32_t);
   QccDef *def = static_cast<QccDef *>(HunkAlloc(bytes));
-  // Written whole first: the small fields share a word that is read before
-  // it is written, and a fresh page read first maps the zero page only to
-  // fault again at the write.
-  memset(def, 0, bytes);
+  // The head written whole first (the value words are stored by the
+  // caller): the small fields share a word that is read before it is
+  // written, and a fresh page read first maps the zero page only to fault
+  // again at the write.
+  memset(def, 0, kImmediateHeadBytes);
   def->recordKind = kRecordImmediate;
   def->type = type;
   def->name = name;

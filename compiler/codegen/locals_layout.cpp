@@ -164,7 +164,7 @@ bool CheckUninitialisedLocals(int32_t first, int32_t end) {
     if (read <= 0) continue;
     ReportWarningAt(kWarnUninitialised,
                     f && f->fileName ? f->fileName : g_lexer.fileName,
-                    g_program.statements[read].line,
+                    StatementLine(g_program.statements[read]),
                     "Potentially uninitialised variable %s", d->name);
     found = true;
   }

@@ -115,7 +115,7 @@ static QccStatement *AppendStatement(int op, const QccValue &a,
   g_program.numStatements = count + 1;
   statement->op = uint16_t(op);
   PackStatementOperands(statement, a, b, c);
-  statement->line = g_lexer.previousTokenLine;
+  SetStatementLine(statement, g_lexer.previousTokenLine);
   return statement;
 }
 

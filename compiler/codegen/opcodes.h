@@ -335,20 +335,6 @@ enum Opcode : int32_t {
 
 extern const OpcodeInfo g_opcodes[kOpcodeCount];
 
-// An operand as a statement stores it: one word. Its type is not stored:
-// the statement says where it comes from (see OperandTypeKind).
-//   bit 0 set: a definition, by its compile-hunk reference (bits 5-31; see
-//     HunkRef, which the hunk's 512 MiB keep below 2^27), and a word
-//     offset of 0 to 14 inside it (bits 1-4); offset code 15 means the
-//     offset is kept in a side table per statement and operand (a
-//     negative or larger offset), and so is a value beyond 30 bits, as
-//     code 15 with no definition.
-//   bit 0 clear: no definition and a signed value (bits 1-31): a jump
-//     distance, a number the instruction takes, or nothing (the word 0).
-struct QccOperand {
-  uint32_t word;
-};
-
 // Where a stored operand's type comes from: none, the definition's own
 // type, the instruction row's operand type, or the side table of types
 // that neither gives (kept per statement and operand).
@@ -359,13 +345,49 @@ enum OperandTypeKind : uint16_t {
   kOperandTypeListed = 3
 };
 
-// One emitted instruction: 20 bytes, the largest table of a big program.
-struct QccStatement {
-  uint16_t op;         // row number
-  uint16_t typeKinds;  // two bits an operand (a, b, c): an OperandTypeKind
-  QccOperand a, b, c;
-  int32_t line;  // source line at the time of emission
+// An operand as a statement stores it: one word. Its type is not stored,
+// only where it comes from.
+//   bits 0-1: an OperandTypeKind;
+//   bit 2 set: a definition, by its compile-hunk reference (bits 6-31; see
+//     HunkRef: definition records lie in the hunk's first 512 MiB, so
+//     their references stay below 2^26), and a word offset of 0 to 6
+//     inside it (bits 3-5); offset code 7 means the offset is kept in a
+//     side table per statement and operand (a negative or larger offset),
+//     and so is a value outside 29 signed bits, as code 7 with no
+//     definition;
+//   bit 2 clear: no definition and a signed value (bits 3-31): a jump
+//     distance, a number the instruction takes, or nothing (the word 0).
+struct QccOperand {
+  uint32_t word;
 };
+
+// One emitted instruction: 16 bytes, the largest table of a big program.
+struct QccStatement {
+  uint16_t op;        // row number
+  uint16_t lineCode;  // source line at the time of emission, or
+                      // kListedLineCode when a side table keeps it
+  QccOperand a, b, c;
+};
+
+// The line code of a statement whose line is kept in the side table (a
+// line of 65535 or more, or a negative one).
+constexpr uint32_t kListedLineCode = 0xffff;
+// The line of a statement kept in the side table.
+[[gnu::pure]] int32_t ListedStatementLine(const QccStatement &st);
+// The source line a statement was emitted at.
+inline int32_t StatementLine(const QccStatement &st) {
+  return st.lineCode != kListedLineCode ? int32_t(st.lineCode) : ListedStatementLine(st);
+}
+// Sets a line the 16 bits cannot hold: the code, and the line in the side
+// table.
+void ListStatementLine(QccStatement *st, int32_t line);
+// Sets the source line of a statement of the program.
+inline void SetStatementLine(QccStatement *st, int32_t line) {
+  if (uint32_t(line) < kListedLineCode)
+    st->lineCode = uint16_t(line);
+  else
+    ListStatementLine(st, line);
+}
 
 // A statement with its operands as values, for code that reads whole
 // statements back (inlining).
@@ -384,28 +406,28 @@ inline const QccOperand &StatementOperand(const QccStatement &st, int slot) {
   return slot == 0 ? st.a : slot == 1 ? st.b : st.c;
 }
 // The offset code of a definition operand whose offset is listed.
-constexpr uint32_t kListedOffsetCode = 15;
+constexpr uint32_t kListedOffsetCode = 7;
 // True when a stored operand keeps its offset or value in the side table.
 inline bool OperandIsListed(const QccOperand &operand) {
-  return (operand.word & 0x1f) == (kListedOffsetCode << 1 | 1);
+  return (operand.word & 0x3c) == (kListedOffsetCode << 3 | 4);
 }
 // The compile-hunk reference of a stored operand's definition, 0 for none.
 inline uint32_t OperandDefRef(const QccOperand &operand) {
   const uint32_t w = operand.word;
-  return (w & 1) ? w >> 5 : 0;
+  return (w & 4) ? w >> 6 : 0;
 }
 // The definition of a stored operand, or null.
 inline QccDef *OperandDef(const QccOperand &operand) {
   return static_cast<QccDef *>(HunkRecord(OperandDefRef(operand)));
 }
 // The offset or value of an operand kept in the side table.
-int32_t ListedOperandOffset(const QccStatement &st, int slot);
+[[gnu::pure]] int32_t ListedOperandOffset(const QccStatement &st, int slot);
 // The word offset of operand `slot` inside its definition, or its value
 // when it names none (a jump distance, a number).
 inline int32_t OperandOffset(const QccStatement &st, int slot) {
   const uint32_t w = StatementOperand(st, slot).word;
-  if (!(w & 1)) return int32_t(w) >> 1;
-  const uint32_t code = (w >> 1) & 15;
+  if (!(w & 4)) return int32_t(w) >> 3;
+  const uint32_t code = (w >> 3) & 7;
   return code != kListedOffsetCode ? int32_t(code) : ListedOperandOffset(st, slot);
 }
 // True when two stored operands name the same definition and offset.
@@ -420,7 +442,8 @@ void SetOperandDef(QccStatement *st, int slot, const QccDef *def);
 // row must already be set.
 void PackOperandAt(QccStatement *st, int slot, const QccValue &value);
 // Stores all three operands of a statement just appended, whose row is
-// set (what a statement taken back left in its place is not read).
+// set (what a statement taken back left in its place is not read, so a
+// fresh page of the array is first touched by writing it, one fault).
 void PackStatementOperands(QccStatement *st, const QccValue &a, const QccValue &b,
                            const QccValue &c);
 // The value of operand `slot` of a statement of the program.

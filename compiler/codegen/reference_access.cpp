@@ -188,17 +188,8 @@ static QccValue ApplyPostIncrement(QccRef *ref, bool keepOld) {
   return old;
 }
 
-// Reads a reference.
-QccValue ReadRef(QccRef *ref, bool release) {
-  if (release && ref->kind == RefValue && !ref->postIncrement && !HasIndex(*ref)) {
-    // The value itself, whose reference passes from the reference to the
-    // caller: reading would take one and releasing give it back. Only a
-    // root with none left goes the long way, for its warning.
-    QccDef *root = ref->base.def ? DefRoot(ref->base.def) : nullptr;
-    if (!root || root->refCount > 0)
-      return QccValue{ref->base.def, ref->base.offset,
-                      ref->type ? ref->type : ref->base.type};
-  }
+// Reads a reference: the long way of ReadRef.
+QccValue ReadRefInFull(QccRef *ref, bool release) {
   if (ref->postIncrement) {
     QccValue old = ApplyPostIncrement(ref, true);
     // The reference no longer designates its values, whatever `release`

@@ -1,8 +1,10 @@
 // Packing statement operands into one word each: a definition with a small
-// offset or a plain value is held in the word; the few operands that fit
-// neither keep their offset in a side table, and so do the types that
-// neither the definition nor the instruction row gives. Both side tables
-// are keyed by statement and operand.
+// offset or a plain value is held in the word, with two bits saying where
+// its type comes from; the few operands that fit neither keep their offset
+// in a side table, and so do the types that neither the definition nor the
+// instruction row gives; both side tables are keyed by statement and
+// operand. A third keeps the rare lines the statement's 16 bits cannot
+// hold.
 #include <algorithm>
 #include <vector>
 
@@ -20,23 +22,35 @@ struct ListedType {
 };
 
 // An offset or value the operand's word cannot hold: a negative or large
-// offset inside a definition, or a value beyond 30 bits.
+// offset inside a definition, or a value outside 29 signed bits.
 struct ListedOffset {
   uint32_t key;
   int32_t offset;
 };
 
-// Both tables sorted by key: statements are appended in order, so entries
+// A line of 65535 or more (or a negative one): the statement's index and
+// the line.
+struct ListedLine {
+  uint32_t key;
+  int32_t line;
+};
+
+// The tables sorted by key: statements are appended in order, so entries
 // almost always go at the end; 8 bytes each.
 std::vector<ListedType> s_listedTypes;
 std::vector<ListedOffset> s_listedOffsets;
+std::vector<ListedLine> s_listedLines;
 
 // What the operand's word holds directly: a definition with an offset
 // below kListedOffsetCode, or a value in [kWordValueMin, kWordValueMax].
-constexpr int32_t kWordValueMin = -(1 << 30);
-constexpr int32_t kWordValueMax = (1 << 30) - 1;
-// References stop below this (2^26 + 1 for the hunk's 512 MiB).
-constexpr uint32_t kWordRefLimit = 1u << 27;
+constexpr int32_t kWordValueMin = -(1 << 28);
+constexpr int32_t kWordValueMax = (1 << 28) - 1;
+// References the word holds: below 2^26, which every definition record in
+// a hunk of 512 MiB is (a record starts at least its size before the end).
+constexpr uint32_t kWordRefLimit = 1u << 26;
+// The definition bit of an operand word, and the bits of its type kind.
+constexpr uint32_t kDefinitionBit = 4;
+constexpr uint32_t kKindBits = 3;
 
 // The side-table key of an operand.
 uint32_t ListedKey(const QccStatement &st, int slot) {
@@ -58,13 +72,13 @@ bool DefTypeIsStable(const QccDef *def) {
 
 // The type kind of operand `slot`.
 int KindAt(const QccStatement &st, int slot) {
-  return (st.typeKinds >> (2 * slot)) & 3;
+  return int(StatementOperand(st, slot).word & kKindBits);
 }
 
 // Sets the type kind of operand `slot`.
 void SetKindAt(QccStatement *st, int slot, int kind) {
-  st->typeKinds = uint16_t((st->typeKinds & ~(3u << (2 * slot))) |
-                           (unsigned(kind) << (2 * slot)));
+  QccOperand &operand = StatementOperand(*st, slot);
+  operand.word = (operand.word & ~kKindBits) | uint32_t(kind);
 }
 
 // The first entry of a side table whose key is not below `key`.
@@ -100,18 +114,27 @@ void ListOffset(uint32_t key, int32_t offset) {
     s_listedOffsets.insert(it, ListedOffset{key, offset});
 }
 
+// Keeps `line` for the statement with `key`.
+void ListLine(uint32_t key, int32_t line) {
+  auto it = FindListed(s_listedLines, key);
+  if (it != s_listedLines.end() && it->key == key)
+    it->line = line;
+  else
+    s_listedLines.insert(it, ListedLine{key, line});
+}
+
 // Drops the listed offset of the operand with `key`.
 void ForgetOffset(uint32_t key) {
   auto it = FindListed(s_listedOffsets, key);
   if (it != s_listedOffsets.end() && it->key == key) s_listedOffsets.erase(it);
 }
 
-// Stores a definition reference and an offset the word cannot hold as
-// operand `slot`, the offset listed.
+// Stores a definition reference, an offset the word cannot hold and a
+// type kind as operand `slot`, the offset listed.
 [[gnu::noinline]] void StoreListedOperand(QccStatement *st, int slot, uint32_t ref,
-                                          int32_t offset) {
+                                          int32_t offset, uint32_t kind) {
   if (ref >= kWordRefLimit) ReportRecordOutsideHunk();
-  StatementOperand(*st, slot).word = ref << 5 | kListedOffsetCode << 1 | 1;
+  StatementOperand(*st, slot).word = ref << 6 | kListedOffsetCode << 3 | kDefinitionBit | kind;
   ListOffset(ListedKey(*st, slot), offset);
 }
 
@@ -120,57 +143,63 @@ void ForgetOffset(uint32_t key) {
   ForgetOffset(ListedKey(st, slot));
 }
 
-// Stores a definition reference (0 for none) and an offset as operand
-// `slot`, listing the offset when the word cannot hold it. A statement
-// being replaced drops a listed offset its operand no longer needs; a new
-// one does not read what a statement taken back left in its place (a
-// listed offset left there is never read, as the new word does not say
-// listed, and is replaced if the operand is listed again), so a fresh
-// page of the array is first touched by writing it, a single fault.
+// Stores a definition reference (0 for none), an offset and a type kind
+// as operand `slot`, listing the offset when the word cannot hold it. A
+// statement being replaced drops a listed offset its operand no longer
+// needs; a new one does not read what a statement taken back left in its
+// place (a listed offset left there is never read, as the new word does
+// not say listed, and is replaced if the operand is listed again).
 inline void StoreOperand(QccStatement *st, int slot, uint32_t ref, int32_t offset,
-                         bool replacing) {
+                         uint32_t kind, bool replacing) {
   QccOperand &operand = StatementOperand(*st, slot);
   if (replacing && OperandIsListed(operand)) [[unlikely]]
     ForgetListedOperand(*st, slot);
   if (ref) {
     if (uint32_t(offset) < kListedOffsetCode && ref < kWordRefLimit) {
-      operand.word = ref << 5 | uint32_t(offset) << 1 | 1;
+      operand.word = ref << 6 | uint32_t(offset) << 3 | kDefinitionBit | kind;
       return;
     }
   } else if (offset >= kWordValueMin && offset <= kWordValueMax) {
-    operand.word = uint32_t(offset) << 1;
+    operand.word = uint32_t(offset) << 3 | kind;
     return;
   }
-  StoreListedOperand(st, slot, ref, offset);
+  StoreListedOperand(st, slot, ref, offset, kind);
 }
 
-// Stores a value's definition and offset as operand `slot` (of a new
-// statement unless `replacing`) and returns where its type comes from,
-// listing the type when neither the definition nor the row gives it.
-inline int PackOperandWord(QccStatement *st, int slot, const QccValue &value, bool replacing) {
+// Where the type of a value stored as operand `slot` of a statement of
+// row `op` comes from, listing the type when neither the definition nor
+// the row gives it.
+inline uint32_t OperandKindOf(const QccStatement &st, int op, int slot, const QccValue &value) {
   const QccDef *def = value.def;
-  StoreOperand(st, slot, HunkRef(def), value.offset, replacing);
   if (!value.type) return kOperandTypeNone;
   if (def && value.type == def->type && DefTypeIsStable(def)) return kOperandTypeOfDef;
-  if (value.type == RowType(st->op, slot)) return kOperandTypeOfRow;
-  ListType(ListedKey(*st, slot), value.type);
+  if (value.type == RowType(op, slot)) return kOperandTypeOfRow;
+  ListType(ListedKey(st, slot), value.type);
   return kOperandTypeListed;
+}
+
+// Stores a value as operand `slot` of a statement of row `op` (a new
+// statement unless `replacing`), its type kind in the word.
+inline void PackOperandWord(QccStatement *st, int op, int slot, const QccValue &value,
+                            bool replacing) {
+  const uint32_t kind = OperandKindOf(*st, op, slot, value);
+  StoreOperand(st, slot, HunkRef(value.def), value.offset, kind, replacing);
 }
 
 }  // namespace
 
 // Stores a value as operand `slot`, choosing where its type comes from.
 void PackOperandAt(QccStatement *st, int slot, const QccValue &value) {
-  SetKindAt(st, slot, PackOperandWord(st, slot, value, true));
+  PackOperandWord(st, st->op, slot, value, true);
 }
 
 // Stores all three operands of a new statement whose row is set.
 void PackStatementOperands(QccStatement *st, const QccValue &a, const QccValue &b,
                            const QccValue &c) {
-  const int kindA = PackOperandWord(st, 0, a, false);
-  const int kindB = PackOperandWord(st, 1, b, false);
-  const int kindC = PackOperandWord(st, 2, c, false);
-  st->typeKinds = uint16_t(kindA | kindB << 2 | kindC << 4);
+  const int op = st->op;
+  PackOperandWord(st, op, 0, a, false);
+  PackOperandWord(st, op, 1, b, false);
+  PackOperandWord(st, op, 2, c, false);
 }
 
 // The value of operand `slot`, its type derived or looked up.
@@ -211,7 +240,7 @@ void CopyStatementTo(int32_t to, int32_t from) {
   QccValue a = UnpackOperandAt(source, 0), b = UnpackOperandAt(source, 1),
            c = UnpackOperandAt(source, 2);
   target->op = source.op;
-  target->line = source.line;
+  SetStatementLine(target, StatementLine(source));
   PackOperandAt(target, 0, a);
   PackOperandAt(target, 1, b);
   PackOperandAt(target, 2, c);
@@ -239,12 +268,14 @@ void ResetOperandTypes() {
   s_listedTypes.shrink_to_fit();
   s_listedOffsets.clear();
   s_listedOffsets.shrink_to_fit();
+  s_listedLines.clear();
+  s_listedLines.shrink_to_fit();
 }
 
 // A statement with its operands unpacked.
 UnpackedStatement UnpackStatement(const QccStatement &st) {
-  return UnpackedStatement{st.op, UnpackOperandAt(st, 0), UnpackOperandAt(st, 1),
-                           UnpackOperandAt(st, 2), st.line};
+  return UnpackedStatement{int32_t(st.op), UnpackOperandAt(st, 0), UnpackOperandAt(st, 1),
+                           UnpackOperandAt(st, 2), StatementLine(st)};
 }
 
 // The listed offset of operand `slot`; 0 when none is kept (not reached
@@ -255,19 +286,39 @@ int32_t ListedOperandOffset(const QccStatement &st, int slot) {
 }
 
 // True when operand `slot` of both statements names the same definition
-// and offset.
+// and offset, whatever the type.
 bool SameStoredOperand(const QccStatement &x, const QccStatement &y, int slot) {
   const QccOperand &p = StatementOperand(x, slot), &q = StatementOperand(y, slot);
-  if (!OperandIsListed(p) && !OperandIsListed(q)) return p.word == q.word;
+  if (!OperandIsListed(p) && !OperandIsListed(q))
+    return (p.word & ~kKindBits) == (q.word & ~kKindBits);
   return OperandDefRef(p) == OperandDefRef(q) && OperandOffset(x, slot) == OperandOffset(y, slot);
 }
 
-// Sets the offset or value of operand `slot`, keeping its definition.
+// Sets the offset or value of operand `slot`, keeping its definition and
+// type kind.
 void SetOperandOffset(QccStatement *st, int slot, int32_t offset) {
-  StoreOperand(st, slot, OperandDefRef(StatementOperand(*st, slot)), offset, true);
+  const QccOperand &operand = StatementOperand(*st, slot);
+  StoreOperand(st, slot, OperandDefRef(operand), offset, operand.word & kKindBits, true);
 }
 
-// Makes operand `slot` name `def`, keeping its offset.
+// Makes operand `slot` name `def`, keeping its offset and type kind.
 void SetOperandDef(QccStatement *st, int slot, const QccDef *def) {
-  StoreOperand(st, slot, HunkRef(def), OperandOffset(*st, slot), true);
+  const uint32_t kind = StatementOperand(*st, slot).word & kKindBits;
+  StoreOperand(st, slot, HunkRef(def), OperandOffset(*st, slot), kind, true);
+}
+
+// The listed line of a statement; 0 when none is kept (not reached for a
+// statement started through these functions).
+int32_t ListedStatementLine(const QccStatement &st) {
+  const ListedLine *entry =
+      ListedEntry(s_listedLines, uint32_t(&st - g_program.statements));
+  return entry ? entry->line : 0;
+}
+
+// Lists a line the statement's 16 bits cannot hold. A line listed before
+// and no longer needed stays in the table unread, as the statement's code
+// no longer says listed.
+void ListStatementLine(QccStatement *st, int32_t line) {
+  st->lineCode = kListedLineCode;
+  ListLine(uint32_t(st - g_program.statements), line);
 }

@@ -87,9 +87,9 @@ inline uint32_t OperandGlobal(const QccStatement &st, int slot) {
 inline ProgsStatement StatementRecord(const ProgsSections &s, int32_t index) {
   if (!s.compiledStatements) return s.statements[index];
   const QccStatement &st = s.compiledStatements[index];
-  if (index == 0) return ProgsStatement{0, 0, 0, 0, st.line};
+  if (index == 0) return ProgsStatement{0, 0, 0, 0, StatementLine(st)};
   return ProgsStatement{uint32_t(st.op), OperandGlobal(st, 0),
-                        OperandGlobal(st, 1), OperandGlobal(st, 2), st.line};
+                        OperandGlobal(st, 1), OperandGlobal(st, 2), StatementLine(st)};
 }
 
 // The opcode as written; `hexen2`: the Hexen II targets number their
@@ -305,7 +305,7 @@ void PlanHeader(const ProgsSections &s, int32_t *header) {
 
 // The line of a statement record.
 int32_t SectionStatementLine(const ProgsSections &s, int32_t index) {
-  return s.compiledStatements ? s.compiledStatements[index].line
+  return s.compiledStatements ? StatementLine(s.compiledStatements[index])
                               : s.statements[index].line;
 }
 

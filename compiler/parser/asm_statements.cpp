@@ -57,7 +57,7 @@ void ParseAsmStatement() {
   LexExpect(";");
   int32_t index = g_program.numStatements;
   EmitStatementUnchecked(op, operands[0], operands[1], operands[2], true);
-  g_program.statements[index].line = g_lexer.line;
+  SetStatementLine(&g_program.statements[index], g_lexer.line);
   if (labelled) AddPendingGoto(label, index);
   for (const QccValue &v : operands) ReleaseRef(v);
 }

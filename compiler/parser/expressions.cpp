@@ -382,7 +382,8 @@ QccRef ParseBinary(int top, int flags) {
       LexNext();
       g_sideEffect = true;
       ExpressionDepthGuard depth;  // the arguments nest expressions
-      left = ParsePostfix(ParseCall(left));
+      left = ParseCall(left);
+      ApplyPostfixes(&left);
       op = ClassifyToken();
       continue;
     }

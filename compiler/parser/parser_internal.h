@@ -487,6 +487,14 @@ inline QccRef ParsePostfix(const QccRef &ref) {
   }
   return ParsePostfixChain(ref);
 }
+// ParsePostfix on a reference in place, which spares the copies of one
+// without a postfix.
+inline void ApplyPostfixes(QccRef *ref) {
+  if (TokenIs("[") || TokenIs("."))
+    *ref = ParsePostfixChain(*ref);
+  else
+    g_expr.entityMemberTerm = false;
+}
 
 // One member on an entity after its "." (consumed): a field, a computed
 // field or a method; *more is set for a field, which further postfixes may

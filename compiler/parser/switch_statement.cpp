@@ -149,7 +149,7 @@ void ParseSwitch() {
     firstSt = EmitGoto();
   int32_t firstJump = firstSt ? int32_t(firstSt - g_program.statements)
                               : g_program.numStatements - 1;
-  int32_t line = g_program.statements[firstJump].line;
+  int32_t line = StatementLine(g_program.statements[firstJump]);
   SwitchScope scope;
   int32_t breaks = g_statements.breaks.count;
   int32_t bodyStart = g_program.numStatements;
@@ -175,7 +175,7 @@ void ParseSwitch() {
   }
   if (defaultPosition >= 0) PatchJump(EmitGotoAt(), defaultPosition);
   for (int32_t i = dispatch; i < g_program.numStatements; ++i)
-    g_program.statements[i].line = line;
+    SetStatementLine(&g_program.statements[i], line);
   int32_t end = g_program.numStatements;
   if (endJump >= 0) PatchJump(endJump, end);
   g_parser.pendingBreaks -= PatchPendingJumps(&g_statements.breaks, breaks, end);

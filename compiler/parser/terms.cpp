@@ -245,7 +245,7 @@ QccRef FinishName(QccDef *def, const char *name, QccType *classScope,
   QccRef ref = DefArraySize(def) > 0
                    ? MakeRef(RefArray, value, NoValue(), def->type, false)
                    : RefFromValue(value);
-  ref = ParsePostfix(ref);
+  ApplyPostfixes(&ref);
   if (ref.kind == RefArray && FlagOn(FlagBrokenarray)) ref.kind = RefValue;
   return ref;
 }
@@ -254,8 +254,11 @@ QccRef FinishName(QccDef *def, const char *name, QccType *classScope,
 
 // A literal, a name or a vector constructor, then postfixes.
 QccRef ParseTerm(QccType *classScope, bool allowImplicitThis) {
-  if (g_lexer.tokenKind == TokenImmediate)
-    return ParsePostfix(RefFromValue(ParseImmediate()));
+  if (g_lexer.tokenKind == TokenImmediate) {
+    QccRef ref = RefFromValue(ParseImmediate());
+    ApplyPostfixes(&ref);
+    return ref;
+  }
   if (TokenIs("["))
     return ParsePostfix(ParseVectorConstructor());
 

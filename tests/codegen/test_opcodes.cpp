@@ -156,7 +156,7 @@ TEST_F(OpcodesTest, EmitStatementAppendsAndReturnsTheStatement) {
   EXPECT_EQ(first->op, OP_ADD_F);
   EXPECT_EQ(OperandDef(first->a), a);
   EXPECT_EQ(OperandDef(first->b), b);
-  EXPECT_EQ(first->line, 17);
+  EXPECT_EQ(StatementLine(*first), 17);
   QccStatement *jump =
       EmitStatement(OP_GOTO, QccValue{nullptr, 5, nullptr}, NoValue(),
                     NoValue());

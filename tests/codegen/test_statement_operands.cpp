@@ -2,7 +2,8 @@
 // it comes from the definition, the row or the side table, and stays so
 // when definitions are retyped and statements are changed or moved; the
 // definition and offset read back too, whether the operand's word holds
-// them or the offset is listed, also after statements are rewritten.
+// them or the offset is listed, also after statements are rewritten; so
+// does the line, held in 16 bits or listed.
 #include <climits>
 
 #include "compiler/codegen/emit.h"
@@ -95,12 +96,12 @@ TEST_F(StatementOperandsTest, ChangesToStatementsKeepOperandTypes) {
 }
 
 // Offsets around the word's limits read back exactly: a definition's
-// offset of 0 to 14 is held in the word, 15 and above or below 0 listed;
-// a plain value (a jump distance, a number) is held within 30 bits.
+// offset of 0 to 6 is held in the word, 7 and above or below 0 listed; a
+// plain value (a jump distance, a number) is held within 29 signed bits.
 TEST_F(StatementOperandsTest, OffsetsAndValuesReadBackAtTheWordLimits) {
-  const int32_t defOffsets[] = {0, 1, 14, 15, 16, 1000, -1, INT32_MIN};
-  const int32_t values[] = {0,         1,           -1,        (1 << 30) - 1, -(1 << 30),
-                            1 << 30,   -(1 << 30) - 1, INT32_MAX, INT32_MIN};
+  const int32_t defOffsets[] = {0, 1, 6, 7, 8, 15, 1000, -1, INT32_MIN};
+  const int32_t values[] = {0,         1,           -1,        (1 << 28) - 1, -(1 << 28),
+                            1 << 28,   -(1 << 28) - 1, INT32_MAX, INT32_MIN};
   std::vector<QccValue> emitted;
   for (int32_t offset : defOffsets) emitted.push_back(QccValue{vec_, offset, type_float});
   for (int32_t value : values) emitted.push_back(QccValue{nullptr, value, nullptr});
@@ -161,6 +162,12 @@ TEST_F(StatementOperandsTest, RewritesAcrossTheWordLimitReadBackLastStored) {
   EmitStatementUnchecked(OP_STORE_F, ValueOf(global_), QccValue{other, 4, type_float}, NoValue(), true);
   CopyStatementTo(wide, wide + 1);
   ExpectOperand(wide, 1, QccValue{other, 4, type_float});
+  // The same definition and offset read with another type: the same
+  // operand.
+  const int32_t pair = g_program.numStatements;
+  EmitStatementUnchecked(OP_STORE_F, QccValue{other, 4, type_float}, ValueOf(global_), NoValue(), true);
+  EmitStatementUnchecked(OP_STORE_F, QccValue{other, 4, type_string}, ValueOf(global_), NoValue(), true);
+  EXPECT_TRUE(SameStoredOperand(g_program.statements[pair], g_program.statements[pair + 1], 0));
 
   // Taken back and emitted again: the earlier listed offset is not read,
   // and a listed one stored again replaces it.
@@ -170,6 +177,36 @@ TEST_F(StatementOperandsTest, RewritesAcrossTheWordLimitReadBackLastStored) {
   ExpectOperand(store, 1, ValueOf(global_));
   SetOperandOffset(&g_program.statements[store], 1, 77);
   ExpectOperand(store, 1, QccValue{global_, 77, type_float});
+}
+
+// Lines around the 16-bit code read back, as emitted, set, copied and
+// emitted again where a statement was taken back.
+TEST_F(StatementOperandsTest, LinesReadBackAroundTheCodeLimit) {
+  const int32_t lines[] = {0, 1, 65534, 65535, 65536, INT32_MAX, -1};
+  const int32_t first = g_program.numStatements;
+  for (int32_t line : lines) {
+    g_lexer.previousTokenLine = line;
+    EmitStatementUnchecked(OP_ADD_F, ValueOf(global_), ValueOf(global_), ValueOf(global_), true);
+  }
+  for (size_t i = 0; i < std::size(lines); i++)
+    EXPECT_EQ(StatementLine(g_program.statements[first + int32_t(i)]), lines[i]) << i;
+
+  QccStatement *st = &g_program.statements[first];
+  for (int32_t line : {200000, 7, -5, 65535, 3}) {
+    SetStatementLine(st, line);
+    EXPECT_EQ(StatementLine(*st), line);
+  }
+  const int32_t big = first + 5;  // INT32_MAX
+  CopyStatementTo(first, big);
+  EXPECT_EQ(StatementLine(*st), INT32_MAX);
+  CopyStatementTo(big, first + 1);
+  EXPECT_EQ(StatementLine(g_program.statements[big]), 1);
+
+  g_program.numStatements = first + 6;  // takes back the line -1
+  g_lexer.previousTokenLine = 12;
+  EmitStatementUnchecked(OP_ADD_F, ValueOf(global_), ValueOf(global_), ValueOf(global_), true);
+  EXPECT_EQ(StatementLine(g_program.statements[first + 6]), 12);
+  ExpectOperand(first + 6, 0, ValueOf(global_));
 }
 
 // A GOTO to a RETURN becomes a copy of the RETURN, whose listed offset
@@ -184,7 +221,7 @@ TEST_F(StatementOperandsTest, JumpReplacedByItsReturnKeepsAListedOffset) {
   ShortenJumpChains(first, g_program.numStatements);
   const QccStatement &copied = g_program.statements[first];
   EXPECT_EQ(copied.op, OP_RETURN);
-  EXPECT_EQ(copied.line, 3);
+  EXPECT_EQ(StatementLine(copied), 3);
   ExpectOperand(first, 0, QccValue{vec_, 40, type_vector});
 }
 

@@ -65,10 +65,10 @@ class ProgsWriterProgram : public ::testing::Test {
     QccStatement &st = g_program.statements[g_program.numStatements++];
     st = QccStatement{};
     st.op = uint16_t(op);
+    SetStatementLine(&st, g_program.numStatements * 10);
     PackOperandAt(&st, 0, {a, 0, nullptr});
     PackOperandAt(&st, 1, {b, 0, nullptr});
     PackOperandAt(&st, 2, {c, 0, nullptr});
-    st.line = g_program.numStatements * 10;
   }
 
   // The written file, read back.

@@ -1,6 +1,7 @@
 // Function definitions compiled into progs files: builtins, parameter
 // locals and the prologue, variadic functions, the closing DONE with
-// return_only, state clauses, assembler blocks, gotos and nested bodies.
+// return_only, state clauses, assembler blocks, gotos, nested bodies and
+// the lines of statements far down a file.
 #include <cstring>
 
 #include "compiler/codegen/defs.h"
@@ -320,6 +321,27 @@ TEST_F(BodyTest, InlineFrameRangeRuns) {
         << c.function << " from " << c.from;
     EXPECT_EQ(wrapped, c.wrapped) << c.function << " from " << c.from;
   }
+}
+
+// Statements past line 65534, beyond what a statement holds without its
+// side table, are written with their lines, the switch's dispatch (given
+// the line of the switch) too.
+TEST_F(BodyTest, StatementLinesFarDownAFileAreWritten) {
+  const int32_t line = 140000;  // of "g = 1;"
+  std::string source = "float g;\n" + std::string(size_t(line - 3), '\n') +
+                       "void() f = {\n"
+                       "  g = 1;\n"
+                       "  switch (g) { case 1: g = 2; break; default: g = 3; }\n"
+                       "};\n";
+  ASSERT_TRUE(Compile(source, {"-Tqtest"})) << Printed();
+  ASSERT_NE(Function("f"), nullptr);
+  EXPECT_EQ(Statement("f", 0).line, line);
+  size_t count = 0;
+  for (size_t i = size_t(Function("f")->firstStatement); i < progs.statements.size(); i++, count++) {
+    EXPECT_GE(progs.statements[i].line, line) << i;
+    EXPECT_LE(progs.statements[i].line, line + 2) << i;
+  }
+  EXPECT_GT(count, 4u);
 }
 
 }  // namespace

@@ -228,8 +228,7 @@ QccDef *MakeDefinition(QccType *type, const char *name, QccFunction *scope,
     }
     if (!blockRoot) {
       // The block gets at least one word so that its address is valid.
-      SetDefValue(d, static_cast<uint32_t *>(
-          HunkAlloc(sizeof(uint32_t) * (blockWords ? blockWords : 1))));
+      SetDefValue(d, AllocValueWords(blockWords ? blockWords : 1));
       SetDefRoot(d, d);
       blockRoot = d;
     } else {
@@ -249,6 +248,35 @@ QccDef *MakeDefinition(QccType *type, const char *name, QccFunction *scope,
 }
 
 }  // namespace
+
+// The words of storage blocks not handed out yet, in the hunk they are from.
+struct ValueWordArena {
+  uint32_t *next;
+  uint32_t left;
+  uint64_t hunkGeneration;
+};
+static ValueWordArena g_valueWords;
+
+// Packed storage words; a block larger than a chunk gets one of its own.
+uint32_t *AllocValueWords(uint32_t count) {
+  enum : uint32_t { kChunkWords = 1024 };
+  ValueWordArena &a = g_valueWords;
+  if (a.hunkGeneration != g_session.hunkGeneration) a = ValueWordArena{};
+  if (count > kChunkWords / 4)
+    return static_cast<uint32_t *>(HunkAlloc(sizeof(uint32_t) * size_t(count)));
+  if (count > a.left) {
+    a.next = static_cast<uint32_t *>(HunkAlloc(sizeof(uint32_t) * kChunkWords));
+    // Written once: a block may be read before it is written, and a fresh
+    // page read first maps the zero page only to fault again at the write.
+    std::memset(a.next, 0, sizeof(uint32_t) * kChunkWords);
+    a.left = kChunkWords;
+    a.hunkGeneration = g_session.hunkGeneration;
+  }
+  uint32_t *words = a.next;
+  a.next += count;
+  a.left -= count;
+  return words;
+}
 
 // A tail field was to be set on an immediate's record.
 void ReportImmediateTail() {

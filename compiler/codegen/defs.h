@@ -27,7 +27,7 @@ struct QccDefTail {
   uint32_t tempSlotRef;  // temporaries and holders: their slot; 0 otherwise
   union {
     struct {
-      uint32_t valueRef;      // the root's storage block
+      uint32_t valueRef;      // the root's storage block (HunkWordRef)
       uint32_t scopeRef;      // owning function of a local; 0 otherwise
       uint32_t nextLocalRef;  // next on the locals chain of the function
       int32_t arraySize;      // 0 for no array; -1 while the size is unknown
@@ -104,6 +104,26 @@ inline bool IsImmediateRecord(const QccDef *def) {
   return def->recordKind == kRecordImmediate;
 }
 
+// A 32-bit reference to words inside the hunk (their offset in words, plus
+// one), 0 for null; fatal for a pointer outside the hunk. Storage blocks
+// are packed on word boundaries (AllocValueWords): a one-word block takes
+// four bytes, not a record's eight.
+inline uint32_t HunkWordRef(const uint32_t *words) {
+  if (!words) return 0;
+  uintptr_t offset = reinterpret_cast<uintptr_t>(words) -
+                     reinterpret_cast<uintptr_t>(g_session.hunk);
+  if (offset >= g_session.hunkUsed || offset % 4) ReportRecordOutsideHunk();
+  return uint32_t(offset / 4 + 1);
+}
+// The words of a reference made by HunkWordRef, or null for 0.
+inline uint32_t *HunkWords(uint32_t ref) {
+  return ref ? reinterpret_cast<uint32_t *>(g_session.hunk + size_t(ref - 1) * 4)
+             : nullptr;
+}
+// `count` zero-filled words of a storage block from the hunk, packed with
+// the blocks before them.
+uint32_t *AllocValueWords(uint32_t count);
+
 // The next definition in creation order, or null; and setting it.
 inline QccDef *DefNext(const QccDef *def) {
   return static_cast<QccDef *>(HunkRecord(def->nextRef));
@@ -119,11 +139,11 @@ inline uint32_t *DefValue(const QccDef *def) {
     return reinterpret_cast<uint32_t *>(const_cast<char *>(
         reinterpret_cast<const char *>(def) + kImmediateHeadBytes));
   }
-  return static_cast<uint32_t *>(HunkRecord(def->tail.def.valueRef));
+  return HunkWords(def->tail.def.valueRef);
 }
 inline void SetDefValue(QccDef *def, const uint32_t *value) {
   if (LacksDefTail(def)) ReportImmediateTail();
-  def->tail.def.valueRef = HunkRef(value);
+  def->tail.def.valueRef = HunkWordRef(value);
 }
 
 // The function a local belongs to, or null for a global; and setting it.

@@ -176,6 +176,31 @@ TEST_F(DefsTest, VectorsAndArraysShareTheirRootsStorage) {
   EXPECT_EQ(MakeDef(nullptr, nullptr, nullptr, 0, nullptr, 0, true, 0), nullptr);
 }
 
+// Storage blocks are packed by the word, across the chunks they come from,
+// and a block larger than a chunk gets one of its own: each definition
+// keeps the words written into it whatever is made after it.
+TEST_F(DefsTest, StorageBlocksArePackedByTheWordAndKeptApart) {
+  struct Made {
+    QccDef *def;
+    uint32_t words;
+  };
+  std::vector<Made> made;
+  for (int i = 0; i < 700; ++i) {
+    int32_t count = i % 100 == 99 ? 400 : 0;  // now and then a big array
+    QccType *type = i % 3 == 0 ? type_vector : type_float;
+    std::string name = "s" + std::to_string(i);
+    QccDef *d = MakeDef(type, name.c_str(), nullptr, count, nullptr, 0, false, 0);
+    made.push_back({d, d->storageSize});
+    for (uint32_t w = 0; w < d->storageSize; ++w) DefValue(d)[w] = uint32_t(i) << 12 | w;
+  }
+  EXPECT_EQ(reinterpret_cast<char *>(DefValue(made[2].def)) -
+                reinterpret_cast<char *>(DefValue(made[1].def)),
+            4);  // a one-word block takes four bytes
+  for (size_t i = 0; i < made.size(); ++i)
+    for (uint32_t w = 0; w < made[i].words; ++w)
+      ASSERT_EQ(DefValue(made[i].def)[w], uint32_t(i) << 12 | w) << i;
+}
+
 TEST_F(DefsTest, StructMembersAndFieldComponents) {
   QccType *fn = FunctionType(type_void, {});
   QccType *s = Struct(kTypeStruct, {{"a", type_float}, {"b", type_vector},

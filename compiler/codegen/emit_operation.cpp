@@ -18,6 +18,13 @@ namespace {
 
 enum : int { kTypeNameBuffer = 256, kParentChainLimit = 64 };
 
+// RowValidForTarget without the call for the rows every target accepts.
+inline bool RowFitsTarget(int op) {
+  return (op >= 0 && op <= kLastBasicOpcode && g_targetOption >= TargetId &&
+          g_targetOption <= TargetQtest) ||
+         RowValidForTarget(op);
+}
+
 // True when the definition carries a known value.
 bool HasKnownValue(const QccDef *def) {
   return def && def->constant != 0 &&
@@ -219,7 +226,7 @@ QccValue EmitOperation(int op, const QccValue &operandA,
   if (g_program.numStatements > 1 &&
       TryMergeWithLast(&op, &a, &b, rest, &result))
     return result;
-  if (!RowValidForTarget(op))
+  if (!RowFitsTarget(op))
     return EmitReplacement(op, a, b, rest, statementOut);
   return AppendOperation(op, a, b, rest, statementOut);
 }

@@ -67,11 +67,12 @@ inline uint32_t BucketOf(uint32_t hash) {
 }
 
 // Allocates the index arrays for the current table. A string of n bytes
-// takes at most 1 + log2(n) entries and n + 1 bytes of the table, so two
-// entries for every three bytes the table may hold are enough; the entry
-// array is a heap block whose pages are touched only as it fills.
+// takes at most 1 + log2(n) entries (five at most) and n + 1 bytes of the
+// table: one entry for every two bytes the table may hold is room enough
+// unless most strings are shorter than three bytes, when the array doubles.
+// It is a heap block whose pages are touched only as it fills.
 void InitIndex() {
-  int64_t capacity = int64_t(g_session.limits.maxStrings) * 2 / 3 + 16;
+  int64_t capacity = int64_t(g_session.limits.maxStrings) / 2 + 16;
   g_index.table = g_program.strings;
   g_index.indexedEnd = 2;
   g_index.bucketMask = kFirstBuckets - 1;

@@ -92,9 +92,10 @@ inline ProgsStatement StatementRecord(const ProgsSections &s, int32_t index) {
                         OperandGlobal(st, 1), OperandGlobal(st, 2), StatementLine(st)};
 }
 
-// The opcode as written: the Hexen II targets number their calls CALL1..8.
-uint32_t WrittenOpcode(const ProgsSections &s, uint32_t op) {
-  if (!TargetIsHexen2(s.format.target)) return op;
+// The opcode as written; `hexen2`: the Hexen II targets number their
+// calls CALL1..8.
+inline uint32_t WrittenOpcode(bool hexen2, uint32_t op) {
+  if (!hexen2) return op;
   if (op >= uint32_t(OP_CALL1) && op <= uint32_t(OP_CALL8))
     FatalError(kWarnGeneral,
                "Target switching produced incompatible instructions");
@@ -130,9 +131,10 @@ void WriteStatements(const ProgsSections &s, OutputStream *out, int32_t *header)
   header[HdrStatementCount] = s.numStatements;
   if (s.format.compressedLumps & LumpBitStatements) WriteCompressedLump(out);
   size_t recordSize = StatementRecordSize(s.format.layout);
+  const bool hexen2 = TargetIsHexen2(s.format.target);
   for (int32_t i = 0; i < s.numStatements; ++i) {
     const ProgsStatement st = StatementRecord(s, i);
-    uint32_t op = WrittenOpcode(s, st.op);
+    uint32_t op = WrittenOpcode(hexen2, st.op);
     uint8_t *p = StreamRoom(out, recordSize);
     switch (s.format.layout) {
       case Layout32:

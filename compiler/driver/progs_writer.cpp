@@ -96,11 +96,7 @@ void WriteSideFile(const ProgsSections &s, const char *output) {
 int32_t CollectBodilessNames(char **names, int32_t *bytes) {
   std::vector<char> packed;
   int32_t count = 0;
-  for (QccDef *d = g_program.defHead ? DefNext(g_program.defHead) : nullptr; d;
-       d = DefNext(d)) {
-    if (!d->type || d->type->kind != kTypeFunction || DefScope(d) ||
-        d->initialised != 2 || !(d->used || d->referenced))
-      continue;
+  for (const QccDef *d : UsedExternFunctions()) {
     const QccFunction *f = FunctionOfValue(d);
     if (f && (f->builtin || f->firstStatement >= 0)) continue;
     packed.insert(packed.end(), d->name, d->name + strlen(d->name) + 1);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "compiler/driver/progs_format.h"
 
@@ -11,6 +12,9 @@ struct QccFunction;
 // Gives every needed definition its final place in global storage, then
 // places the temporaries. Fatal when global storage runs out.
 void AssignStorage();
+// The used global functions supplied from outside (extern), in list order,
+// as the last storage assignment found them.
+const std::vector<const QccDef *> &UsedExternFunctions();
 // Whether the storage group of `def` was found needed.
 bool GroupNeeded(const QccDef *def);
 // Whether any definition of the group of `def` is used or referenced.

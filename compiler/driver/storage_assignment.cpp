@@ -24,6 +24,10 @@ enum : int32_t { kSystemWords = 28, kSystemDefs = 9 };
 // that were not 0 (kept apart: a big program has a million records).
 std::unordered_map<const QccDef *, uint32_t> s_placedFrom;
 
+// The used, externally supplied functions (no value of their own given in
+// the program) in list order, noted in the assignment's last walk.
+std::vector<const QccDef *> s_externFunctions;
+
 // The offset a placed root had before this assignment placed it.
 uint32_t PlacedFrom(const QccDef *root) {
   if (s_placedFrom.empty()) return 0;
@@ -184,16 +188,24 @@ void RelocateMember(QccDef *member, const QccDef *root) {
   member->offset = member->offset - PlacedFrom(root) + root->offset;
 }
 
+// Whether a definition is a used global function supplied from outside.
+bool IsUsedExternFunction(const QccDef *d) {
+  return d->type && d->type->kind == kTypeFunction && !DefScope(d) &&
+         d->initialised == 2 && (d->used || d->referenced);
+}
+
 // The last placements and the members' offsets, in one walk over the list:
 // locals that no function record claims get places of their own from
 // `end`, and the members of every placed group move with their root. A
 // group's place is final once it has one, so a member is moved when it is
 // reached, or, when its root is a local still to be placed, after the walk.
-// Returns the end of the places given.
+// The walk also notes the used extern functions. Returns the end of the
+// places given.
 int64_t PlaceUnclaimedLocals(int64_t end) {
   std::vector<QccDef *> later;
   for (QccDef *d = g_program.defHead ? DefNext(g_program.defHead) : nullptr; d;
        d = DefNext(d)) {
+    if (IsUsedExternFunction(d)) s_externFunctions.push_back(d);
     const QccDef *root = RootOf(d);
     if (root != d) {
       if (root->markPlaced) RelocateMember(d, root);
@@ -208,22 +220,60 @@ int64_t PlaceUnclaimedLocals(int64_t end) {
   return end;
 }
 
+// How many functions' locals chains are fetched side by side.
+enum : int32_t { kChainsAtOnce = 8 };
+
+// The number of records the last fetch read: stored where the compiler
+// must keep it, so the reads are not dropped as having no effect.
+volatile int32_t s_recordsFetched;
+
+// Reads the locals chains of the next kChainsAtOnce functions from `first`
+// that keep their locals apart as `apart` says, side by side, a record of
+// each in turn: their records come from memory together rather than one
+// after the other as a single chain's do, and are at hand when those
+// functions are placed. Returns the index past the last function read.
+int32_t FetchLocalsChains(int32_t first, int32_t functions, bool apart) {
+  const QccDef *at[kChainsAtOnce] = {};
+  int32_t count = 0, i = first;
+  for (; i < functions && count < kChainsAtOnce; ++i) {
+    const QccFunction *f = &g_program.functions[i];
+    if (KeepsLocalsApart(f) == apart) at[count++] = f->parameters;
+  }
+  int32_t fetched = 0;
+  for (bool more = count > 0; more;) {
+    more = false;
+    for (int32_t k = 0; k < count; ++k) {
+      if (!at[k]) continue;
+      __builtin_prefetch(at[k]);  // the head, when it lies on another line
+      at[k] = NextLocal(at[k]);
+      ++fetched;
+      more = true;
+    }
+  }
+  s_recordsFetched = fetched;
+  return i;
+}
+
 // Step 4: private locals one function after another, then the shared
 // locals of every other function overlapping from one base.
 int64_t PlaceLocals(int64_t next) {
   int64_t start = next;
   int32_t functions = g_program.functions ? g_program.numFunctions : 0;
+  int32_t fetchedTo = 1;
   for (int32_t i = 1; i < functions; ++i) {
     const QccFunction *f = &g_program.functions[i];
     if (!KeepsLocalsApart(f)) continue;
+    if (i >= fetchedTo) fetchedTo = FetchLocalsChains(i, functions, true);
     next = PlaceFunctionLocals(f, next);
     NoteFunctionLocals(i);
   }
   int64_t privateWords = next - start, sharedBase = next, end = next;
   int64_t sharedTotal = 0;
+  fetchedTo = 1;
   for (int32_t i = 1; i < functions; ++i) {
     const QccFunction *f = &g_program.functions[i];
     if (KeepsLocalsApart(f)) continue;
+    if (i >= fetchedTo) fetchedTo = FetchLocalsChains(i, functions, false);
     int64_t fEnd = PlaceFunctionLocals(f, sharedBase);
     NoteFunctionLocals(i);
     sharedTotal += fEnd - sharedBase;
@@ -247,6 +297,11 @@ void ReportGlobalsExceeded() {
   FatalError(kErrorTooManyRegisters,
              "numpr_globals exceeded MAX_REGS - you'll need to use more "
              "optimisations");
+}
+
+// The used extern functions the last storage assignment found.
+const std::vector<const QccDef *> &UsedExternFunctions() {
+  return s_externFunctions;
 }
 
 // Whether a group is needed.
@@ -310,6 +365,7 @@ void AssignStorage() {
   if (g_program.storageAssigned) ClearStorageMarks();
   g_program.storageAssigned = true;
   s_placedFrom.clear();
+  s_externFunctions.clear();
   MarkNeededDefinitions();
   StartFunctionRecords();
   int64_t next = g_program.numGlobals;

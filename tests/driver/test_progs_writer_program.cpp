@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <vector>
 
 #include "compiler/codegen/defs.h"
 #include "compiler/codegen/opcodes.h"
@@ -472,6 +473,27 @@ TEST_F(ProgsWriterProgram, StringInterningComparesWholeTails) {
     int32_t end = g_program.stringsSize;
     EXPECT_EQ(InternString(c.text), c.expected < 0 ? end : c.expected) << c.text;
   }
+}
+
+// Strings of two bytes take more index entries than the index keeps room
+// for at first (one for every two bytes the table may hold): it grows and
+// still finds every string and tail.
+TEST_F(ProgsWriterProgram, StringInterningOfShortStringsOutgrowsTheIndex) {
+  g_session.limits.maxStrings = 3000;
+  ResetStringTable();
+  SetOptimisation(OptNoduplicatestrings, true);
+  std::vector<int32_t> offsets;
+  for (int i = 0; i < 900; ++i) {
+    char text[3] = {char('0' + i / 30), char('0' + i % 30), 0};
+    offsets.push_back(InternString(text));
+  }
+  for (int i = 0; i < 900; ++i) {
+    char text[3] = {char('0' + i / 30), char('0' + i % 30), 0};
+    EXPECT_EQ(InternString(text), offsets[size_t(i)]) << text;
+  }
+  // A one-byte tail is shared with the newest string ending in it, "MM".
+  char last[2] = {char('0' + 29), 0};
+  EXPECT_EQ(InternString(last), offsets.back() + 1);
 }
 
 TEST_F(ProgsWriterProgram, StringTableLimitIsFatal) {

@@ -128,8 +128,9 @@ SearchResult SearchLocals(QccDef **found, QccType *type, const char *name,
   for (QccDef *d = static_cast<QccDef *>(g_hashOps.get(table, name)); d;
        d = static_cast<QccDef *>(g_hashOps.getNext(table, name, d))) {
     if (exactOnly && std::strcmp(d->name, name) != 0) continue;
-    bool fits = DefScope(d) == scope || !DefScope(d) ||
-                (d->isStatic && EnclosesScope(DefScope(d), scope));
+    QccFunction *owner = DefScope(d);
+    bool fits = owner == scope || !owner ||
+                (d->isStatic && EnclosesScope(owner, scope));
     if (!fits) continue;
     *found = AcceptLocal(d, type, name, mode, arraySize, flags);
     return kFound;
@@ -147,7 +148,8 @@ SearchResult SearchGlobals(QccDef **found, QccDef **hidden, QccType *type,
   for (QccDef *d = static_cast<QccDef *>(g_hashOps.get(table, name)); d;
        d = static_cast<QccDef *>(g_hashOps.getNext(table, name, d))) {
     if (exactOnly && std::strcmp(d->name, name) != 0) continue;
-    if (DefScope(d) ? DefScope(d) != scope : creatingLocal) continue;
+    QccFunction *owner = DefScope(d);
+    if (owner ? owner != scope : creatingLocal) continue;
     if (d->isStatic && d->file != g_lexer.fileNameOffset) {
       if (!*hidden) *hidden = d;
       continue;

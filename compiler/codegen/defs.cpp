@@ -100,13 +100,21 @@ void CheckKeywordName(const char *name, const QccType *type) {
   }
 }
 
-// Appends a fresh record to the definition list (and the locals chain).
-QccDef *AppendDef(bool onLocalsChain) {
-  QccDef *d = static_cast<QccDef *>(HunkAlloc(sizeof(QccDef)));
+// Appends a fresh record of `kind` to the definition list (and the locals
+// chain).
+QccDef *AppendDef(bool onLocalsChain, uint8_t kind) {
+  QccDef *d;
   // Written whole first: the small fields share a word that is read before
   // it is written, and a fresh page read first maps the zero page only to
   // fault again at the write.
-  std::memset(d, 0, sizeof(QccDef));
+  if (kind == kRecordComponent) {
+    d = static_cast<QccDef *>(HunkAlloc(kComponentRecordBytes));
+    std::memset(d, 0, kComponentRecordBytes);
+  } else {
+    d = static_cast<QccDef *>(HunkAlloc(sizeof(QccDef)));
+    std::memset(d, 0, sizeof(QccDef));
+  }
+  d->recordKind = kind;
   SetDefNext(g_program.defTail, d);
   g_program.defTail = d;
   if (onLocalsChain) {
@@ -119,7 +127,8 @@ QccDef *AppendDef(bool onLocalsChain) {
 
 QccDef *MakeDefinition(QccType *type, const char *name, QccFunction *scope,
                        int32_t arraySize, QccDef *root, uint32_t offset,
-                       bool enter, uint32_t flags, bool anonymous);
+                       bool enter, uint32_t flags, bool anonymous,
+                       bool component = false);
 
 // The sub-definitions of one pass: vector components, vector-field
 // components, struct or union members.
@@ -139,7 +148,8 @@ void MakeSubDefs(QccDef *d, const char *name, const char *suffix,
     for (int i = 0; i < 3; ++i)
       MakeDefinition(vector ? type_float : type_floatfield,
                      JoinComponentName(d->name, key, kComponents[i]), scope, 0,
-                     DefRoot(d), d->offset + i, enter, subFlags, anonymous);
+                     DefRoot(d), d->offset + i, enter, subFlags, anonymous,
+                     true);
     return;
   }
   if ((type->kind != kTypeStruct && type->kind != kTypeUnion) || wholeOfArray)
@@ -180,9 +190,12 @@ void EnterDef(QccDef *d, QccFunction *scope) {
 }
 
 // MakeDef, with the sub-definition flags of anonymous storage when asked.
+// A vector component (`component`) gets the short record whose storage
+// block is its root's.
 QccDef *MakeDefinition(QccType *type, const char *name, QccFunction *scope,
                        int32_t arraySize, QccDef *root, uint32_t offset,
-                       bool enter, uint32_t flags, bool anonymous) {
+                       bool enter, uint32_t flags, bool anonymous,
+                       bool component) {
   if (!type) return nullptr;
   if (name) CheckKeywordName(name, type);
   if (arraySize < 0) return nullptr;
@@ -192,11 +205,12 @@ QccDef *MakeDefinition(QccType *type, const char *name, QccFunction *scope,
   uint32_t blockWords = typeSize * (arraySize > 0 ? arraySize : 1);
   QccDef *first = nullptr;
   QccDef *blockRoot = root ? (DefRoot(root) ? DefRoot(root) : root) : nullptr;
+  bool shortRecord = component && arraySize == 0 && blockRoot;
   bool pooled = false;
   uint32_t nameKey = 0;
   for (int32_t i = -1; i < arraySize; ++i) {
     bool whole = i < 0;
-    QccDef *d = AppendDef(onLocalsChain);
+    QccDef *d = AppendDef(onLocalsChain, shortRecord ? kRecordComponent : kRecordFull);
     char suffix[16] = "";
     if (!whole) std::snprintf(suffix, sizeof suffix, "[%i]", i);
     d->name = whole ? (name ? PoolNameAgain(name) : "")
@@ -217,7 +231,7 @@ QccDef *MakeDefinition(QccType *type, const char *name, QccFunction *scope,
       d->notWritten = (flags & kDefStrip) != 0;
     }
     if (whole) {
-      SetDefArraySize(d, arraySize);
+      if (!shortRecord) SetDefArraySize(d, arraySize);
       d->storageSize = blockWords;
       d->offset = offset;
     } else {
@@ -233,13 +247,13 @@ QccDef *MakeDefinition(QccType *type, const char *name, QccFunction *scope,
       blockRoot = d;
     } else {
       SetDefRoot(d, blockRoot);
-      SetDefValue(d, DefValue(blockRoot));
+      if (!shortRecord) SetDefValue(d, DefValue(blockRoot));
     }
     if (whole) first = d;
     MakeSubDefs(d, baseName, whole ? "" : suffix, whole && arraySize > 0, scope,
                 enter, flags, anonymous);
   }
-  SetLastSub(first, g_program.defTail);
+  if (!shortRecord) SetLastSub(first, g_program.defTail);
   // The sub-definitions pooled names of their own; the name table takes
   // the whole name's key value without hashing it again.
   if (pooled) RememberKeyValue(first->name, nameKey);

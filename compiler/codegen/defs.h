@@ -14,31 +14,34 @@ struct QccFunction;
 struct HashTable;
 struct TempSlot;
 
-// The fields an immediate's record lacks: it ends before them (its value
-// words follow its head directly; it is its own root and last
-// sub-definition and has none of the others), so they are read and written
-// only through the accessors below, which know the record's kind. A
-// return-value holder has the root, the last sub-definition and the
-// temporary slot of them; it keeps its own links in the place of the
-// others (ReturnHolder).
+// The fields after a definition's head, read and written only through the
+// accessors below, which know the record's kind (QccDef::recordKind): an
+// immediate's record ends before them (its value words follow its head; it
+// is its own root and last sub-definition and has none of the others); a
+// vector component's ends after its scope (its storage block is its
+// root's, it is its own last sub-definition); a return-value holder keeps
+// its own links in the places of the fields it has no use for
+// (ReturnHolder).
 struct QccDefTail {
-  uint32_t rootRef;      // owner of the storage block (itself for a root)
-  uint32_t lastSubRef;   // last definition made with this one
+  uint32_t rootRef;  // owner of the storage block (itself for a root)
+  union {
+    uint32_t nextLocalRef;        // next on the locals chain of the function
+    uint32_t holderStandsForRef;  // definition it currently stands for
+  };
+  union {
+    uint32_t scopeRef;       // owning function of a local; 0 otherwise
+    uint32_t holderNextRef;  // all holders of the run
+  };
   uint32_t tempSlotRef;  // temporaries and holders: their slot; 0 otherwise
   union {
-    struct {
-      uint32_t valueRef;      // the root's storage block (HunkWordRef)
-      uint32_t scopeRef;      // owning function of a local; 0 otherwise
-      uint32_t nextLocalRef;  // next on the locals chain of the function
-      int32_t arraySize;      // 0 for no array; -1 while the size is unknown
-    } def;
-    struct {
-      uint32_t standsForRef;    // definition it currently stands for
-      uint32_t nextRef;         // all holders of the run
-      uint32_t nextPendingRef;  // holders that may still need saving
-      int32_t createdAt;        // statement count when made
-    } holder;
+    uint32_t lastSubRef;            // last definition made with this one
+    uint32_t holderNextPendingRef;  // holders that may still need saving
   };
+  union {
+    uint32_t valueRef;        // the root's storage block (HunkWordRef)
+    int32_t holderCreatedAt;  // statement count when made
+  };
+  int32_t arraySize;  // 0 for no array; -1 while the size is unknown
 };
 
 struct QccDef {
@@ -73,35 +76,45 @@ struct QccDef {
   bool markInUse : 1;   // a definition of the group is used or referenced
   bool called : 1;        // a call of this function was emitted
   // Which tail the record has (kRecordFull, kRecordImmediate: the record
-  // ends here, its value words in place of the tail, or kRecordHolder: a
-  // return-value holder's, its links in place of the tail's definition
-  // fields). One field, so the accessors test it once.
+  // ends here, its value words in place of the tail, kRecordHolder: a
+  // return-value holder's, its links in place of fields it has no use for,
+  // or kRecordComponent: a vector component's, ending after its scope).
+  // One field, so the accessors test it once.
   uint8_t recordKind : 2;
   // The documentation text is kept apart (DefComment): few have one.
   QccDefTail tail;  // absent in an immediate's record: use the accessors
 };
 
 // The kinds of record (QccDef::recordKind).
-enum : uint8_t { kRecordFull = 0, kRecordImmediate = 1, kRecordHolder = 2 };
+enum : uint8_t {
+  kRecordFull = 0,
+  kRecordImmediate = 1,
+  kRecordHolder = 2,
+  kRecordComponent = 3,
+};
 
-// Bytes of an immediate's record before its value words.
+// Bytes of an immediate's record before its value words, and of a vector
+// component's record.
 inline constexpr size_t kImmediateHeadBytes = offsetof(QccDef, tail);
+inline constexpr size_t kComponentRecordBytes = offsetof(QccDef, tail.tempSlotRef);
 static_assert(kImmediateHeadBytes % 4 == 0, "value words follow the head");
-static_assert(sizeof(void *) != 8 || (kImmediateHeadBytes == 44 && sizeof(QccDef) == 72),
-              "definition records are 72 bytes, an immediate's head 44, on 64-bit hosts");
+static_assert(sizeof(void *) != 8 || (kImmediateHeadBytes == 44 && kComponentRecordBytes == 56 &&
+                                      sizeof(QccDef) == 72),
+              "definition records are 72 bytes, a component's 56 and an immediate's head 44, "
+              "on 64-bit hosts");
 
-// A field of the tail was to be set on an immediate's record, which has no
-// tail, or on a holder's, which has other fields there: a fault of the
-// compiler itself.
+// A field was to be set on a record that lacks it (an immediate's, a vector
+// component's) or keeps other fields in its place (a holder's): a fault of
+// the compiler itself.
 [[noreturn]] void ReportImmediateTail();
 
-// Whether the record lacks the definition fields of the tail's union.
-inline bool LacksDefTail(const QccDef *def) {
-  return def->recordKind != kRecordFull;
-}
 // Whether the record is an immediate's, without a tail.
 inline bool IsImmediateRecord(const QccDef *def) {
   return def->recordKind == kRecordImmediate;
+}
+// Whether the record is a full definition's, with every field.
+inline bool IsFullRecord(const QccDef *def) {
+  return def->recordKind == kRecordFull;
 }
 
 // A 32-bit reference to words inside the hunk (their offset in words, plus
@@ -131,30 +144,13 @@ inline QccDef *DefNext(const QccDef *def) {
 inline void SetDefNext(QccDef *def, const QccDef *next) {
   def->nextRef = HunkRef(next);
 }
-// The storage block of a definition's root (null for a record made without
-// one and for a holder; an immediate's value words); and setting it.
-inline uint32_t *DefValue(const QccDef *def) {
-  if (LacksDefTail(def)) {
-    if (!IsImmediateRecord(def)) return nullptr;
-    return reinterpret_cast<uint32_t *>(const_cast<char *>(
-        reinterpret_cast<const char *>(def) + kImmediateHeadBytes));
-  }
-  return HunkWords(def->tail.def.valueRef);
-}
-inline void SetDefValue(QccDef *def, const uint32_t *value) {
-  if (LacksDefTail(def)) ReportImmediateTail();
-  def->tail.def.valueRef = HunkWordRef(value);
+
+// Whether the record has a scope and a locals link: a full definition's or
+// a component's.
+inline bool HasScopeFields(const QccDef *def) {
+  return def->recordKind == kRecordFull || def->recordKind == kRecordComponent;
 }
 
-// The function a local belongs to, or null for a global; and setting it.
-inline QccFunction *DefScope(const QccDef *def) {
-  if (LacksDefTail(def)) return nullptr;
-  return static_cast<QccFunction *>(HunkRecord(def->tail.def.scopeRef));
-}
-inline void SetDefScope(QccDef *def, const QccFunction *scope) {
-  if (LacksDefTail(def)) ReportImmediateTail();
-  def->tail.def.scopeRef = HunkRef(scope);
-}
 // The owner of a definition's storage block (itself for a root and for an
 // immediate; null for a record made without one); and setting it.
 inline QccDef *DefRoot(const QccDef *def) {
@@ -166,44 +162,82 @@ inline void SetDefRoot(QccDef *def, const QccDef *root) {
   def->tail.rootRef = HunkRef(root);
 }
 
+// The value words of an immediate's record (of the pools, which hold only
+// immediates).
+inline uint32_t *ImmediateWords(const QccDef *def) {
+  return reinterpret_cast<uint32_t *>(const_cast<char *>(
+      reinterpret_cast<const char *>(def) + kImmediateHeadBytes));
+}
+
+// The storage block of a definition's root (null for a record made without
+// one and for a holder; an immediate's value words; a component's root's
+// block); and setting it.
+inline uint32_t *DefValue(const QccDef *def) {
+  if (IsFullRecord(def)) return HunkWords(def->tail.valueRef);
+  if (IsImmediateRecord(def)) return ImmediateWords(def);
+  if (def->recordKind == kRecordHolder) return nullptr;
+  // A component's root is a root of its own: a full record or an immediate.
+  const QccDef *root = static_cast<const QccDef *>(HunkRecord(def->tail.rootRef));
+  if (IsFullRecord(root)) return HunkWords(root->tail.valueRef);
+  return ImmediateWords(root);
+}
+inline void SetDefValue(QccDef *def, const uint32_t *value) {
+  if (!IsFullRecord(def)) ReportImmediateTail();
+  def->tail.valueRef = HunkWordRef(value);
+}
+
+// The function a local belongs to, or null for a global; and setting it.
+inline QccFunction *DefScope(const QccDef *def) {
+  if (!HasScopeFields(def)) return nullptr;
+  return static_cast<QccFunction *>(HunkRecord(def->tail.scopeRef));
+}
+inline void SetDefScope(QccDef *def, const QccFunction *scope) {
+  if (!HasScopeFields(def)) ReportImmediateTail();
+  def->tail.scopeRef = HunkRef(scope);
+}
+
 // The slot of a temporary, or null for any other definition; and setting it.
 inline TempSlot *TempSlotOf(const QccDef *def) {
-  if (IsImmediateRecord(def)) return nullptr;
+  if (def->recordKind == kRecordImmediate || def->recordKind == kRecordComponent)
+    return nullptr;
   return static_cast<TempSlot *>(HunkRecord(def->tail.tempSlotRef));
 }
 inline void SetTempSlot(QccDef *def, const TempSlot *slot) {
-  if (IsImmediateRecord(def)) ReportImmediateTail();
+  if (def->recordKind == kRecordImmediate || def->recordKind == kRecordComponent)
+    ReportImmediateTail();
   def->tail.tempSlotRef = HunkRef(slot);
 }
 
 // The next definition on the locals chain, or null; and setting it.
 inline QccDef *NextLocal(const QccDef *def) {
-  if (LacksDefTail(def)) return nullptr;
-  return static_cast<QccDef *>(HunkRecord(def->tail.def.nextLocalRef));
+  if (!HasScopeFields(def)) return nullptr;
+  return static_cast<QccDef *>(HunkRecord(def->tail.nextLocalRef));
 }
 inline void SetNextLocal(QccDef *def, const QccDef *next) {
-  if (LacksDefTail(def)) ReportImmediateTail();
-  def->tail.def.nextLocalRef = HunkRef(next);
+  if (!HasScopeFields(def)) ReportImmediateTail();
+  def->tail.nextLocalRef = HunkRef(next);
 }
 // The last definition made together with this one (its elements and
-// components; itself for an immediate), or null; and setting it.
+// components; itself for an immediate and a component), or null; and
+// setting it.
 inline QccDef *LastSub(const QccDef *def) {
-  if (IsImmediateRecord(def)) return const_cast<QccDef *>(def);
-  return static_cast<QccDef *>(HunkRecord(def->tail.lastSubRef));
+  if (IsFullRecord(def)) return static_cast<QccDef *>(HunkRecord(def->tail.lastSubRef));
+  if (def->recordKind == kRecordHolder) return nullptr;
+  return const_cast<QccDef *>(def);
 }
 inline void SetLastSub(QccDef *def, const QccDef *last) {
-  if (IsImmediateRecord(def)) ReportImmediateTail();
+  if (!IsFullRecord(def)) ReportImmediateTail();
   def->tail.lastSubRef = HunkRef(last);
 }
 
 // The element count of an array definition (0 for none, -1 while unknown;
-// 0 for an immediate or a holder); and setting it.
+// 0 for the records without one); and setting it.
 inline int32_t DefArraySize(const QccDef *def) {
-  return LacksDefTail(def) ? 0 : def->tail.def.arraySize;
+  return IsFullRecord(def) ? def->tail.arraySize : 0;
 }
 inline void SetDefArraySize(QccDef *def, int32_t arraySize) {
-  if (LacksDefTail(def)) ReportImmediateTail();
-  def->tail.def.arraySize = arraySize;
+  if (!IsFullRecord(def)) ReportImmediateTail();
+  def->tail.arraySize = arraySize;
 }
 
 struct QccFunction {

@@ -37,18 +37,18 @@ static uint32_t HashBits(uint32_t bits) {
   return bits;
 }
 // The pool hash of a numeric immediate definition.
-static uint32_t HashNumericDef(const QccDef *def) { return HashBits(DefValue(def)[0]); }
+static uint32_t HashNumericDef(const QccDef *def) { return HashBits(ImmediateWords(def)[0]); }
 // The pool hash of a string immediate definition.
 static uint32_t HashStringDef(const QccDef *def) {
-  return HashKeyValue(StringAt(int32_t(DefValue(def)[0])));
+  return HashKeyValue(StringAt(int32_t(ImmediateWords(def)[0])));
 }
 // Whether a numeric immediate holds the bit pattern `key` points to.
 static bool HoldsBits(const QccDef *def, const void *key) {
-  return DefValue(def)[0] == *static_cast<const uint32_t *>(key);
+  return ImmediateWords(def)[0] == *static_cast<const uint32_t *>(key);
 }
 // Whether a string immediate holds the text `key`.
 static bool HoldsText(const QccDef *def, const void *key) {
-  return strcmp(StringAt(int32_t(DefValue(def)[0])), static_cast<const char *>(key)) == 0;
+  return strcmp(StringAt(int32_t(ImmediateWords(def)[0])), static_cast<const char *>(key)) == 0;
 }
 
 // The bucket limit of the vector constant index.
@@ -143,7 +143,7 @@ static QccValue NumericImmediate(uint32_t bits, QccType *type) {
   if (QccDef *hit = FindPooled(&g_immediates.numbers, hash, HoldsBits, &bits))
     return Share(hit, type);
   QccDef *def = NewImmediateDef(type, 1, kImmediateName);
-  DefValue(def)[0] = bits;
+  ImmediateWords(def)[0] = bits;
   AddPooled(&g_immediates.numbers, hash, def);
   return QccValue{def, 0, type};
 }
@@ -168,7 +168,7 @@ QccValue VectorImmediate(float x, float y, float z) {
   const float xyz[3] = {x, y, z};
   if (QccDef *hit = FindVectorConstant(xyz)) return Share(hit, type_vector);
   QccDef *def = NewImmediateDef(type_vector, 3, kImmediateName);
-  memcpy(DefValue(def), xyz, sizeof xyz);
+  memcpy(ImmediateWords(def), xyz, sizeof xyz);
   IndexVectorImmediate(def);
   return QccValue{def, 0, type_vector};
 }
@@ -181,7 +181,7 @@ QccValue StringImmediate(const char *text) {
     return Share(hit, type_string);
   int32_t offset = InternString(text);
   QccDef *def = NewImmediateDef(type_string, 1, kImmediateName);
-  DefValue(def)[0] = uint32_t(offset);
+  ImmediateWords(def)[0] = uint32_t(offset);
   AddPooled(&g_immediates.strings, hash, def);
   return QccValue{def, 0, type_string};
 }
@@ -200,7 +200,7 @@ QccValue TranslatableString(const char *text) {
   def->constant = 0;
   def->used = true;
   def->referenced = true;
-  DefValue(def)[0] = uint32_t(offset);
+  ImmediateWords(def)[0] = uint32_t(offset);
   HashAdd(g_immediates.translatable, StringAt(offset), def, NewHashEntry());
   return QccValue{def, 0, type_string};
 }

@@ -300,9 +300,9 @@ QccValue NewReturnHolder(const QccValue &value, QccType *type) {
   def->notWritten = true;
   def->referenced = true;
   def->recordKind = kRecordHolder;
-  def->tail.holder.createdAt = g_program.numStatements;
+  def->tail.holderCreatedAt = g_program.numStatements;
   SetStandsFor(h, returnGlobal);
-  def->tail.holder.nextRef = HunkRef(g_temps.holders);
+  def->tail.holderNextRef = HunkRef(g_temps.holders);
   g_temps.holders = h;
   SetNextPendingHolder(h, g_temps.pending);
   g_temps.pending = h;

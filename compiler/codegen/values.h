@@ -126,33 +126,33 @@ struct TempSlot {
 // A return-value holder: stands for the value a call left in the return
 // global until it must be saved. Its definition is the whole record: the
 // links (compile-hunk references: a big program has one holder for every
-// call whose result is used) are in the place of the definition fields of
-// the tail a holder never has (QccDefTail).
+// call whose result is used) are in the places of the fields of the tail a
+// holder has no use for (QccDefTail).
 struct ReturnHolder {
   QccDef def;  // the holder's definition, of kind kRecordHolder
 };
 
 // The definition a holder currently stands for, or null; and setting it.
 inline QccDef *StandsFor(const ReturnHolder *h) {
-  return static_cast<QccDef *>(HunkRecord(h->def.tail.holder.standsForRef));
+  return static_cast<QccDef *>(HunkRecord(h->def.tail.holderStandsForRef));
 }
 inline void SetStandsFor(ReturnHolder *h, const QccDef *def) {
-  h->def.tail.holder.standsForRef = HunkRef(def);
+  h->def.tail.holderStandsForRef = HunkRef(def);
 }
 // The next holder of the run, or null.
 inline ReturnHolder *NextHolder(const ReturnHolder *h) {
-  return static_cast<ReturnHolder *>(HunkRecord(h->def.tail.holder.nextRef));
+  return static_cast<ReturnHolder *>(HunkRecord(h->def.tail.holderNextRef));
 }
 // The next holder that may still need saving, or null; and setting it.
 inline ReturnHolder *NextPendingHolder(const ReturnHolder *h) {
-  return static_cast<ReturnHolder *>(HunkRecord(h->def.tail.holder.nextPendingRef));
+  return static_cast<ReturnHolder *>(HunkRecord(h->def.tail.holderNextPendingRef));
 }
 inline void SetNextPendingHolder(ReturnHolder *h, const ReturnHolder *next) {
-  h->def.tail.holder.nextPendingRef = HunkRef(next);
+  h->def.tail.holderNextPendingRef = HunkRef(next);
 }
 // The statement count when the holder was made.
 inline int32_t HolderCreatedAt(const ReturnHolder *h) {
-  return h->def.tail.holder.createdAt;
+  return h->def.tail.holderCreatedAt;
 }
 
 enum : int { kTempChunkSlots = 64 };

@@ -136,7 +136,24 @@ TEST_F(DefsTest, VectorsAndArraysShareTheirRootsStorage) {
     EXPECT_EQ(c->type, type_float);
     EXPECT_TRUE(c->notWritten);
     EXPECT_FALSE(c->saved);
+    // A component's record is short: it is its own last sub-definition and
+    // has no array size or temporary slot, nor may they be set.
+    EXPECT_EQ(c->recordKind, kRecordComponent);
+    EXPECT_EQ(LastSub(c), c);
+    EXPECT_EQ(DefArraySize(c), 0);
+    EXPECT_EQ(TempSlotOf(c), nullptr);
+    EXPECT_THROW(SetDefValue(c, DefValue(v)), FatalCompileError);
+    EXPECT_THROW(SetDefArraySize(c, 2), FatalCompileError);
   }
+  // A local vector's components are locals of its function, on its locals
+  // chain after it.
+  QccDef *w = MakeDef(type_vector, "w", body_, 0, nullptr, 0, true, 0);
+  QccDef *wy = InList("w_y");
+  EXPECT_EQ(DefScope(wy), body_);
+  EXPECT_EQ(NextLocal(w), InList("w_x"));
+  EXPECT_EQ(NextLocal(InList("w_x")), wy);
+  EXPECT_EQ(DefValue(wy), DefValue(w));
+  EXPECT_EQ(LookupDef("w_y", body_, -1, 0), wy);
   // The components are entered like the vector itself.
   EXPECT_EQ(LookupDef("v_y", nullptr, -1, 0), InList("v_y"));
 

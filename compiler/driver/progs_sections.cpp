@@ -125,30 +125,50 @@ void WriteStrings(const ProgsSections &s, OutputStream *out, int32_t *header) {
   PadTo4(out);
 }
 
-// The statement records.
+// Lays statement records `first` to `end` out at `p` in `layout`.
+void FillStatementRecords(const ProgsSections &s, ProgsLayout layout, bool hexen2,
+                          int32_t first, int32_t end, uint8_t *p) {
+  switch (layout) {
+    case Layout32:
+    case LayoutKk7:
+      for (int32_t i = first; i < end; ++i) {
+        const ProgsStatement st = StatementRecord(s, i);
+        StoreU32(p, WrittenOpcode(hexen2, st.op));
+        StoreU32(p, st.a), StoreU32(p, st.b), StoreU32(p, st.c);
+      }
+      break;
+    case LayoutQtest:
+      for (int32_t i = first; i < end; ++i) {
+        const ProgsStatement st = StatementRecord(s, i);
+        StoreU32(p, uint32_t(st.line));
+        StoreU16(p, WrittenOpcode(hexen2, st.op));
+        StoreU16(p, st.a), StoreU16(p, st.b), StoreU16(p, st.c);
+      }
+      break;
+    default:
+      for (int32_t i = first; i < end; ++i) {
+        const ProgsStatement st = StatementRecord(s, i);
+        StoreU16(p, WrittenOpcode(hexen2, st.op));
+        StoreU16(p, st.a), StoreU16(p, st.b), StoreU16(p, st.c);
+      }
+      break;
+  }
+}
+
+// The statement records, as many at a time as the stream's buffer holds.
 void WriteStatements(const ProgsSections &s, OutputStream *out, int32_t *header) {
   header[HdrStatementsOffset] = Here(out);
   header[HdrStatementCount] = s.numStatements;
   if (s.format.compressedLumps & LumpBitStatements) WriteCompressedLump(out);
-  size_t recordSize = StatementRecordSize(s.format.layout);
+  const ProgsLayout layout = s.format.layout;
+  const size_t recordSize = StatementRecordSize(layout);
+  const int32_t piece = int32_t(kOutputStreamChunk / recordSize);
   const bool hexen2 = TargetIsHexen2(s.format.target);
-  for (int32_t i = 0; i < s.numStatements; ++i) {
-    const ProgsStatement st = StatementRecord(s, i);
-    uint32_t op = WrittenOpcode(hexen2, st.op);
-    uint8_t *p = StreamRoom(out, recordSize);
-    switch (s.format.layout) {
-      case Layout32:
-      case LayoutKk7:
-        StoreU32(p, op), StoreU32(p, st.a), StoreU32(p, st.b), StoreU32(p, st.c);
-        break;
-      case LayoutQtest:
-        StoreU32(p, uint32_t(st.line));
-        [[fallthrough]];
-      default:
-        StoreU16(p, op), StoreU16(p, st.a), StoreU16(p, st.b), StoreU16(p, st.c);
-        break;
-    }
-    AdvanceStream(out, recordSize);
+  for (int32_t first = 0; first < s.numStatements; first += piece) {
+    int32_t end = s.numStatements - first < piece ? s.numStatements : first + piece;
+    uint8_t *p = StreamRoom(out, recordSize * size_t(end - first));
+    FillStatementRecords(s, layout, hexen2, first, end, p);
+    AdvanceStream(out, recordSize * size_t(end - first));
   }
 }
 

@@ -17,12 +17,22 @@ static PooledSlot *NewSlots(uint32_t slots) {
   return static_cast<PooledSlot *>(block);
 }
 
-// Makes an empty pool whose keys start their probes at `hashOfKey`.
-void InitImmediatePool(ImmediatePool *pool, uint32_t (*hashOfKey)(uint32_t)) {
+// The probe start of a key: a text's hash as it is, a bit pattern mixed
+// (patterns of nearby floats differ in their high bits).
+static inline uint32_t ProbeStart(const ImmediatePool *pool, uint32_t key) {
+  if (pool->keysAreHashes) return key;
+  key ^= key >> 16;
+  key *= 0x45d9f3bu;
+  key ^= key >> 16;
+  return key;
+}
+
+// Makes an empty pool of bit patterns or of texts' hashes.
+void InitImmediatePool(ImmediatePool *pool, bool keysAreHashes) {
   pool->slots = NewSlots(kFirstPoolSlots);
   pool->mask = kFirstPoolSlots - 1;
   pool->count = 0;
-  pool->hashOfKey = hashOfKey;
+  pool->keysAreHashes = keysAreHashes;
 }
 
 // Gives back the slot array.
@@ -37,7 +47,7 @@ void ReleaseImmediatePool(ImmediatePool *pool) {
 QccDef *FindPooled(const ImmediatePool *pool, uint32_t key,
                    bool (*matches)(const QccDef *def, const void *text),
                    const void *text) {
-  for (uint32_t i = pool->hashOfKey(key) & pool->mask;; i = (i + 1) & pool->mask) {
+  for (uint32_t i = ProbeStart(pool, key) & pool->mask;; i = (i + 1) & pool->mask) {
     const PooledSlot &slot = pool->slots[i];
     if (!slot.ref) return nullptr;
     if (slot.key != key) continue;
@@ -60,7 +70,7 @@ static void GrowPool(ImmediatePool *pool) {
   PooledSlot *slots = NewSlots(oldSlots * 2);
   for (uint32_t i = 0; i < oldSlots; ++i) {
     const PooledSlot &slot = pool->slots[i];
-    if (slot.ref) PlaceSlot(slots, newMask, pool->hashOfKey(slot.key), slot);
+    if (slot.ref) PlaceSlot(slots, newMask, ProbeStart(pool, slot.key), slot);
   }
   FreeHunkHeapBlock(pool->slots);
   pool->slots = slots;
@@ -70,7 +80,7 @@ static void GrowPool(ImmediatePool *pool) {
 // Adds a definition (not held yet) of `key`, growing the table when half full.
 void AddPooled(ImmediatePool *pool, uint32_t key, QccDef *def) {
   if ((pool->count + 1) * 2 > pool->mask + 1) GrowPool(pool);
-  PlaceSlot(pool->slots, pool->mask, pool->hashOfKey(key),
+  PlaceSlot(pool->slots, pool->mask, ProbeStart(pool, key),
             PooledSlot{HunkRef(def), key});
   pool->count++;
 }

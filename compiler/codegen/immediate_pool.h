@@ -19,11 +19,12 @@ struct ImmediatePool {
   PooledSlot *slots;  // heap block of the hunk's lifetime; a power of two long
   uint32_t mask;      // slot count - 1
   uint32_t count;     // definitions held
-  uint32_t (*hashOfKey)(uint32_t key);  // the probe start of a key
+  bool keysAreHashes;  // keys start their probes as they are, not mixed
 };
 
-// Makes an empty pool whose keys start their probes at `hashOfKey`.
-void InitImmediatePool(ImmediatePool *pool, uint32_t (*hashOfKey)(uint32_t));
+// Makes an empty pool of numbers' bit patterns (mixed to start their
+// probes) or, with `keysAreHashes`, of texts' hashes.
+void InitImmediatePool(ImmediatePool *pool, bool keysAreHashes);
 // The held definition of `key`, or null. With `matches` given, a slot of the
 // same key holds the definition only when `matches` also says so for
 // `text` (keys that are hashes may collide).

@@ -28,16 +28,6 @@ static HashTable *NewPoolTable(uint32_t buckets) {
   return table;
 }
 
-// The probe start of a numeric immediate's bit pattern (mixed: patterns of
-// nearby floats differ in their high bits).
-static uint32_t HashBits(uint32_t bits) {
-  bits ^= bits >> 16;
-  bits *= 0x45d9f3bu;
-  bits ^= bits >> 16;
-  return bits;
-}
-// The probe start of a string's key, which is already the hash of its text.
-static uint32_t HashOfTextHash(uint32_t hash) { return hash; }
 // The pool key of a string immediate definition: the hash of its text.
 static uint32_t StringKeyOf(const QccDef *def) {
   return HashKeyValue(StringAt(int32_t(ImmediateWords(def)[0])));
@@ -58,8 +48,8 @@ static unsigned VectorIndexLimit() {
 // Makes the pools of the run.
 void InitImmediates() {
   g_immediates = ImmediateState{};
-  InitImmediatePool(&g_immediates.numbers, HashBits);
-  InitImmediatePool(&g_immediates.strings, HashOfTextHash);
+  InitImmediatePool(&g_immediates.numbers, false);
+  InitImmediatePool(&g_immediates.strings, true);
   g_immediates.translatable = NewPoolTable(1000);
   InitVectorIndex(VectorIndexLimit());
 }
@@ -78,8 +68,8 @@ void ReleaseImmediateLookups() {
 // one, so the order does not matter), and the index takes up the list anew.
 static void RemakeImmediateLookups() {
   g_immediates.released = false;
-  InitImmediatePool(&g_immediates.numbers, HashBits);
-  InitImmediatePool(&g_immediates.strings, HashOfTextHash);
+  InitImmediatePool(&g_immediates.numbers, false);
+  InitImmediatePool(&g_immediates.strings, true);
   for (QccDef *d = g_program.defHead; d; d = DefNext(d)) {
     if (!IsImmediateRecord(d) || d->name != kImmediateName) continue;
     if (d->type == type_string)

@@ -101,8 +101,8 @@ void CheckKeywordName(const char *name, const QccType *type) {
 }
 
 // Appends a fresh record of `kind` to the definition list (and the locals
-// chain).
-QccDef *AppendDef(bool onLocalsChain, uint8_t kind) {
+// chain); a small root's holds `words` words of storage.
+QccDef *AppendDef(bool onLocalsChain, uint8_t kind, uint32_t words) {
   QccDef *d;
   // Written whole first: the small fields share a word that is read before
   // it is written, and a fresh page read first maps the zero page only to
@@ -110,7 +110,12 @@ QccDef *AppendDef(bool onLocalsChain, uint8_t kind) {
   if (kind == kRecordComponent) {
     d = static_cast<QccDef *>(HunkAlloc(kComponentRecordBytes));
     std::memset(d, 0, kComponentRecordBytes);
+  } else if (kind == kRecordOwnBlock && words == 1) {
+    d = static_cast<QccDef *>(HunkAlloc(kOwnBlockHeadBytes + sizeof(uint32_t)));
+    std::memset(d, 0, kOwnBlockHeadBytes + sizeof(uint32_t));
   } else {
+    static_assert(kOwnBlockHeadBytes + kOwnBlockMaxWords * sizeof(uint32_t) <= sizeof(QccDef),
+                  "a small root's record is no longer than a full one");
     d = static_cast<QccDef *>(HunkAlloc(sizeof(QccDef)));
     std::memset(d, 0, sizeof(QccDef));
   }
@@ -206,11 +211,18 @@ QccDef *MakeDefinition(QccType *type, const char *name, QccFunction *scope,
   QccDef *first = nullptr;
   QccDef *blockRoot = root ? (DefRoot(root) ? DefRoot(root) : root) : nullptr;
   bool shortRecord = component && arraySize == 0 && blockRoot;
+  // A root of a few words keeps them in its own record.
+  uint32_t ownWords = blockWords ? blockWords : 1;
+  bool ownBlock = !blockRoot && arraySize == 0 && ownWords <= kOwnBlockMaxWords;
   bool pooled = false;
   uint32_t nameKey = 0;
   for (int32_t i = -1; i < arraySize; ++i) {
     bool whole = i < 0;
-    QccDef *d = AppendDef(onLocalsChain, shortRecord ? kRecordComponent : kRecordFull);
+    QccDef *d = AppendDef(onLocalsChain,
+                          shortRecord ? kRecordComponent
+                          : ownBlock  ? kRecordOwnBlock
+                                      : kRecordFull,
+                          ownWords);
     char suffix[16] = "";
     if (!whole) std::snprintf(suffix, sizeof suffix, "[%i]", i);
     d->name = whole ? (name ? PoolNameAgain(name) : "")
@@ -231,7 +243,7 @@ QccDef *MakeDefinition(QccType *type, const char *name, QccFunction *scope,
       d->notWritten = (flags & kDefStrip) != 0;
     }
     if (whole) {
-      if (!shortRecord) SetDefArraySize(d, arraySize);
+      if (!shortRecord && !ownBlock) SetDefArraySize(d, arraySize);
       d->storageSize = blockWords;
       d->offset = offset;
     } else {
@@ -242,7 +254,7 @@ QccDef *MakeDefinition(QccType *type, const char *name, QccFunction *scope,
     }
     if (!blockRoot) {
       // The block gets at least one word so that its address is valid.
-      SetDefValue(d, AllocValueWords(blockWords ? blockWords : 1));
+      if (!ownBlock) SetDefValue(d, AllocValueWords(blockWords ? blockWords : 1));
       SetDefRoot(d, d);
       blockRoot = d;
     } else {

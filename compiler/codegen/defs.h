@@ -19,9 +19,10 @@ struct TempSlot;
 // immediate's record ends before them (its value words follow its head; it
 // is its own root and last sub-definition and has none of the others); a
 // vector component's ends after its scope (its storage block is its
-// root's, it is its own last sub-definition); a return-value holder keeps
-// its own links in the places of the fields it has no use for
-// (ReturnHolder).
+// root's, it is its own last sub-definition); a small root's ends after
+// its last sub-definition, its storage block's words in place of the rest;
+// a return-value holder keeps its own links in the places of the fields it
+// has no use for (ReturnHolder).
 struct QccDefTail {
   uint32_t rootRef;  // owner of the storage block (itself for a root)
   union {
@@ -32,11 +33,11 @@ struct QccDefTail {
     uint32_t scopeRef;       // owning function of a local; 0 otherwise
     uint32_t holderNextRef;  // all holders of the run
   };
-  uint32_t tempSlotRef;  // temporaries and holders: their slot; 0 otherwise
   union {
     uint32_t lastSubRef;            // last definition made with this one
     uint32_t holderNextPendingRef;  // holders that may still need saving
   };
+  uint32_t tempSlotRef;  // temporaries and holders: their slot; 0 otherwise
   union {
     uint32_t valueRef;        // the root's storage block (HunkWordRef)
     int32_t holderCreatedAt;  // statement count when made
@@ -78,9 +79,10 @@ struct QccDef {
   // Which tail the record has (kRecordFull, kRecordImmediate: the record
   // ends here, its value words in place of the tail, kRecordHolder: a
   // return-value holder's, its links in place of fields it has no use for,
-  // or kRecordComponent: a vector component's, ending after its scope).
-  // One field, so the accessors test it once.
-  uint8_t recordKind : 2;
+  // kRecordComponent: a vector component's, ending after its scope, or
+  // kRecordOwnBlock: a small root's, its block after its last
+  // sub-definition). One field, so the accessors test it once.
+  uint8_t recordKind : 3;
   // The documentation text is kept apart (DefComment): few have one.
   QccDefTail tail;  // absent in an immediate's record: use the accessors
 };
@@ -91,17 +93,22 @@ enum : uint8_t {
   kRecordImmediate = 1,
   kRecordHolder = 2,
   kRecordComponent = 3,
+  kRecordOwnBlock = 4,
 };
+// The most words a root keeps in its own record (kRecordOwnBlock).
+enum : uint32_t { kOwnBlockMaxWords = 3 };
 
 // Bytes of an immediate's record before its value words, and of a vector
 // component's record.
 inline constexpr size_t kImmediateHeadBytes = offsetof(QccDef, tail);
-inline constexpr size_t kComponentRecordBytes = offsetof(QccDef, tail.tempSlotRef);
+inline constexpr size_t kComponentRecordBytes = offsetof(QccDef, tail.lastSubRef);
+inline constexpr size_t kOwnBlockHeadBytes = offsetof(QccDef, tail.tempSlotRef);
 static_assert(kImmediateHeadBytes % 4 == 0, "value words follow the head");
-static_assert(sizeof(void *) != 8 || (kImmediateHeadBytes == 44 && kComponentRecordBytes == 56 &&
-                                      sizeof(QccDef) == 72),
-              "definition records are 72 bytes, a component's 56 and an immediate's head 44, "
-              "on 64-bit hosts");
+static_assert(sizeof(void *) != 8 ||
+                  (kImmediateHeadBytes == 44 && kComponentRecordBytes == 56 &&
+                   kOwnBlockHeadBytes == 60 && sizeof(QccDef) == 72),
+              "definition records are 72 bytes, a component's 56, an immediate's head 44 and "
+              "a small root's 60, on 64-bit hosts");
 
 // A field was to be set on a record that lacks it (an immediate's, a vector
 // component's) or keeps other fields in its place (a holder's): a fault of
@@ -145,10 +152,10 @@ inline void SetDefNext(QccDef *def, const QccDef *next) {
   def->nextRef = HunkRef(next);
 }
 
-// Whether the record has a scope and a locals link: a full definition's or
-// a component's.
+// Whether the record has a scope and a locals link: a full definition's, a
+// component's or a small root's.
 inline bool HasScopeFields(const QccDef *def) {
-  return def->recordKind == kRecordFull || def->recordKind == kRecordComponent;
+  return def->recordKind != kRecordImmediate && def->recordKind != kRecordHolder;
 }
 
 // The owner of a definition's storage block (itself for a root and for an
@@ -169,17 +176,29 @@ inline uint32_t *ImmediateWords(const QccDef *def) {
       reinterpret_cast<const char *>(def) + kImmediateHeadBytes));
 }
 
+// The words a small root keeps in its own record.
+inline uint32_t *OwnBlockWords(const QccDef *def) {
+  return reinterpret_cast<uint32_t *>(const_cast<char *>(
+      reinterpret_cast<const char *>(def) + kOwnBlockHeadBytes));
+}
+// The storage block of a root: a full record's, a small root's or an
+// immediate's.
+inline uint32_t *RootWords(const QccDef *root) {
+  if (IsFullRecord(root)) return HunkWords(root->tail.valueRef);
+  if (root->recordKind == kRecordOwnBlock) return OwnBlockWords(root);
+  return ImmediateWords(root);
+}
+
 // The storage block of a definition's root (null for a record made without
 // one and for a holder; an immediate's value words; a component's root's
 // block); and setting it.
 inline uint32_t *DefValue(const QccDef *def) {
   if (IsFullRecord(def)) return HunkWords(def->tail.valueRef);
+  if (def->recordKind == kRecordOwnBlock) return OwnBlockWords(def);
   if (IsImmediateRecord(def)) return ImmediateWords(def);
   if (def->recordKind == kRecordHolder) return nullptr;
-  // A component's root is a root of its own: a full record or an immediate.
-  const QccDef *root = static_cast<const QccDef *>(HunkRecord(def->tail.rootRef));
-  if (IsFullRecord(root)) return HunkWords(root->tail.valueRef);
-  return ImmediateWords(root);
+  // A component's root is a root of its own.
+  return RootWords(static_cast<const QccDef *>(HunkRecord(def->tail.rootRef)));
 }
 inline void SetDefValue(QccDef *def, const uint32_t *value) {
   if (!IsFullRecord(def)) ReportImmediateTail();
@@ -198,12 +217,11 @@ inline void SetDefScope(QccDef *def, const QccFunction *scope) {
 
 // The slot of a temporary, or null for any other definition; and setting it.
 inline TempSlot *TempSlotOf(const QccDef *def) {
-  if (def->recordKind == kRecordImmediate || def->recordKind == kRecordComponent)
-    return nullptr;
+  if (def->recordKind != kRecordFull && def->recordKind != kRecordHolder) return nullptr;
   return static_cast<TempSlot *>(HunkRecord(def->tail.tempSlotRef));
 }
 inline void SetTempSlot(QccDef *def, const TempSlot *slot) {
-  if (def->recordKind == kRecordImmediate || def->recordKind == kRecordComponent)
+  if (def->recordKind != kRecordFull && def->recordKind != kRecordHolder)
     ReportImmediateTail();
   def->tail.tempSlotRef = HunkRef(slot);
 }
@@ -221,12 +239,13 @@ inline void SetNextLocal(QccDef *def, const QccDef *next) {
 // components; itself for an immediate and a component), or null; and
 // setting it.
 inline QccDef *LastSub(const QccDef *def) {
-  if (IsFullRecord(def)) return static_cast<QccDef *>(HunkRecord(def->tail.lastSubRef));
+  if (IsFullRecord(def) || def->recordKind == kRecordOwnBlock)
+    return static_cast<QccDef *>(HunkRecord(def->tail.lastSubRef));
   if (def->recordKind == kRecordHolder) return nullptr;
   return const_cast<QccDef *>(def);
 }
 inline void SetLastSub(QccDef *def, const QccDef *last) {
-  if (!IsFullRecord(def)) ReportImmediateTail();
+  if (!IsFullRecord(def) && def->recordKind != kRecordOwnBlock) ReportImmediateTail();
   def->tail.lastSubRef = HunkRef(last);
 }
 

@@ -126,6 +126,12 @@ TEST_F(DefsTest, VectorsAndArraysShareTheirRootsStorage) {
   EXPECT_TRUE(v->saved);
   EXPECT_FALSE(v->notWritten);
   EXPECT_EQ(LastSub(v), InList("v_z"));
+  // A root of three words keeps them in its own record, and no other block
+  // may be given to it.
+  EXPECT_EQ(v->recordKind, kRecordOwnBlock);
+  EXPECT_EQ(reinterpret_cast<char *>(DefValue(v)),
+            reinterpret_cast<char *>(v) + kOwnBlockHeadBytes);
+  EXPECT_THROW(SetDefValue(v, DefValue(v)), FatalCompileError);
   EXPECT_EQ(v->file, 10);
   EXPECT_EQ(v->line, 7);
   for (int i = 0; i < 3; ++i) {
@@ -203,7 +209,9 @@ TEST_F(DefsTest, StorageBlocksArePackedByTheWordAndKeptApart) {
   };
   std::vector<Made> made;
   for (int i = 0; i < 700; ++i) {
-    int32_t count = i % 100 == 99 ? 400 : 0;  // now and then a big array
+    // Arrays, whose blocks are not kept in their records; now and then a
+    // big one.
+    int32_t count = i % 100 == 99 ? 400 : 1;
     QccType *type = i % 3 == 0 ? type_vector : type_float;
     std::string name = "s" + std::to_string(i);
     QccDef *d = MakeDef(type, name.c_str(), nullptr, count, nullptr, 0, false, 0);

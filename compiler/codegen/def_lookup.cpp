@@ -7,6 +7,7 @@
 #include "compiler/codegen/defs.h"
 #include "compiler/codegen/opcodes.h"
 #include "compiler/codegen/values.h"
+#include "compiler/codegen/vector_index.h"
 #include "compiler/driver/session.h"
 #include "compiler/language/diagnostics.h"
 #include "compiler/language/hash.h"
@@ -232,8 +233,11 @@ QccDef *FindOrCreateDef(QccType *type, const char *name, QccFunction *scope,
                               flags, exactOnly) == kFound)
       return found;
     if (SearchGlobals(&found, &hidden, &fileScope, type, name, scope, mode,
-                      arraySize, flags, exactOnly) == kFound)
+                      arraySize, flags, exactOnly) == kFound) {
+      // A declaration of a global may change its state.
+      if (mode != kDefLookup) NoteVectorDefinitionTouched(found);
       return found;
+    }
   }
 
   if (mode == kDefLookup) {

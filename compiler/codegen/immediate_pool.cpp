@@ -10,19 +10,29 @@ enum : uint32_t { kFirstPoolSlots = 1024 };
 // A zero-filled slot array of `slots` entries, written once: the probes
 // read a slot before they write it, and a fresh page read first maps the
 // zero page only to fault again at the write.
-static uint32_t *NewSlots(uint32_t slots) {
-  size_t bytes = size_t(slots) * sizeof(uint32_t);
+static PooledSlot *NewSlots(uint32_t slots) {
+  size_t bytes = size_t(slots) * sizeof(PooledSlot);
   void *block = AllocHunkHeapBlock(bytes);
   memset(block, 0, bytes);
-  return static_cast<uint32_t *>(block);
+  return static_cast<PooledSlot *>(block);
 }
 
-// Makes an empty pool whose definitions hash by `hashOf`.
-void InitImmediatePool(ImmediatePool *pool, uint32_t (*hashOf)(const QccDef *)) {
+// The probe start of a key: a text's hash as it is, a bit pattern mixed
+// (patterns of nearby floats differ in their high bits).
+static inline uint32_t ProbeStart(const ImmediatePool *pool, uint32_t key) {
+  if (pool->keysAreHashes) return key;
+  key ^= key >> 16;
+  key *= 0x45d9f3bu;
+  key ^= key >> 16;
+  return key;
+}
+
+// Makes an empty pool of bit patterns or of texts' hashes.
+void InitImmediatePool(ImmediatePool *pool, bool keysAreHashes) {
   pool->slots = NewSlots(kFirstPoolSlots);
   pool->mask = kFirstPoolSlots - 1;
   pool->count = 0;
-  pool->hashOf = hashOf;
+  pool->keysAreHashes = keysAreHashes;
 }
 
 // Gives back the slot array.
@@ -33,42 +43,44 @@ void ReleaseImmediatePool(ImmediatePool *pool) {
   pool->count = 0;
 }
 
-// The held definition of `hash` that `matches` the key, or null.
-QccDef *FindPooled(const ImmediatePool *pool, uint32_t hash,
-                   bool (*matches)(const QccDef *def, const void *key),
-                   const void *key) {
-  for (uint32_t i = hash & pool->mask;; i = (i + 1) & pool->mask) {
-    if (!pool->slots[i]) return nullptr;
-    QccDef *def = static_cast<QccDef *>(HunkRecord(pool->slots[i]));
-    if (matches(def, key)) return def;
+// The held definition of `key` (that `matches` the text, when given), or null.
+QccDef *FindPooled(const ImmediatePool *pool, uint32_t key,
+                   bool (*matches)(const QccDef *def, const void *text),
+                   const void *text) {
+  for (uint32_t i = ProbeStart(pool, key) & pool->mask;; i = (i + 1) & pool->mask) {
+    const PooledSlot &slot = pool->slots[i];
+    if (!slot.ref) return nullptr;
+    if (slot.key != key) continue;
+    QccDef *def = static_cast<QccDef *>(HunkRecord(slot.ref));
+    if (!matches || matches(def, text)) return def;
   }
 }
 
-// Puts a reference into the first free slot of its probe sequence.
-static void PlaceRef(uint32_t *slots, uint32_t mask, uint32_t hash, uint32_t ref) {
+// Puts a slot into the first free place of its probe sequence.
+static void PlaceSlot(PooledSlot *slots, uint32_t mask, uint32_t hash,
+                      PooledSlot slot) {
   uint32_t i = hash & mask;
-  while (slots[i]) i = (i + 1) & mask;
-  slots[i] = ref;
+  while (slots[i].ref) i = (i + 1) & mask;
+  slots[i] = slot;
 }
 
-// Doubles the slot array, placing every held definition again.
+// Doubles the slot array, placing every held slot again by its key.
 static void GrowPool(ImmediatePool *pool) {
   uint32_t oldSlots = pool->mask + 1, newMask = oldSlots * 2 - 1;
-  uint32_t *slots = NewSlots(oldSlots * 2);
+  PooledSlot *slots = NewSlots(oldSlots * 2);
   for (uint32_t i = 0; i < oldSlots; ++i) {
-    uint32_t ref = pool->slots[i];
-    if (ref)
-      PlaceRef(slots, newMask,
-               pool->hashOf(static_cast<const QccDef *>(HunkRecord(ref))), ref);
+    const PooledSlot &slot = pool->slots[i];
+    if (slot.ref) PlaceSlot(slots, newMask, ProbeStart(pool, slot.key), slot);
   }
   FreeHunkHeapBlock(pool->slots);
   pool->slots = slots;
   pool->mask = newMask;
 }
 
-// Adds a definition (not held yet) of `hash`, growing the table when half full.
-void AddPooled(ImmediatePool *pool, uint32_t hash, QccDef *def) {
+// Adds a definition (not held yet) of `key`, growing the table when half full.
+void AddPooled(ImmediatePool *pool, uint32_t key, QccDef *def) {
   if ((pool->count + 1) * 2 > pool->mask + 1) GrowPool(pool);
-  PlaceRef(pool->slots, pool->mask, hash, HunkRef(def));
+  PlaceSlot(pool->slots, pool->mask, ProbeStart(pool, key),
+            PooledSlot{HunkRef(def), key});
   pool->count++;
 }

@@ -28,23 +28,9 @@ static HashTable *NewPoolTable(uint32_t buckets) {
   return table;
 }
 
-// The pool hash of a numeric immediate's bit pattern (mixed: patterns of
-// nearby floats differ in their high bits).
-static uint32_t HashBits(uint32_t bits) {
-  bits ^= bits >> 16;
-  bits *= 0x45d9f3bu;
-  bits ^= bits >> 16;
-  return bits;
-}
-// The pool hash of a numeric immediate definition.
-static uint32_t HashNumericDef(const QccDef *def) { return HashBits(ImmediateWords(def)[0]); }
-// The pool hash of a string immediate definition.
-static uint32_t HashStringDef(const QccDef *def) {
+// The pool key of a string immediate definition: the hash of its text.
+static uint32_t StringKeyOf(const QccDef *def) {
   return HashKeyValue(StringAt(int32_t(ImmediateWords(def)[0])));
-}
-// Whether a numeric immediate holds the bit pattern `key` points to.
-static bool HoldsBits(const QccDef *def, const void *key) {
-  return ImmediateWords(def)[0] == *static_cast<const uint32_t *>(key);
 }
 // Whether a string immediate holds the text `key`.
 static bool HoldsText(const QccDef *def, const void *key) {
@@ -62,8 +48,8 @@ static unsigned VectorIndexLimit() {
 // Makes the pools of the run.
 void InitImmediates() {
   g_immediates = ImmediateState{};
-  InitImmediatePool(&g_immediates.numbers, HashNumericDef);
-  InitImmediatePool(&g_immediates.strings, HashStringDef);
+  InitImmediatePool(&g_immediates.numbers, false);
+  InitImmediatePool(&g_immediates.strings, true);
   g_immediates.translatable = NewPoolTable(1000);
   InitVectorIndex(VectorIndexLimit());
 }
@@ -82,14 +68,14 @@ void ReleaseImmediateLookups() {
 // one, so the order does not matter), and the index takes up the list anew.
 static void RemakeImmediateLookups() {
   g_immediates.released = false;
-  InitImmediatePool(&g_immediates.numbers, HashNumericDef);
-  InitImmediatePool(&g_immediates.strings, HashStringDef);
+  InitImmediatePool(&g_immediates.numbers, false);
+  InitImmediatePool(&g_immediates.strings, true);
   for (QccDef *d = g_program.defHead; d; d = DefNext(d)) {
     if (!IsImmediateRecord(d) || d->name != kImmediateName) continue;
     if (d->type == type_string)
-      AddPooled(&g_immediates.strings, HashStringDef(d), d);
+      AddPooled(&g_immediates.strings, StringKeyOf(d), d);
     else if (d->storageSize == 1)
-      AddPooled(&g_immediates.numbers, HashNumericDef(d), d);
+      AddPooled(&g_immediates.numbers, ImmediateWords(d)[0], d);
   }
   InitVectorIndex(VectorIndexLimit());
 }
@@ -139,12 +125,11 @@ static QccValue Share(QccDef *def, QccType *type) {
 // The numeric immediate of a 32-bit pattern, shared by floats and integers.
 static QccValue NumericImmediate(uint32_t bits, QccType *type) {
   if (g_immediates.released) RemakeImmediateLookups();
-  uint32_t hash = HashBits(bits);
-  if (QccDef *hit = FindPooled(&g_immediates.numbers, hash, HoldsBits, &bits))
+  if (QccDef *hit = FindPooled(&g_immediates.numbers, bits, nullptr, nullptr))
     return Share(hit, type);
   QccDef *def = NewImmediateDef(type, 1, kImmediateName);
   ImmediateWords(def)[0] = bits;
-  AddPooled(&g_immediates.numbers, hash, def);
+  AddPooled(&g_immediates.numbers, bits, def);
   return QccValue{def, 0, type};
 }
 

@@ -1,10 +1,22 @@
 // The vector constant index. Definitions are taken up in list order the
 // next time a search runs; each gets its list position, so the first
 // serving definition is found whichever group holds it.
+//
+// A global changes state only when it is declared again (or by the
+// declaration that made it), and every declaration tells the index so
+// (NoteVectorDefinitionTouched). So once a function body is being compiled,
+// the globals not touched lately go quiet: those that serve are filed by
+// value like the settled constants (the filed entry is checked again at
+// every search, so a later change only makes it stale), and a quiet global
+// is watched again when a declaration touches it. A global stays watched
+// up to the second function start after it was touched, so a declaration
+// still in progress at one function start is not quieted half made.
 #include "compiler/codegen/vector_index.h"
 
 #include <cstdint>
+#include <algorithm>
 #include <cstring>
+#include <unordered_map>
 #include <vector>
 
 #include "compiler/codegen/defs.h"
@@ -19,6 +31,14 @@ namespace {
 struct Placed {
   QccDef *def;
   uint64_t position;
+};
+
+// A vector global taken up: its list position, the settle count when it
+// was last taken up or touched, and whether it is quiet.
+struct GlobalState {
+  uint32_t position;
+  uint32_t stamp;
+  bool quiet;
 };
 
 // One settled constant in its bit-pattern bucket: 16 bytes, a big program
@@ -45,8 +65,12 @@ struct VectorIndexState {
   unsigned settled;           // constants filed in the buckets
   uint32_t *buckets;          // settled constants by bit pattern, as hunk
                               // references; a heap block of the hunk
-  std::vector<Placed> globals;  // vector globals, checked at every search
+  std::vector<Placed> globals;  // watched vector globals, checked at every
+                                // search, in list order
   std::vector<Placed> locals;   // vector locals of functions not finished
+  // Every vector global taken up, watched or quiet.
+  std::unordered_map<const QccDef *, GlobalState> globalStates;
+  uint32_t settles;             // function starts that quieted globals
   QccDef *cursor;             // last definition taken up
   uint64_t count;             // definitions taken up
   QccDef *immediate;          // the immediate being recorded, if any
@@ -85,11 +109,6 @@ unsigned HashOf(const float v[3]) {
     h = (h ^ bits) * 1099511628211ull;
   }
   return unsigned(h >> 29);
-}
-
-// Bucket of a value by its bit pattern.
-unsigned BucketOf(const float v[3]) {
-  return HashOf(v) % g_vectorIndex.bucketCount;
 }
 
 // Takes buckets: a few at first, then twice as many (up to the limit)
@@ -152,7 +171,10 @@ void CatchUp() {
     if (d->type != type_vector) continue;
     if (d == x.immediate) Settle(p);
     else if (DefScope(d)) x.locals.push_back(p);
-    else x.globals.push_back(p);
+    else {
+      x.globals.push_back(p);
+      x.globalStates[d] = GlobalState{uint32_t(p.position), x.settles, false};
+    }
   }
   x.immediate = nullptr;
 }
@@ -164,7 +186,26 @@ bool StillOpen(const QccFunction *scope) {
   return false;
 }
 
-// Settles the locals of functions that are no longer being compiled.
+// Quiets the watched globals not touched since the last function start,
+// filing those that serve now.
+void QuietGlobals() {
+  VectorIndexState &x = g_vectorIndex;
+  size_t kept = 0;
+  for (const Placed &p : x.globals) {
+    GlobalState &state = x.globalStates[p.def];
+    if (state.stamp == x.settles) {
+      x.globals[kept++] = p;
+      continue;
+    }
+    Settle(p);
+    state.quiet = true;
+  }
+  x.globals.resize(kept);
+  x.settles++;
+}
+
+// Settles the locals of functions that are no longer being compiled, and
+// at the start of a function quiets the globals.
 void SettleFinishedLocals() {
   VectorIndexState &x = g_vectorIndex;
   if (x.function == g_defs.currentFunction) return;
@@ -175,6 +216,30 @@ void SettleFinishedLocals() {
     else Settle(p);
   }
   x.locals.resize(kept);
+  if (x.function) QuietGlobals();
+}
+
+// Watches a quiet global again, keeping the list order.
+void WatchGlobal(QccDef *def, uint32_t position) {
+  VectorIndexState &x = g_vectorIndex;
+  Placed p{def, position};
+  auto at = std::lower_bound(
+      x.globals.begin(), x.globals.end(), p,
+      [](const Placed &a, const Placed &b) { return a.position < b.position; });
+  x.globals.insert(at, p);
+}
+
+// Marks a vector global touched: a quiet one is watched again, a watched
+// one stays watched longer. Definitions not taken up yet need nothing.
+void TouchGlobal(QccDef *def) {
+  VectorIndexState &x = g_vectorIndex;
+  auto found = x.globalStates.find(def);
+  if (found == x.globalStates.end()) return;
+  GlobalState &state = found->second;
+  state.stamp = x.settles;
+  if (!state.quiet) return;
+  state.quiet = false;
+  WatchGlobal(def, state.position);
 }
 
 // Keeps `candidate` when it serves and comes before *best.
@@ -218,6 +283,8 @@ void InitVectorIndex(unsigned bucketCount) {
   GrowBuckets();
   x.globals.clear();
   x.locals.clear();
+  x.globalStates.clear();
+  x.settles = 0;
   x.cursor = nullptr;
   x.count = 0;
   x.immediate = nullptr;
@@ -233,6 +300,8 @@ void ReleaseVectorIndex() {
   x.settled = 0;
   std::vector<Placed>().swap(x.globals);
   std::vector<Placed>().swap(x.locals);
+  std::unordered_map<const QccDef *, GlobalState>().swap(x.globalStates);
+  x.settles = 0;
   x.cursor = nullptr;
   x.count = 0;
   x.immediate = nullptr;
@@ -245,11 +314,16 @@ QccDef *FindVectorConstant(const float xyz[3]) {
   CatchUp();
   SettleFinishedLocals();
   Placed best{nullptr, 0};
+  // An entry filed under another hash held another value then, and a
+  // filed definition keeps its value while it is filed (a global that may
+  // change is watched), so its definition is not read.
+  unsigned hash = HashOf(xyz);
   for (HashedVector *e = static_cast<HashedVector *>(
-           HunkRecord(g_vectorIndex.buckets[BucketOf(xyz)]));
+           HunkRecord(g_vectorIndex.buckets[hash % g_vectorIndex.bucketCount]));
        e; e = NextHashed(e))
-    Consider(Placed{static_cast<QccDef *>(HunkRecord(e->defRef)), e->position}, xyz,
-             &best);
+    if (e->hash == hash)
+      Consider(Placed{static_cast<QccDef *>(HunkRecord(e->defRef)), e->position}, xyz,
+               &best);
   ConsiderInOrder(g_vectorIndex.globals, xyz, &best);
   ConsiderInOrder(g_vectorIndex.locals, xyz, &best);
   return best.def;
@@ -260,4 +334,14 @@ void IndexVectorImmediate(QccDef *def) {
   if (!g_vectorIndex.buckets) return;
   g_vectorIndex.immediate = def;
   CatchUp();
+}
+
+// Tells the index that a declaration may change `def` and its
+// sub-definitions: their vector globals are watched again for a while.
+void NoteVectorDefinitionTouched(QccDef *def) {
+  if (!g_vectorIndex.buckets || !def || DefScope(def)) return;
+  for (QccDef *d = def; d; d = DefNext(d)) {
+    if (d->type == type_vector) TouchGlobal(d);
+    if (d == LastSub(def)) break;
+  }
 }

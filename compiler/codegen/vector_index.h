@@ -3,9 +3,11 @@
 // bit pattern serves (so -0 and 0 differ), the first of the definition list
 // winning. The search keeps that result: vector immediates (which never
 // change) and the constant vectors of finished functions are hashed by bit
-// pattern; global vector definitions and the vector locals of the functions
-// still being compiled, whose state may still change, are checked one by one
-// at every search.
+// pattern; the vector locals of the functions still being compiled, and the
+// global vector definitions a declaration touched lately, whose state may
+// still change, are checked one by one at every search. The other globals
+// are filed by value at the start of a function, and watched again when a
+// declaration touches them.
 #pragma once
 
 struct QccDef;
@@ -18,3 +20,6 @@ QccDef *FindVectorConstant(const float xyz[3]);
 void IndexVectorImmediate(QccDef *def);
 // Gives back the buckets and lists; InitVectorIndex makes the index again.
 void ReleaseVectorIndex();
+// Tells the index that a declaration may change the state of `def` and its
+// sub-definitions (its value, or whether it is an initialised constant).
+void NoteVectorDefinitionTouched(QccDef *def);

@@ -7,6 +7,7 @@
 #include "compiler/codegen/definition_notes.h"
 #include "compiler/codegen/defs.h"
 #include "compiler/codegen/program.h"
+#include "compiler/codegen/vector_index.h"
 #include "compiler/driver/option_tables.h"
 #include "compiler/driver/pragma_settings.h"
 #include "compiler/driver/session.h"
@@ -216,6 +217,7 @@ void ParseDeclaratorValue(QccDef *def, const DeclModifiers &m,
 // Applies the modifiers to a new definition, then its value if any.
 void ApplyModifiers(QccDef *def, const DeclModifiers &m, QccType *type,
                     QccType *classType) {
+  NoteVectorDefinitionTouched(def);  // the state below may change
   bool isFunction = type->kind == kTypeFunction;
   if (m.noref) {
     def->referenced = true;

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "tests/codegen/opcodes_test_setup.h"
 
@@ -98,6 +100,34 @@ TEST_F(ImmediatesTest, StringsAreSharedByText) {
   EXPECT_NE(StringImmediate("Hello").def, hello.def);
   EXPECT_NE(StringImmediate("").def, hello.def);
   EXPECT_EQ(StringImmediateByTable("hello", false).def, hello.def);
+
+  // Texts of the same hash are told apart by their text.
+  ASSERT_EQ(HashKeyValue("ab"), HashKeyValue("bY"));
+  QccDef *ab = StringImmediate("ab").def;
+  QccDef *bY = StringImmediate("bY").def;
+  EXPECT_NE(ab, bY);
+  EXPECT_EQ(StringImmediate("ab").def, ab);
+  EXPECT_EQ(StringImmediate("bY").def, bY);
+  EXPECT_STREQ(StringAt(int32_t(DefValue(bY)[0])), "bY");
+}
+
+// The pools grow several times over thousands of values, and each value
+// still finds the definition made for it first, numbers and strings alike.
+TEST_F(ImmediatesTest, PooledImmediatesAreFoundAgainAfterThePoolsGrow) {
+  const int kValues = 5000;
+  std::vector<QccDef *> floats, integers, strings;
+  for (int i = 0; i < kValues; ++i) {
+    floats.push_back(FloatImmediate(float(i) * 0.25f).def);
+    integers.push_back(IntegerImmediate(-i - 1).def);
+    strings.push_back(StringImmediate(std::to_string(i).c_str()).def);
+  }
+  int before = CountDefs();
+  for (int i = 0; i < kValues; ++i) {
+    ASSERT_EQ(FloatImmediate(float(i) * 0.25f).def, floats[size_t(i)]) << i;
+    ASSERT_EQ(IntegerImmediate(-i - 1).def, integers[size_t(i)]) << i;
+    ASSERT_EQ(StringImmediate(std::to_string(i).c_str()).def, strings[size_t(i)]) << i;
+  }
+  EXPECT_EQ(CountDefs(), before);
 }
 
 // Translatable strings are numbered variables the engine may replace.

@@ -53,6 +53,32 @@ TEST_F(DeclTest, GlobalValuesAndConstants) {
   EXPECT_NE(Global("a")->type & DefSavedBit, 0u);
 }
 
+// A vector immediate is the first constant of the definition list with its
+// value, also when a global became or stopped being that constant by a
+// redeclaration after function bodies were compiled.
+TEST_F(DeclTest, VectorConstantsFollowRedeclaredGlobals) {
+  ASSERT_TRUE(Compile(
+      "used vector late;\n"
+      "used vector early = '7 8 9';\n"
+      "used vector dropped = '1 1 1';\n"
+      "void() one = { local vector a; a = '1 2 3'; };\n"
+      "void() two = { local vector b; b = '1 2 4'; };\n"
+      "void() three = { local vector c; c = '7 8 9'; };\n"
+      "used vector late = '4 5 6';\n"
+      "used vector dropped;\n"
+      "void() four = { local vector d; d = '4 5 6'; d = '7 8 9'; d = '1 1 1'; };\n",
+      {"-O0", "-Kused"}))
+      << Printed();
+  ASSERT_NE(Global("late"), nullptr);
+  ASSERT_NE(Global("early"), nullptr);
+  ASSERT_NE(Global("dropped"), nullptr);
+  EXPECT_EQ(Statement("three", 0).a, Global("early")->offset);
+  EXPECT_EQ(Statement("four", 0).a, Global("late")->offset);
+  EXPECT_EQ(Statement("four", 1).a, Global("early")->offset);
+  EXPECT_NE(Statement("four", 2).a, Global("dropped")->offset);
+  EXPECT_EQ(Word(Statement("four", 2).a), Word(Global("dropped")->offset));
+}
+
 TEST_F(DeclTest, EnumAndEnumflagsValues) {
   ASSERT_TRUE(Compile(
       "enum { X = 5, Y };\n"

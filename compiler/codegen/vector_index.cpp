@@ -331,6 +331,10 @@ void IndexVectorImmediate(QccDef *def) {
 // sub-definitions: their vector globals are watched again for a while.
 void NoteVectorDefinitionTouched(QccDef *def) {
   if (!g_vectorIndex.slots || !def || DefScope(def)) return;
+  // Only a vector or a struct or union holding one takes part.
+  if (def->type != type_vector && def->type->kind != kTypeStruct &&
+      def->type->kind != kTypeUnion)
+    return;
   for (QccDef *d = def; d; d = DefNext(d)) {
     if (d->type == type_vector) TouchGlobal(d);
     if (d == LastSub(def)) break;

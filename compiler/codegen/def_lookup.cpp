@@ -139,19 +139,27 @@ SearchResult SearchLocals(QccDef **found, QccType *type, const char *name,
   return kNotFound;
 }
 
+// Whether `d` is a static definition of a file other than the current one.
+bool StaticOfOtherFile(const QccDef *d) {
+  return d->isStatic && d->file != g_lexer.fileNameOffset;
+}
+
 // Searches the global table; remembers the first static definition of
-// another file in *hidden.
-SearchResult SearchGlobals(QccDef **found, QccDef **hidden, QccType *type,
-                           const char *name, QccFunction *scope, int mode,
-                           int32_t arraySize, uint32_t flags, bool exactOnly) {
+// another file in *hidden and the first definition a look-up at file scope
+// would find in *fileScope (what a local being made may hide).
+SearchResult SearchGlobals(QccDef **found, QccDef **hidden, QccDef **fileScope,
+                           QccType *type, const char *name, QccFunction *scope,
+                           int mode, int32_t arraySize, uint32_t flags,
+                           bool exactOnly) {
   HashTable *table = g_defs.globals;
   bool creatingLocal = mode != kDefLookup && scope;
   for (QccDef *d = static_cast<QccDef *>(g_hashOps.get(table, name)); d;
        d = static_cast<QccDef *>(g_hashOps.getNext(table, name, d))) {
     if (exactOnly && std::strcmp(d->name, name) != 0) continue;
     QccFunction *owner = DefScope(d);
+    if (!owner && !*fileScope && !StaticOfOtherFile(d)) *fileScope = d;
     if (owner ? owner != scope : creatingLocal) continue;
-    if (d->isStatic && d->file != g_lexer.fileNameOffset) {
+    if (StaticOfOtherFile(d)) {
       if (!*hidden) *hidden = d;
       continue;
     }
@@ -217,14 +225,15 @@ QccDef *FindOrCreateDef(QccType *type, const char *name, QccFunction *scope,
   bool caseSensitive = g_hashOps.get == HashGet;
   int passes = (!caseSensitive && mode == kDefLookup) ? 2 : 1;
   QccDef *hidden = nullptr;
+  QccDef *fileScope = nullptr;
   QccDef *found = nullptr;
   for (int pass = 0; pass < passes; ++pass) {
     bool exactOnly = !caseSensitive && pass == 0;
     if (scope && SearchLocals(&found, type, name, scope, mode, arraySize,
                               flags, exactOnly) == kFound)
       return found;
-    if (SearchGlobals(&found, &hidden, type, name, scope, mode, arraySize,
-                      flags, exactOnly) == kFound) {
+    if (SearchGlobals(&found, &hidden, &fileScope, type, name, scope, mode,
+                      arraySize, flags, exactOnly) == kFound) {
       // A declaration of a global may change its state.
       if (mode != kDefLookup) NoteVectorDefinitionTouched(found);
       return found;
@@ -242,7 +251,12 @@ QccDef *FindOrCreateDef(QccType *type, const char *name, QccFunction *scope,
     ParseError(kErrorArrayWithoutSize,
                "First declaration of array %s with no size", name);
   if (scope && g_diag.warningState[kWarnLocalHidesGlobal]) {
-    QccDef *global = LookupDef(name, nullptr, -1, kDefSilent);
+    // The walk of the globals above has seen every entry under the name
+    // and noted the one a file-scope look-up finds; the case-insensitive
+    // look-up tries exact spellings first, so it searches again.
+    QccDef *global = !caseSensitive ? LookupDef(name, nullptr, -1, kDefSilent)
+                     : fileScope    ? Referenced(fileScope)
+                                    : nullptr;
     if (global) {
       if (type && global->type && global->type->kind == type->kind)
         ReportWithDefinitionNote(

@@ -5,8 +5,8 @@
 
 #include "compiler/driver/session.h"
 
-static_assert(sizeof(void *) != 8 || sizeof(HashEntry) == 24,
-              "hash entries are 24 bytes on 64-bit hosts");
+static_assert(sizeof(void *) != 8 || sizeof(HashEntry) == 32,
+              "hash entries are 32 bytes on 64-bit hosts");
 
 HashOps g_hashOps = {HashGet, HashGetNext, HashAdd, HashRemoveData};
 
@@ -40,6 +40,7 @@ void HashInit(HashTable *table, uint32_t bucketCount,
   table->bucketLimit = 0;
   table->added = 0;
   table->bucketsOnHeap = false;
+  table->keying = kKeyingNone;
   table->reusesEntries = false;
   table->spareEntries = nullptr;
 }
@@ -133,72 +134,107 @@ bool RememberedKeyValue(const char *key, uint32_t *value) {
   return true;
 }
 
-// Bucket of a case-sensitive key; the noted value when it is that key.
-uint32_t HashKey(const char *text, uint32_t bucketCount) {
-  uint32_t h = text == g_rememberedKey.key &&
-                       g_rememberedKey.hunkGeneration == g_session.hunkGeneration
-                   ? g_rememberedKey.value
-                   : HashKeyValue(text);
-  return bucketCount ? h % bucketCount : 0;
+// Key value of a case-sensitive key; the noted value when it is that key.
+static inline uint32_t ExactKeyValue(const char *text) {
+  return text == g_rememberedKey.key &&
+                 g_rememberedKey.hunkGeneration == g_session.hunkGeneration
+             ? g_rememberedKey.value
+             : HashKeyValue(text);
 }
 
-// As HashKey with capital ASCII letters folded to lower case.
-uint32_t HashKeyNoCase(const char *text, uint32_t bucketCount) {
+// Key value of a key with capital ASCII letters folded to lower case.
+static uint32_t NoCaseKeyValue(const char *text) {
   uint32_t h = 0;
   for (const char *p = text; *p; ++p) {
     int32_t c = static_cast<signed char>(*p);
     if (c >= 'A' && c <= 'Z') c += 32;
     h = 9 * h + (h >> 28) + static_cast<uint32_t>(c);
   }
-  return bucketCount ? h % bucketCount : 0;
+  return h;
+}
+
+// Bucket of a key value in a table of `bucketCount` buckets.
+static inline uint32_t BucketOfValue(uint32_t value, uint32_t bucketCount) {
+  return bucketCount ? value % bucketCount : 0;
+}
+
+// Bucket of a case-sensitive key.
+uint32_t HashKey(const char *text, uint32_t bucketCount) {
+  return BucketOfValue(ExactKeyValue(text), bucketCount);
+}
+
+// As HashKey with capital ASCII letters folded to lower case.
+uint32_t HashKeyNoCase(const char *text, uint32_t bucketCount) {
+  return BucketOfValue(NoCaseKeyValue(text), bucketCount);
+}
+
+// Whether an entry may hold a key of value `value` computed as `keying`
+// says: false only when the table's values were all computed that way and
+// the entry's differs.
+static inline bool MayHoldKey(const HashTable *table, const HashEntry *e,
+                              uint32_t value, HashKeying keying) {
+  return e->keyValue == value || table->keying != keying;
 }
 
 // Newest item stored under exactly `key`.
 void *HashGet(const HashTable *table, const char *key) {
-  for (HashEntry *e = table->buckets[HashKey(key, table->bucketCount)]; e;
-       e = e->next)
-    if (KeysEqual(e->key, key)) return e->data;
+  uint32_t value = ExactKeyValue(key);
+  for (HashEntry *e = table->buckets[BucketOfValue(value, table->bucketCount)];
+       e; e = e->next)
+    if (MayHoldKey(table, e, value, kKeyingExact) && KeysEqual(e->key, key))
+      return e->data;
   return nullptr;
 }
 
 // Newest item stored under `key` ignoring ASCII case.
 void *HashGetNoCase(const HashTable *table, const char *key) {
-  for (HashEntry *e = table->buckets[HashKeyNoCase(key, table->bucketCount)];
+  uint32_t value = NoCaseKeyValue(key);
+  for (HashEntry *e = table->buckets[BucketOfValue(value, table->bucketCount)];
        e; e = e->next)
-    if (KeysEqualNoCase(e->key, key)) return e->data;
+    if (MayHoldKey(table, e, value, kKeyingNoCase) && KeysEqualNoCase(e->key, key))
+      return e->data;
   return nullptr;
 }
 
 // Next older item under exactly `key` after `previousData`.
 void *HashGetNext(const HashTable *table, const char *key,
                   const void *previousData) {
-  HashEntry *e = table->buckets[HashKey(key, table->bucketCount)];
+  uint32_t value = ExactKeyValue(key);
+  HashEntry *e = table->buckets[BucketOfValue(value, table->bucketCount)];
   while (e && e->data != previousData) e = e->next;
   if (!e) return nullptr;
   for (e = e->next; e; e = e->next)
-    if (KeysEqual(e->key, key)) return e->data;
+    if (MayHoldKey(table, e, value, kKeyingExact) && KeysEqual(e->key, key))
+      return e->data;
   return nullptr;
 }
 
 // Next older item under `key` (no case) after `previousData`.
 void *HashGetNextNoCase(const HashTable *table, const char *key,
                         const void *previousData) {
-  HashEntry *e = table->buckets[HashKeyNoCase(key, table->bucketCount)];
+  uint32_t value = NoCaseKeyValue(key);
+  HashEntry *e = table->buckets[BucketOfValue(value, table->bucketCount)];
   while (e && e->data != previousData) e = e->next;
   if (!e) return nullptr;
   for (e = e->next; e; e = e->next)
-    if (KeysEqualNoCase(e->key, key)) return e->data;
+    if (MayHoldKey(table, e, value, kKeyingNoCase) && KeysEqualNoCase(e->key, key))
+      return e->data;
   return nullptr;
 }
 
 // The bucket of an entry of a table of `bucketCount` buckets, keyed as
-// `keying` says.
+// `keying` says; the stored key value serves unless the table's values were
+// computed otherwise.
 enum class Keying { Exact, NoCase, Integer };
-static uint32_t BucketOfEntry(const HashEntry *entry, Keying keying,
-                              uint32_t bucketCount) {
+static uint32_t BucketOfEntry(const HashTable *table, const HashEntry *entry,
+                              Keying keying, uint32_t bucketCount) {
   if (keying == Keying::Integer) return entry->value % bucketCount;
-  if (keying == Keying::NoCase) return HashKeyNoCase(entry->key, bucketCount);
-  return HashKey(entry->key, bucketCount);
+  if (keying == Keying::NoCase)
+    return table->keying == kKeyingNoCase
+               ? entry->keyValue % bucketCount
+               : HashKeyNoCase(entry->key, bucketCount);
+  return table->keying == kKeyingExact ? entry->keyValue % bucketCount
+                                       : HashKey(entry->key, bucketCount);
 }
 
 // Reverses every chain of the buckets.
@@ -237,7 +273,7 @@ static void GrowForEntry(HashTable *table, Keying keying) {
   for (uint32_t b = 0; b < table->bucketCount; ++b) {
     for (HashEntry *e = table->buckets[b], *next; e; e = next) {
       next = e->next;
-      uint32_t to = BucketOfEntry(e, keying, count);
+      uint32_t to = BucketOfEntry(table, e, keying, count);
       e->next = buckets[to];
       buckets[to] = e;
     }
@@ -249,11 +285,20 @@ static void GrowForEntry(HashTable *table, Keying keying) {
   table->bucketsOnHeap = true;
 }
 
-// Links a filled entry at the head of bucket `bucket`.
-static void LinkEntry(HashTable *table, uint32_t bucket, const char *key,
+// Notes that an entry with a key value computed as `keying` says joins the
+// table; a table given both kinds stops relying on the values.
+static void NoteKeying(HashTable *table, HashKeying keying) {
+  if (table->keying == kKeyingNone) table->keying = keying;
+  else if (table->keying != keying) table->keying = kKeyingMixed;
+}
+
+// Links a filled entry with key value `value` at the head of its bucket.
+static void LinkEntry(HashTable *table, uint32_t value, const char *key,
                       void *data, HashEntry *entry) {
+  uint32_t bucket = BucketOfValue(value, table->bucketCount);
   entry->data = data;
   entry->key = key;
+  entry->keyValue = value;
   entry->next = table->buckets[bucket];
   table->buckets[bucket] = entry;
 }
@@ -261,14 +306,16 @@ static void LinkEntry(HashTable *table, uint32_t bucket, const char *key,
 // Inserts an item at the head of its case-sensitive bucket.
 void HashAdd(HashTable *table, const char *key, void *data, HashEntry *entry) {
   GrowForEntry(table, Keying::Exact);
-  LinkEntry(table, HashKey(key, table->bucketCount), key, data, entry);
+  NoteKeying(table, kKeyingExact);
+  LinkEntry(table, ExactKeyValue(key), key, data, entry);
 }
 
 // Inserts an item at the head of its case-folded bucket.
 void HashAddNoCase(HashTable *table, const char *key, void *data,
                    HashEntry *entry) {
   GrowForEntry(table, Keying::NoCase);
-  LinkEntry(table, HashKeyNoCase(key, table->bucketCount), key, data, entry);
+  NoteKeying(table, kKeyingNoCase);
+  LinkEntry(table, NoCaseKeyValue(key), key, data, entry);
 }
 
 // Unlinks the newest entry whose key equals `key` exactly.
@@ -346,6 +393,7 @@ void HashAddInt(HashTable *table, uint32_t value, void *data,
   entry->data = data;
   entry->key = nullptr;  // clear the upper half of the key field
   entry->value = value;
+  entry->keyValue = value;
   entry->next = table->buckets[bucket];
   table->buckets[bucket] = entry;
 }

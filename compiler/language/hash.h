@@ -13,6 +13,19 @@ struct HashEntry {
     uint32_t value;   // integer-keyed tables: the key value
   };
   HashEntry *next;  // next entry of the same bucket
+  // String-keyed tables: the key function's value of the key (case-folded
+  // in a case-insensitive table), so a look-up refuses most entries of
+  // other keys without reading their text and a growing table files its
+  // entries again without hashing them again.
+  uint32_t keyValue;
+};
+
+// How the key values of a string-keyed table's entries were computed.
+enum HashKeying : uint8_t {
+  kKeyingNone,    // no string entry yet
+  kKeyingExact,   // all by the case-sensitive function
+  kKeyingNoCase,  // all by the case-folding one
+  kKeyingMixed,   // both (the case mode changed): values are not relied on
 };
 
 struct HashTable {
@@ -21,6 +34,7 @@ struct HashTable {
   uint32_t bucketLimit;  // a growing table's final bucket count; 0 = fixed
   uint32_t added;        // entries added since the table was made
   bool bucketsOnHeap;    // grown buckets: a heap block of the hunk
+  HashKeying keying;     // how the entries' key values were computed
   // A table that reuses its entries (SetReusesEntries) keeps the ones it
   // unlinks here, chained by `next`, for TakeHashEntry to hand out again.
   bool reusesEntries;

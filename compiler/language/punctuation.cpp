@@ -10,8 +10,15 @@ namespace {
 struct PunctEntry {
   const char *spelling;
   const char *text;
-  unsigned char length;
+  unsigned char length;  // of the spelling
 };
+
+// Length of a token text, for the table built at compile time.
+constexpr unsigned char TextLength(const char *text) {
+  unsigned char n = 0;
+  while (text[n]) ++n;
+  return n;
+}
 
 // The entries in matching order; longer spellings come before their
 // prefixes. Three spellings are aliases of other operators.
@@ -37,7 +44,8 @@ static_assert(kPunctCount == 50);
 constexpr int kMaxPerFirstByte = 6;
 struct PunctIndex {
   signed char entries[256][kMaxPerFirstByte];
-  constexpr PunctIndex() : entries() {
+  unsigned char textLengths[kPunctCount];
+  constexpr PunctIndex() : entries(), textLengths() {
     for (auto &row : entries)
       for (auto &slot : row) slot = -1;
     for (int i = 0; i < kPunctCount; ++i) {
@@ -45,10 +53,20 @@ struct PunctIndex {
       int slot = 0;
       while (row[slot] >= 0) ++slot;
       row[slot] = static_cast<signed char>(i);
+      textLengths[i] = TextLength(kPunctuation[i].text);
     }
   }
 };
 constexpr PunctIndex kPunctIndex{};
+
+// Whether the source at `p` starts with the entry's spelling, whose first
+// byte is known to match (the source is terminated, so a short source fails
+// at its zero byte).
+inline bool SpelledAt(const char *p, const PunctEntry &entry) {
+  for (int i = 1; i < entry.length; ++i)
+    if (p[i] != entry.spelling[i]) return false;
+  return true;
+}
 
 }  // namespace
 
@@ -58,9 +76,9 @@ bool LexScanPunctuation() {
   const signed char *row = kPunctIndex.entries[static_cast<unsigned char>(*p)];
   for (int slot = 0; slot < kMaxPerFirstByte && row[slot] >= 0; ++slot) {
     const PunctEntry &entry = kPunctuation[row[slot]];
-    if (strncmp(p, entry.spelling, entry.length) != 0) continue;
+    if (!SpelledAt(p, entry)) continue;
     g_lexer.scanPos = p + entry.length;
-    LexSetTokenText(entry.text, strlen(entry.text));
+    LexSetTokenText(entry.text, kPunctIndex.textLengths[row[slot]]);
     g_lexer.tokenKind = TokenPunct;
     if (entry.text[0] == '{') g_lexer.braceDepth++;
     if (entry.text[0] == '}') g_lexer.braceDepth--;

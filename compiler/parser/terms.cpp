@@ -227,6 +227,19 @@ QccRef ImplicitThisField(QccDef *field, QccType *classScope) {
   return ParsePostfix(ref);
 }
 
+// The reference of a definition named as a term, postfixes applied. One
+// named result built where the caller receives it, not copied there after
+// its fields were written one by one.
+QccRef PostfixedNameRef(QccDef *def) {
+  QccValue value{def, 0, def->type};
+  QccRef ref = DefArraySize(def) > 0
+                   ? MakeRef(RefArray, value, NoValue(), def->type, false)
+                   : RefFromValue(value);
+  ApplyPostfixes(&ref);
+  if (ref.kind == RefArray && FlagOn(FlagBrokenarray)) ref.kind = RefValue;
+  return ref;
+}
+
 // Turns a found definition into the term's reference.
 QccRef FinishName(QccDef *def, const char *name, QccType *classScope,
                   bool allowImplicitThis) {
@@ -241,13 +254,7 @@ QccRef FinishName(QccDef *def, const char *name, QccType *classScope,
   if (allowImplicitThis && g_defs.currentClass && def->type &&
       def->type->kind == kTypeField)
     return ImplicitThisField(def, classScope);
-  QccValue value{def, 0, def->type};
-  QccRef ref = DefArraySize(def) > 0
-                   ? MakeRef(RefArray, value, NoValue(), def->type, false)
-                   : RefFromValue(value);
-  ApplyPostfixes(&ref);
-  if (ref.kind == RefArray && FlagOn(FlagBrokenarray)) ref.kind = RefValue;
-  return ref;
+  return PostfixedNameRef(def);
 }
 
 }  // namespace

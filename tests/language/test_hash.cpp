@@ -238,6 +238,36 @@ TEST_F(HashTest, GrowingTableKeepsEachKeysOrderAsItGrows) {
   }
 }
 
+// Entries carry their key value so a look-up can skip other keys unread;
+// a table given entries under both case modes (the mode changed between
+// source lists) must still find each of them by its text, in a shared
+// bucket and after growing under the new mode.
+TEST_F(HashTest, EntriesOfBothCaseModesStayFoundByText) {
+  HashTable shared = MakeTable(1);
+  HashAdd(&shared, "Self", &a, NewHashEntry());
+  EXPECT_EQ(HashGetNoCase(&shared, "SELF"), &a);
+  HashAddNoCase(&shared, "Other", &b, NewHashEntry());
+  EXPECT_EQ(HashGet(&shared, "Self"), &a);
+  EXPECT_EQ(HashGetNoCase(&shared, "other"), &b);
+  EXPECT_EQ(HashGet(&shared, "self"), nullptr);
+
+  HashTable growing;
+  NewGrowingHashTable(&growing, 1000);
+  static char keys[400][8];
+  static int items[400];
+  for (int i = 0; i < 400; ++i) {
+    std::snprintf(keys[i], sizeof keys[i], "K%d", i);
+    (i < 50 ? HashAdd : HashAddNoCase)(&growing, keys[i], &items[i],
+                                       NewHashEntry());
+  }
+  EXPECT_GT(growing.bucketCount, 100u);
+  for (int i = 0; i < 400; ++i) {
+    char folded[8];
+    std::snprintf(folded, sizeof folded, "k%d", i);
+    EXPECT_EQ(HashGetNoCase(&growing, folded), &items[i]) << keys[i];
+  }
+}
+
 // A pooled name is looked up by the key value the pool noted instead of
 // hashing it again: it must find what was entered under other copies of the
 // text (bytes above 0x7f count as negative), and a value noted in one hunk
@@ -259,10 +289,11 @@ TEST_F(HashTest, PooledNamesFindEntriesMadeUnderOtherCopies) {
 TEST_F(HashTest, TablesAndEntriesComeFromTheHunk) {
   size_t before = g_session.hunkUsed;
   HashEntry *entry = NewHashEntry();
-  EXPECT_EQ(g_session.hunkUsed - before, 24u);
+  EXPECT_EQ(g_session.hunkUsed - before, sizeof(HashEntry));
   EXPECT_EQ(entry->data, nullptr);
   HashTable table = MakeTable(100);
-  EXPECT_EQ(g_session.hunkUsed - before, 24u + 100 * sizeof(HashEntry *));
+  EXPECT_EQ(g_session.hunkUsed - before,
+            sizeof(HashEntry) + 100 * sizeof(HashEntry *));
   EXPECT_EQ(table.bucketCount, 100u);
 }
 

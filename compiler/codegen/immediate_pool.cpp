@@ -77,9 +77,9 @@ static void GrowPool(ImmediatePool *pool) {
   pool->mask = newMask;
 }
 
-// Adds a definition (not held yet) of `key`, growing the table when half full.
+// Adds a definition (not held yet) of `key`, growing the table when three quarters full.
 void AddPooled(ImmediatePool *pool, uint32_t key, QccDef *def) {
-  if ((pool->count + 1) * 2 > pool->mask + 1) GrowPool(pool);
+  if (uint64_t(pool->count + 1) * 4 > uint64_t(pool->mask + 1) * 3) GrowPool(pool);
   PlaceSlot(pool->slots, pool->mask, ProbeStart(pool, key),
             PooledSlot{HunkRef(def), key});
   pool->count++;

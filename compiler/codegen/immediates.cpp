@@ -37,21 +37,13 @@ static bool HoldsText(const QccDef *def, const void *key) {
   return strcmp(StringAt(int32_t(ImmediateWords(def)[0])), static_cast<const char *>(key)) == 0;
 }
 
-// The bucket limit of the vector constant index.
-static unsigned VectorIndexLimit() {
-  uint32_t half = g_session.limits.maxRegs > 0
-                      ? uint32_t(g_session.limits.maxRegs) / 2
-                      : 1024;
-  return half + 1;
-}
-
 // Makes the pools of the run.
 void InitImmediates() {
   g_immediates = ImmediateState{};
   InitImmediatePool(&g_immediates.numbers, false);
   InitImmediatePool(&g_immediates.strings, true);
   g_immediates.translatable = NewPoolTable(1000);
-  InitVectorIndex(VectorIndexLimit());
+  InitVectorIndex();
 }
 
 // Gives back the numeric and string pools and the vector index.
@@ -77,7 +69,7 @@ static void RemakeImmediateLookups() {
     else if (d->storageSize == 1)
       AddPooled(&g_immediates.numbers, ImmediateWords(d)[0], d);
   }
-  InitVectorIndex(VectorIndexLimit());
+  InitVectorIndex();
 }
 
 // Appends a definition to the run's definition list.

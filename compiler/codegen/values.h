@@ -230,8 +230,8 @@ struct ImmediateState {
 
 extern ImmediateState g_immediates;
 
-// Makes the three immediate tables from the compile hunk (bucket counts
-// from MAX_REGS) and clears the counters; once per run after the hunk.
+// Makes the immediate pools and the vector constant index (each starting
+// small and growing) and clears the counters; once per run after the hunk.
 void InitImmediates();
 // Gives back the lookup tables of the numeric and string immediates and the
 // vector constant index once the program is complete (the writer makes no

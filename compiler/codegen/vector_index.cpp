@@ -41,30 +41,23 @@ struct GlobalState {
   bool quiet;
 };
 
-// One settled constant in its bit-pattern bucket: 16 bytes, a big program
-// has one for every vector immediate. Its links are compile-hunk
-// references, and its list position fits 32 bits (a hunk of at most
-// 512 MiB holds fewer than 2^32 definitions).
-struct HashedVector {
+// One settled constant in the open-addressed table: 12 bytes, a big
+// program has one for every vector immediate. The definition is a
+// compile-hunk reference (0 for an empty slot), and its list position fits
+// 32 bits (a hunk of at most 512 MiB holds fewer than 2^32 definitions).
+struct FiledVector {
   uint32_t defRef;
   uint32_t position;
-  uint32_t nextRef;  // next constant of the bucket
-  unsigned hash;     // the hash of the value it was filed under
+  unsigned hash;  // the hash of the value it was filed under
 };
-
-// The next constant of a bucket, or null.
-HashedVector *NextHashed(const HashedVector *e) {
-  return static_cast<HashedVector *>(HunkRecord(e->nextRef));
-}
 
 // The index of the run: settled constants by bit pattern, and the
 // definitions whose state may still change, in list order.
 struct VectorIndexState {
-  unsigned bucketCount;
-  unsigned bucketLimit;       // the bucket count the index grows up to
-  unsigned settled;           // constants filed in the buckets
-  uint32_t *buckets;          // settled constants by bit pattern, as hunk
-                              // references; a heap block of the hunk
+  FiledVector *slots;         // settled constants by bit pattern (linear
+                              // probing); a heap block of the hunk
+  unsigned mask;              // slot count - 1
+  unsigned settled;           // constants filed in the slots
   std::vector<Placed> globals;  // watched vector globals, checked at every
                                 // search, in list order
   std::vector<Placed> locals;   // vector locals of functions not finished
@@ -111,31 +104,36 @@ unsigned HashOf(const float v[3]) {
   return unsigned(h >> 29);
 }
 
-// Takes buckets: a few at first, then twice as many (up to the limit)
-// whenever the index holds more constants than buckets, so a small program
-// touches little memory; the replaced buckets are given back. A search
-// takes the first serving definition by list position, so the order within
-// a bucket does not matter.
-void GrowBuckets() {
+// A zero-filled slot array, written once: filing reads a slot before it
+// writes it, and a fresh page read first maps the zero page only to fault
+// again at the write.
+FiledVector *NewFiledSlots(unsigned count) {
+  size_t bytes = sizeof(FiledVector) * size_t(count);
+  void *block = AllocHunkHeapBlock(bytes);
+  std::memset(block, 0, bytes);
+  return static_cast<FiledVector *>(block);
+}
+
+// Puts a filed constant into the first free slot of its probe sequence.
+void PlaceFiled(FiledVector *slots, unsigned mask, const FiledVector &filed) {
+  unsigned i = filed.hash & mask;
+  while (slots[i].defRef) i = (i + 1) & mask;
+  slots[i] = filed;
+}
+
+// Doubles the slot array (a few slots at first, so a small program touches
+// little memory), placing every filed constant again by its hash. A search
+// takes the first serving definition by list position, so the order of the
+// slots does not matter.
+void GrowSlots() {
   VectorIndexState &x = g_vectorIndex;
-  unsigned count = x.buckets ? x.bucketCount * 2 : 64;
-  if (count > x.bucketLimit || count < x.bucketCount) count = x.bucketLimit;
-  uint32_t *buckets =
-      static_cast<uint32_t *>(AllocHunkHeapBlock(sizeof(uint32_t) * size_t(count)));
-  // Written once: filing reads a bucket before it writes it, and a fresh
-  // page read first maps the zero page only to fault again at the write.
-  std::memset(buckets, 0, sizeof(uint32_t) * size_t(count));
-  for (unsigned b = 0; x.buckets && b < x.bucketCount; ++b) {
-    for (HashedVector *e = static_cast<HashedVector *>(HunkRecord(x.buckets[b])), *next; e;
-         e = next) {
-      next = NextHashed(e);
-      e->nextRef = buckets[e->hash % count];
-      buckets[e->hash % count] = HunkRef(e);
-    }
-  }
-  if (x.buckets) FreeHunkHeapBlock(x.buckets);
-  x.buckets = buckets;
-  x.bucketCount = count;
+  unsigned count = x.slots ? (x.mask + 1) * 2 : 64;
+  FiledVector *slots = NewFiledSlots(count);
+  for (unsigned i = 0; x.slots && i <= x.mask; ++i)
+    if (x.slots[i].defRef) PlaceFiled(slots, count - 1, x.slots[i]);
+  if (x.slots) FreeHunkHeapBlock(x.slots);
+  x.slots = slots;
+  x.mask = count - 1;
 }
 
 // Files a settled definition under its current value; one that can no
@@ -147,17 +145,10 @@ void Settle(const Placed &p) {
   if (!words) return;
   float v[3];
   std::memcpy(v, words, sizeof v);
-  if (++g_vectorIndex.settled > g_vectorIndex.bucketCount &&
-      g_vectorIndex.bucketCount < g_vectorIndex.bucketLimit)
-    GrowBuckets();
-  HashedVector *entry =
-      static_cast<HashedVector *>(HunkAlloc(sizeof(HashedVector)));
-  entry->defRef = HunkRef(def);
-  entry->position = uint32_t(p.position);
-  entry->hash = HashOf(v);
-  uint32_t *head = &g_vectorIndex.buckets[entry->hash % g_vectorIndex.bucketCount];
-  entry->nextRef = *head;
-  *head = HunkRef(entry);
+  VectorIndexState &x = g_vectorIndex;
+  if (uint64_t(++x.settled) * 4 > uint64_t(x.mask + 1) * 3) GrowSlots();
+  PlaceFiled(x.slots, x.mask,
+             FiledVector{HunkRef(def), uint32_t(p.position), HashOf(v)});
 }
 
 // Takes up the definitions appended since the last search.
@@ -273,14 +264,13 @@ QccDef *ScanAll(const float xyz[3]) {
 
 }  // namespace
 
-// Empties the index and takes its first buckets.
-void InitVectorIndex(unsigned bucketCount) {
+// Empties the index and takes its first slots.
+void InitVectorIndex() {
   VectorIndexState &x = g_vectorIndex;
-  x.bucketLimit = bucketCount ? bucketCount : 1;
-  x.bucketCount = 0;
-  x.buckets = nullptr;
+  x.slots = nullptr;
+  x.mask = 0;
   x.settled = 0;
-  GrowBuckets();
+  GrowSlots();
   x.globals.clear();
   x.locals.clear();
   x.globalStates.clear();
@@ -291,12 +281,12 @@ void InitVectorIndex(unsigned bucketCount) {
   x.function = nullptr;
 }
 
-// Gives back the buckets and the lists of the index.
+// Gives back the slots and the lists of the index.
 void ReleaseVectorIndex() {
   VectorIndexState &x = g_vectorIndex;
-  FreeHunkHeapBlock(x.buckets);
-  x.buckets = nullptr;
-  x.bucketCount = 0;
+  FreeHunkHeapBlock(x.slots);
+  x.slots = nullptr;
+  x.mask = 0;
   x.settled = 0;
   std::vector<Placed>().swap(x.globals);
   std::vector<Placed>().swap(x.locals);
@@ -310,28 +300,29 @@ void ReleaseVectorIndex() {
 
 // The first definition of the list that serves as (x, y, z).
 QccDef *FindVectorConstant(const float xyz[3]) {
-  if (!g_vectorIndex.buckets) return ScanAll(xyz);
+  VectorIndexState &x = g_vectorIndex;
+  if (!x.slots) return ScanAll(xyz);
   CatchUp();
   SettleFinishedLocals();
   Placed best{nullptr, 0};
-  // An entry filed under another hash held another value then, and a
-  // filed definition keeps its value while it is filed (a global that may
-  // change is watched), so its definition is not read.
+  // A slot filed under another hash held another value then, and a filed
+  // definition keeps its value while it is filed (a global that may change
+  // is watched), so its definition is not read.
   unsigned hash = HashOf(xyz);
-  for (HashedVector *e = static_cast<HashedVector *>(
-           HunkRecord(g_vectorIndex.buckets[hash % g_vectorIndex.bucketCount]));
-       e; e = NextHashed(e))
-    if (e->hash == hash)
-      Consider(Placed{static_cast<QccDef *>(HunkRecord(e->defRef)), e->position}, xyz,
-               &best);
-  ConsiderInOrder(g_vectorIndex.globals, xyz, &best);
-  ConsiderInOrder(g_vectorIndex.locals, xyz, &best);
+  for (unsigned i = hash & x.mask; x.slots[i].defRef; i = (i + 1) & x.mask) {
+    const FiledVector &filed = x.slots[i];
+    if (filed.hash == hash)
+      Consider(Placed{static_cast<QccDef *>(HunkRecord(filed.defRef)), filed.position},
+               xyz, &best);
+  }
+  ConsiderInOrder(x.globals, xyz, &best);
+  ConsiderInOrder(x.locals, xyz, &best);
   return best.def;
 }
 
 // Takes up the list up to the new immediate, which is filed by value.
 void IndexVectorImmediate(QccDef *def) {
-  if (!g_vectorIndex.buckets) return;
+  if (!g_vectorIndex.slots) return;
   g_vectorIndex.immediate = def;
   CatchUp();
 }
@@ -339,7 +330,11 @@ void IndexVectorImmediate(QccDef *def) {
 // Tells the index that a declaration may change `def` and its
 // sub-definitions: their vector globals are watched again for a while.
 void NoteVectorDefinitionTouched(QccDef *def) {
-  if (!g_vectorIndex.buckets || !def || DefScope(def)) return;
+  if (!g_vectorIndex.slots || !def || DefScope(def)) return;
+  // Only a vector or a struct or union holding one takes part.
+  if (def->type != type_vector && def->type->kind != kTypeStruct &&
+      def->type->kind != kTypeUnion)
+    return;
   for (QccDef *d = def; d; d = DefNext(d)) {
     if (d->type == type_vector) TouchGlobal(d);
     if (d == LastSub(def)) break;

@@ -13,12 +13,12 @@
 struct QccDef;
 
 // Empties the index; once per run, after the compile hunk is set up.
-void InitVectorIndex(unsigned bucketCount);
+void InitVectorIndex();
 // The first serving definition for (x, y, z), or null.
 QccDef *FindVectorConstant(const float xyz[3]);
 // Records a vector immediate just appended to the definition list.
 void IndexVectorImmediate(QccDef *def);
-// Gives back the buckets and lists; InitVectorIndex makes the index again.
+// Gives back the slots and lists; InitVectorIndex makes the index again.
 void ReleaseVectorIndex();
 // Tells the index that a declaration may change the state of `def` and its
 // sub-definitions (its value, or whether it is an initialised constant).

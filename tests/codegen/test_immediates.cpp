@@ -111,21 +111,23 @@ TEST_F(ImmediatesTest, StringsAreSharedByText) {
   EXPECT_STREQ(StringAt(int32_t(DefValue(bY)[0])), "bY");
 }
 
-// The pools grow several times over thousands of values, and each value
-// still finds the definition made for it first, numbers and strings alike.
+// The pools and the vector index grow several times over thousands of
+// values, and each value still finds the definition made for it first.
 TEST_F(ImmediatesTest, PooledImmediatesAreFoundAgainAfterThePoolsGrow) {
   const int kValues = 5000;
-  std::vector<QccDef *> floats, integers, strings;
+  std::vector<QccDef *> floats, integers, strings, vectors;
   for (int i = 0; i < kValues; ++i) {
     floats.push_back(FloatImmediate(float(i) * 0.25f).def);
     integers.push_back(IntegerImmediate(-i - 1).def);
     strings.push_back(StringImmediate(std::to_string(i).c_str()).def);
+    vectors.push_back(VectorImmediate(float(i), 0, -float(i)).def);
   }
   int before = CountDefs();
   for (int i = 0; i < kValues; ++i) {
     ASSERT_EQ(FloatImmediate(float(i) * 0.25f).def, floats[size_t(i)]) << i;
     ASSERT_EQ(IntegerImmediate(-i - 1).def, integers[size_t(i)]) << i;
     ASSERT_EQ(StringImmediate(std::to_string(i).c_str()).def, strings[size_t(i)]) << i;
+    ASSERT_EQ(VectorImmediate(float(i), 0, -float(i)).def, vectors[size_t(i)]) << i;
   }
   EXPECT_EQ(CountDefs(), before);
 }

@@ -77,6 +77,17 @@ TEST_F(DeclTest, VectorConstantsFollowRedeclaredGlobals) {
   EXPECT_EQ(Statement("four", 1).a, Global("early")->offset);
   EXPECT_NE(Statement("four", 2).a, Global("dropped")->offset);
   EXPECT_EQ(Word(Statement("four", 2).a), Word(Global("dropped")->offset));
+
+  // A global declared inside a function (an autocvar is promoted to one)
+  // is still being declared at the function's first vector immediate.
+  ASSERT_TRUE(Compile(
+      "void() one = { local vector a; a = '9 9 9'; };\n"
+      "void() two = { local const vector autocvar_x = '1 2 3'; };\n"
+      "void() three = { local vector c; c = '1 2 3'; };\n",
+      {"-O0"}))
+      << Printed();
+  ASSERT_NE(Global("autocvar_x"), nullptr);
+  EXPECT_EQ(Statement("three", 0).a, Global("autocvar_x")->offset);
 }
 
 TEST_F(DeclTest, EnumAndEnumflagsValues) {

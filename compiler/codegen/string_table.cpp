@@ -55,12 +55,6 @@ inline uint32_t KeyHash(uint32_t h, uint32_t k) {
 // True for the tail lengths strings are indexed under.
 inline bool IsKeyLength(uint32_t k) { return (k & (k - 1)) == 0; }
 
-// The longest key length not above `length` (at least 1).
-inline uint32_t KeyLengthFor(size_t length) {
-  if (length >= kLongestKey) return kLongestKey;
-  return 1u << (31 - __builtin_clz(uint32_t(length)));
-}
-
 // The bucket of an entry hash.
 inline uint32_t BucketOf(uint32_t hash) {
   return (hash >> 7) & g_index.bucketMask;
@@ -112,18 +106,31 @@ void ReserveEntries(uint32_t more) {
   g_index.entryCapacity = capacity;
 }
 
-// Indexes the string of `length` bytes at `position` under each key length
-// up to its length.
-void IndexString(int32_t position, int32_t length) {
-  if (length <= 0) return;
-  ReserveEntries(5);
-  uint32_t end = uint32_t(position + length);
-  uint32_t steps = uint32_t(length) < kLongestKey ? uint32_t(length) : kLongestKey;
+// The entry hashes of the last 1, 2, 4, 8 and 16 bytes of a string (as far
+// as it is long), shortest first.
+struct TailHashes {
+  uint32_t hash[5];
+  uint32_t count;
+};
+
+// The tail hashes of the `length` bytes (at least one) ending at `end`.
+TailHashes HashTails(const char *end, uint32_t length) {
+  TailHashes tails;
+  tails.count = 0;
+  uint32_t steps = length < kLongestKey ? length : kLongestKey;
   uint32_t h = 0;
   for (uint32_t k = 1; k <= steps; ++k) {
-    h = PrependHash(h, static_cast<unsigned char>(g_index.table[end - k]));
-    if (!IsKeyLength(k)) continue;
-    uint32_t hash = KeyHash(h, k);
+    h = PrependHash(h, static_cast<unsigned char>(end[-int32_t(k)]));
+    if (IsKeyLength(k)) tails.hash[tails.count++] = KeyHash(h, k);
+  }
+  return tails;
+}
+
+// Indexes the string ending at table offset `end` under its tail hashes.
+void AddTailEntries(uint32_t end, const TailHashes &tails) {
+  ReserveEntries(5);
+  for (uint32_t i = 0; i < tails.count; ++i) {
+    uint32_t hash = tails.hash[i];
     uint32_t bucket = BucketOf(hash);
     uint32_t index = g_index.entryCount++;
     g_index.entries[index] = TailEntry{end, hash, g_index.buckets[bucket]};
@@ -132,6 +139,14 @@ void IndexString(int32_t position, int32_t length) {
   while (g_index.entryCount > 2 * (g_index.bucketMask + 1) &&
          g_index.bucketMask < (1u << 24))
     GrowBuckets();
+}
+
+// Indexes the string of `length` bytes at `position` under each key length
+// up to its length.
+void IndexString(int32_t position, int32_t length) {
+  if (length <= 0) return;
+  uint32_t end = uint32_t(position + length);
+  AddTailEntries(end, HashTails(g_index.table + end, uint32_t(length)));
 }
 
 // Makes sure the index covers the whole current table.
@@ -150,15 +165,10 @@ void CatchUpIndex() {
 }
 
 // The position of the tail equal to `text` (`length` bytes, no zero among
-// them) in the newest string that ends with it, or -1. A window reaching
-// before a string's start holds the zero ending the string before it, so
-// it never equals the text.
-int32_t FindString(const char *text, size_t length) {
-  uint32_t k = KeyLengthFor(length);
-  uint32_t h = 0;
-  for (uint32_t i = 1; i <= k; ++i)
-    h = PrependHash(h, static_cast<unsigned char>(text[length - i]));
-  uint32_t hash = KeyHash(h, k);
+// them, whose longest tail hash is `hash`) in the newest string that ends
+// with it, or -1. A window reaching before a string's start holds the zero
+// ending the string before it, so it never equals the text.
+int32_t FindString(const char *text, size_t length, uint32_t hash) {
   for (uint32_t entry = g_index.buckets[BucketOf(hash)]; entry;
        entry = g_index.entries[entry - 1].next) {
     const TailEntry &e = g_index.entries[entry - 1];
@@ -191,8 +201,9 @@ int32_t InternString(const char *text) {
   size_t length = strlen(text);
   bool share = OptimisationOn(OptNoduplicatestrings) ||
                (text[0] == 'I' && strcmp(text, "IMMEDIATE") == 0);
+  TailHashes tails = HashTails(text + length, uint32_t(length));
   if (share) {
-    int32_t found = FindString(text, length);
+    int32_t found = FindString(text, length, tails.hash[tails.count - 1]);
     if (found >= 0) {
       g_session.optres.noduplicatestrings += int(length + 1);
       return found;
@@ -209,7 +220,7 @@ int32_t InternString(const char *text) {
   int32_t position = int32_t(size);
   memcpy(g_program.strings + position, text, length + 1);
   g_program.stringsSize = position + int32_t(length) + 1;
-  IndexString(position, int32_t(length));
+  AddTailEntries(uint32_t(position) + uint32_t(length), tails);
   g_index.indexedEnd = g_program.stringsSize;
   return position;
 }

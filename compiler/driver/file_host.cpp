@@ -113,10 +113,28 @@ struct FileWrite {
   char temporary[4096 + 16];
 };
 
+// Maps a name to write to: its directories are matched ignoring case as for
+// reading, the file's own name is kept as given. A name that exists, or whose
+// directory exists, needs no scan of a directory (the output directory may
+// hold thousands of entries).
+static void MapWritePath(const char *name, char *out, size_t outSize) {
+  std::string path(name ? name : "");
+  for (char &c : path)
+    if (c == '\\') c = '/';
+  size_t slash = path.rfind('/');
+  if (PathExists(path) || slash == std::string::npos || slash == 0) {
+    snprintf(out, outSize, "%s", path.c_str());
+    return;
+  }
+  char directory[4096];
+  MapHostPath(path.substr(0, slash).c_str(), directory, sizeof directory);
+  snprintf(out, outSize, "%s%s", directory, path.c_str() + slash);
+}
+
 // Starts writing a file, matching existing directories ignoring case.
 static void *FileHostBeginWrite(const char *name) {
   FileWrite *write = new FileWrite{};
-  MapHostPath(name, write->path, sizeof write->path);
+  MapWritePath(name, write->path, sizeof write->path);
   struct stat info;
   write->inPlace = stat(write->path, &info) == 0 && !S_ISREG(info.st_mode);
   if (write->inPlace) {

@@ -34,7 +34,14 @@ struct StringIndex {
   TailEntry *entries;     // in the order the strings were indexed
   uint32_t entryCount;
   uint32_t entryCapacity;
+  // The position of "IMMEDIATE" at the end of the newest indexed string
+  // ending with it, 0 for none: the name every immediate interns, found
+  // without a look-up.
+  int32_t newestImmediate;
 };
+
+constexpr char kImmediateName[] = "IMMEDIATE";
+constexpr int32_t kImmediateLength = 9;
 
 StringIndex g_index;
 
@@ -55,6 +62,12 @@ inline uint32_t KeyHash(uint32_t h, uint32_t k) {
 // True for the tail lengths strings are indexed under.
 inline bool IsKeyLength(uint32_t k) { return (k & (k - 1)) == 0; }
 
+// The longest key length not above `length` (at least 1).
+inline uint32_t KeyLengthFor(size_t length) {
+  if (length >= kLongestKey) return kLongestKey;
+  return 1u << (31 - __builtin_clz(uint32_t(length)));
+}
+
 // The bucket of an entry hash.
 inline uint32_t BucketOf(uint32_t hash) {
   return (hash >> 7) & g_index.bucketMask;
@@ -69,6 +82,7 @@ void InitIndex() {
   int64_t capacity = int64_t(g_session.limits.maxStrings) / 2 + 16;
   g_index.table = g_program.strings;
   g_index.indexedEnd = 2;
+  g_index.newestImmediate = 0;
   g_index.bucketMask = kFirstBuckets - 1;
   g_index.buckets = static_cast<uint32_t *>(
       AllocHunkHeapBlock(sizeof(uint32_t) * kFirstBuckets));
@@ -106,31 +120,22 @@ void ReserveEntries(uint32_t more) {
   g_index.entryCapacity = capacity;
 }
 
-// The entry hashes of the last 1, 2, 4, 8 and 16 bytes of a string (as far
-// as it is long), shortest first.
-struct TailHashes {
-  uint32_t hash[5];
-  uint32_t count;
-};
-
-// The tail hashes of the `length` bytes (at least one) ending at `end`.
-TailHashes HashTails(const char *end, uint32_t length) {
-  TailHashes tails;
-  tails.count = 0;
-  uint32_t steps = length < kLongestKey ? length : kLongestKey;
+// Indexes the string of `length` bytes at `position` under each key length
+// up to its length.
+void IndexString(int32_t position, int32_t length) {
+  if (length <= 0) return;
+  ReserveEntries(5);
+  uint32_t end = uint32_t(position + length);
+  if (length >= kImmediateLength &&
+      memcmp(g_index.table + end - kImmediateLength, kImmediateName,
+             kImmediateLength) == 0)
+    g_index.newestImmediate = int32_t(end) - kImmediateLength;
+  uint32_t steps = uint32_t(length) < kLongestKey ? uint32_t(length) : kLongestKey;
   uint32_t h = 0;
   for (uint32_t k = 1; k <= steps; ++k) {
-    h = PrependHash(h, static_cast<unsigned char>(end[-int32_t(k)]));
-    if (IsKeyLength(k)) tails.hash[tails.count++] = KeyHash(h, k);
-  }
-  return tails;
-}
-
-// Indexes the string ending at table offset `end` under its tail hashes.
-void AddTailEntries(uint32_t end, const TailHashes &tails) {
-  ReserveEntries(5);
-  for (uint32_t i = 0; i < tails.count; ++i) {
-    uint32_t hash = tails.hash[i];
+    h = PrependHash(h, static_cast<unsigned char>(g_index.table[end - k]));
+    if (!IsKeyLength(k)) continue;
+    uint32_t hash = KeyHash(h, k);
     uint32_t bucket = BucketOf(hash);
     uint32_t index = g_index.entryCount++;
     g_index.entries[index] = TailEntry{end, hash, g_index.buckets[bucket]};
@@ -139,14 +144,6 @@ void AddTailEntries(uint32_t end, const TailHashes &tails) {
   while (g_index.entryCount > 2 * (g_index.bucketMask + 1) &&
          g_index.bucketMask < (1u << 24))
     GrowBuckets();
-}
-
-// Indexes the string of `length` bytes at `position` under each key length
-// up to its length.
-void IndexString(int32_t position, int32_t length) {
-  if (length <= 0) return;
-  uint32_t end = uint32_t(position + length);
-  AddTailEntries(end, HashTails(g_index.table + end, uint32_t(length)));
 }
 
 // Makes sure the index covers the whole current table.
@@ -165,10 +162,15 @@ void CatchUpIndex() {
 }
 
 // The position of the tail equal to `text` (`length` bytes, no zero among
-// them, whose longest tail hash is `hash`) in the newest string that ends
-// with it, or -1. A window reaching before a string's start holds the zero
-// ending the string before it, so it never equals the text.
-int32_t FindString(const char *text, size_t length, uint32_t hash) {
+// them) in the newest string that ends with it, or -1. A window reaching
+// before a string's start holds the zero ending the string before it, so
+// it never equals the text.
+int32_t FindString(const char *text, size_t length) {
+  uint32_t k = KeyLengthFor(length);
+  uint32_t h = 0;
+  for (uint32_t i = 1; i <= k; ++i)
+    h = PrependHash(h, static_cast<unsigned char>(text[length - i]));
+  uint32_t hash = KeyHash(h, k);
   for (uint32_t entry = g_index.buckets[BucketOf(hash)]; entry;
        entry = g_index.entries[entry - 1].next) {
     const TailEntry &e = g_index.entries[entry - 1];
@@ -199,11 +201,12 @@ int32_t InternString(const char *text) {
   if (!g_program.strings) FatalError(kWarnGeneral, "No string table");
   CatchUpIndex();
   size_t length = strlen(text);
-  bool share = OptimisationOn(OptNoduplicatestrings) ||
-               (text[0] == 'I' && strcmp(text, "IMMEDIATE") == 0);
-  TailHashes tails = HashTails(text + length, uint32_t(length));
+  bool immediate = text[0] == 'I' && strcmp(text, kImmediateName) == 0;
+  bool share = OptimisationOn(OptNoduplicatestrings) || immediate;
   if (share) {
-    int32_t found = FindString(text, length, tails.hash[tails.count - 1]);
+    int32_t found = immediate && g_index.newestImmediate
+                        ? g_index.newestImmediate
+                        : FindString(text, length);
     if (found >= 0) {
       g_session.optres.noduplicatestrings += int(length + 1);
       return found;
@@ -220,7 +223,7 @@ int32_t InternString(const char *text) {
   int32_t position = int32_t(size);
   memcpy(g_program.strings + position, text, length + 1);
   g_program.stringsSize = position + int32_t(length) + 1;
-  AddTailEntries(uint32_t(position) + uint32_t(length), tails);
+  IndexString(position, int32_t(length));
   g_index.indexedEnd = g_program.stringsSize;
   return position;
 }

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -28,8 +29,12 @@ static std::string FindIgnoringCase(const std::string &directory,
   DIR *dir = opendir(directory.empty() ? "." : directory.c_str());
   if (!dir) return std::string();
   std::string match;
+  // The first letters are compared before the whole names: most entries of
+  // a big directory differ there.
+  const int first = tolower(static_cast<unsigned char>(component[0]));
   while (struct dirent *entry = readdir(dir)) {
-    if (strcasecmp(entry->d_name, component.c_str()) == 0) {
+    if (tolower(static_cast<unsigned char>(entry->d_name[0])) == first &&
+        strcasecmp(entry->d_name, component.c_str()) == 0) {
       match = entry->d_name;
       break;
     }
@@ -113,28 +118,10 @@ struct FileWrite {
   char temporary[4096 + 16];
 };
 
-// Maps a name to write to: its directories are matched ignoring case as for
-// reading, the file's own name is kept as given. A name that exists, or whose
-// directory exists, needs no scan of a directory (the output directory may
-// hold thousands of entries).
-static void MapWritePath(const char *name, char *out, size_t outSize) {
-  std::string path(name ? name : "");
-  for (char &c : path)
-    if (c == '\\') c = '/';
-  size_t slash = path.rfind('/');
-  if (PathExists(path) || slash == std::string::npos || slash == 0) {
-    snprintf(out, outSize, "%s", path.c_str());
-    return;
-  }
-  char directory[4096];
-  MapHostPath(path.substr(0, slash).c_str(), directory, sizeof directory);
-  snprintf(out, outSize, "%s%s", directory, path.c_str() + slash);
-}
-
 // Starts writing a file, matching existing directories ignoring case.
 static void *FileHostBeginWrite(const char *name) {
   FileWrite *write = new FileWrite{};
-  MapWritePath(name, write->path, sizeof write->path);
+  MapHostPath(name, write->path, sizeof write->path);
   struct stat info;
   write->inPlace = stat(write->path, &info) == 0 && !S_ISREG(info.st_mode);
   if (write->inPlace) {

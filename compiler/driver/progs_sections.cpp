@@ -77,14 +77,23 @@ const char *SectionString(const ProgsSections &s, int32_t offset) {
 }
 
 // The global offset operand `slot` of a statement stands for.
-inline uint32_t OperandGlobal(const QccStatement &st, int slot) {
-  const QccDef *def = OperandDef(StatementOperand(st, slot));
-  return (def ? def->offset : 0u) + uint32_t(OperandOffset(st, slot));
+// The operand word is decoded once: a plain value, or a definition's offset
+// plus the offset inside it.
+[[gnu::always_inline]] inline uint32_t OperandGlobal(const QccStatement &st,
+                                                     int slot) {
+  const uint32_t w = StatementOperand(st, slot).word;
+  if (!(w & 4)) return uint32_t(int32_t(w) >> 3);
+  const QccDef *def = static_cast<const QccDef *>(HunkRecord(w >> 6));
+  const uint32_t code = (w >> 3) & 7;
+  const int32_t offset =
+      code != kListedOffsetCode ? int32_t(code) : ListedOperandOffset(st, slot);
+  return (def ? def->offset : 0u) + uint32_t(offset);
 }
 
 // Statement record `index`: from the table, or made from the compiler's
-// statement; the reserved statement 0 keeps only its line.
-inline ProgsStatement StatementRecord(const ProgsSections &s, int32_t index) {
+// statement; the reserved statement 0 keeps only its line. Inlined into
+// each layout's loop, so a layout without lines never works one out.
+[[gnu::always_inline]] inline ProgsStatement StatementRecord(const ProgsSections &s, int32_t index) {
   if (!s.compiledStatements) return s.statements[index];
   const QccStatement &st = s.compiledStatements[index];
   if (index == 0) return ProgsStatement{0, 0, 0, 0, StatementLine(st)};

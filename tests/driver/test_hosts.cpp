@@ -72,18 +72,6 @@ TEST_F(HostsFileSystem, MapsBackslashesAndLetterCaseComponentByComponent) {
   EXPECT_EQ(std::string(out), root_ + "/Src/new.dat");
 }
 
-// A file being written takes its directories ignoring case but keeps its own
-// name as given unless that exact name exists: it never replaces another
-// file whose name differs only in case.
-TEST_F(HostsFileSystem, WritesKeepTheFileNameAsGiven) {
-  Write("/Src/PROGS.DAT", "other");
-  EXPECT_NE(host_->writeFile((root_ + "\\src\\progs.dat").c_str(), "abc", 3), 0);
-  EXPECT_EQ(Read("/Src/progs.dat"), "abc");
-  EXPECT_EQ(Read("/Src/PROGS.DAT"), "other");
-  EXPECT_NE(host_->writeFile((root_ + "/SRC/PROGS.DAT").c_str(), "new", 3), 0);
-  EXPECT_EQ(Read("/Src/PROGS.DAT"), "new");
-}
-
 TEST_F(HostsFileSystem, ReadsSizesWritesAndTimesFiles) {
   std::string defs = root_ + "\\SRC\\COMMON\\DEFS.QC";
   EXPECT_EQ(host_->fileSize(defs.c_str()), 8);

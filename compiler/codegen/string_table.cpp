@@ -34,14 +34,7 @@ struct StringIndex {
   TailEntry *entries;     // in the order the strings were indexed
   uint32_t entryCount;
   uint32_t entryCapacity;
-  // The position of "IMMEDIATE" at the end of the newest indexed string
-  // ending with it, 0 for none: the name every immediate interns, found
-  // without a look-up.
-  int32_t newestImmediate;
 };
-
-constexpr char kImmediateName[] = "IMMEDIATE";
-constexpr int32_t kImmediateLength = 9;
 
 StringIndex g_index;
 
@@ -82,7 +75,6 @@ void InitIndex() {
   int64_t capacity = int64_t(g_session.limits.maxStrings) / 2 + 16;
   g_index.table = g_program.strings;
   g_index.indexedEnd = 2;
-  g_index.newestImmediate = 0;
   g_index.bucketMask = kFirstBuckets - 1;
   g_index.buckets = static_cast<uint32_t *>(
       AllocHunkHeapBlock(sizeof(uint32_t) * kFirstBuckets));
@@ -126,10 +118,6 @@ void IndexString(int32_t position, int32_t length) {
   if (length <= 0) return;
   ReserveEntries(5);
   uint32_t end = uint32_t(position + length);
-  if (length >= kImmediateLength &&
-      memcmp(g_index.table + end - kImmediateLength, kImmediateName,
-             kImmediateLength) == 0)
-    g_index.newestImmediate = int32_t(end) - kImmediateLength;
   uint32_t steps = uint32_t(length) < kLongestKey ? uint32_t(length) : kLongestKey;
   uint32_t h = 0;
   for (uint32_t k = 1; k <= steps; ++k) {
@@ -201,12 +189,10 @@ int32_t InternString(const char *text) {
   if (!g_program.strings) FatalError(kWarnGeneral, "No string table");
   CatchUpIndex();
   size_t length = strlen(text);
-  bool immediate = text[0] == 'I' && strcmp(text, kImmediateName) == 0;
-  bool share = OptimisationOn(OptNoduplicatestrings) || immediate;
+  bool share = OptimisationOn(OptNoduplicatestrings) ||
+               (text[0] == 'I' && strcmp(text, "IMMEDIATE") == 0);
   if (share) {
-    int32_t found = immediate && g_index.newestImmediate
-                        ? g_index.newestImmediate
-                        : FindString(text, length);
+    int32_t found = FindString(text, length);
     if (found >= 0) {
       g_session.optres.noduplicatestrings += int(length + 1);
       return found;

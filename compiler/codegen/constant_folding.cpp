@@ -284,9 +284,8 @@ bool FoldLeft(int op, const QccValue &a, const QccValue &b, QccValue *r) {
 // Constant folding and the neutral-operand shortcuts.
 bool TryFoldOperation(int op, const QccValue &a, const QccValue &b,
                       QccValue *result) {
-  bool constantA = IsConstantValue(a);
-  bool constantB = IsConstantValue(b);
-  if (constantA && constantB) return FoldBoth(op, a, b, result);
-  if (constantA) return FoldLeft(op, a, b, result);
-  return false;
+  // Both folds need a constant a; b is looked at only then.
+  if (!IsConstantValue(a)) return false;
+  if (IsConstantValue(b)) return FoldBoth(op, a, b, result);
+  return FoldLeft(op, a, b, result);
 }

@@ -186,7 +186,8 @@ QccValue AppendOperation(int op, const QccValue &a, const QccValue &b,
   // The temporary is handed out before the statement is appended so that it
   // is stamped with the index of the statement that writes it.
   QccValue c = hasResult ? NewTemp(ResultType(op, a, b)) : NoValue();
-  QccStatement *statement = EmitStatementUnchecked(op, a, b, c, true);
+  // Every caller hands a row of the table (EmitOperation checks it).
+  QccStatement *statement = AppendStatement(op, a, b, c);
   CheckReferenced(b, "INTERNAL: var_b was not referenced");
   CheckReferenced(a, "INTERNAL: var_a was not referenced");
   if (statementOut) *statementOut = statement;

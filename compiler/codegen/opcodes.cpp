@@ -103,8 +103,8 @@ int RowByName(const char *name) {
 
 // Appends a statement without checking the target. A full statement array
 // is the same fatal error the writer gives for too many statements.
-static QccStatement *AppendStatement(int op, const QccValue &a,
-                                     const QccValue &b, const QccValue &c) {
+QccStatement *AppendStatement(int op, const QccValue &a, const QccValue &b,
+                              const QccValue &c) {
   int32_t count = g_program.numStatements;
   if (count >= g_session.limits.maxStatements)
     FatalError(

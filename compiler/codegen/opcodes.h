@@ -489,3 +489,7 @@ QccStatement *EmitStatement(int op, const QccValue &a, const QccValue &b,
 QccStatement *EmitStatementUnchecked(int op, const QccValue &a,
                                      const QccValue &b, const QccValue &c,
                                      bool skipCheck);
+// Appends a statement of a row already known to lie in the table, without
+// the target check: the emitter's own path, which has checked the row.
+QccStatement *AppendStatement(int op, const QccValue &a, const QccValue &b,
+                              const QccValue &c);

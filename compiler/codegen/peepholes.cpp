@@ -68,9 +68,11 @@ QccValue DropLastKeepingA(const QccValue &replaced) {
 bool MergeStoreIntoLast(int storeOp, const QccValue &source,
                         const QccValue &destination) {
   if (!IsMergeableStore(storeOp) || g_program.numStatements <= 1) return false;
+  // Only a temporary nothing else holds can be computed straight into the
+  // destination: that is settled before the last statement is read.
+  if (!IsSoleTemp(source) || !destination.def) return false;
   QccStatement *last = LastStatement();
   if (!OpcodeWritesC(last->op) || !SameOperand(UnpackOperandAt(*last, 2), source)) return false;
-  if (!IsSoleTemp(source) || !destination.def) return false;
   if (!destination.type || !source.type ||
       destination.type->kind != source.type->kind)
     return false;

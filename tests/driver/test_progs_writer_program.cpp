@@ -51,6 +51,17 @@ class ProgsWriterProgram : public ::testing::Test {
     g_lexer.line = 1;
   }
 
+  // The type void(vector, float).
+  static QccType *VectorFloatFunctionType() {
+    QccType *fnType = NewType("", kTypeFunction, false);
+    fnType->target = type_void;
+    fnType->paramCount = 2;
+    fnType->params = static_cast<QccParam *>(HunkAlloc(2 * sizeof(QccParam)));
+    fnType->params[0].type = type_vector;
+    fnType->params[1].type = type_float;
+    return fnType;
+  }
+
   // The system definitions: return and parm0 ... parm7.
   void MakeSystemDefs() {
     MakeDef(type_vector, "return", nullptr, 0, nullptr, 0, true, 0);
@@ -301,12 +312,7 @@ TEST_F(ProgsWriterProgram, MismatchedUnionOfSavedGlobals) {
 
 TEST_F(ProgsWriterProgram, FunctionRecords) {
   MakeSystemDefs();
-  QccType *fnType = NewType("", kTypeFunction, false);
-  fnType->target = type_void;
-  fnType->paramCount = 2;
-  fnType->params = static_cast<QccParam *>(HunkAlloc(2 * sizeof(QccParam)));
-  fnType->params[0].type = type_vector;
-  fnType->params[1].type = type_float;
+  QccType *fnType = VectorFloatFunctionType();
   QccDef *fn = MakeDef(fnType, "think", nullptr, 0, nullptr, 0, true,
                        kDefConstant);
   QccDef *builtinDef = MakeDef(fnType, "sound", nullptr, 0, nullptr, 0, true,
@@ -669,12 +675,7 @@ TEST_F(ProgsWriterProgram, VerboseStatisticsAndListings) {
 // only the parameters and locals that were placed.
 TEST_F(ProgsWriterProgram, UnplacedParameterIsReportedOnceAndLeftOutOfTheRecord) {
   MakeSystemDefs();
-  QccType *fnType = NewType("", kTypeFunction, false);
-  fnType->target = type_void;
-  fnType->paramCount = 2;
-  fnType->params = static_cast<QccParam *>(HunkAlloc(2 * sizeof(QccParam)));
-  fnType->params[0].type = type_vector;
-  fnType->params[1].type = type_float;
+  QccType *fnType = VectorFloatFunctionType();
   QccDef *fn = MakeDef(fnType, "touch", nullptr, 0, nullptr, 0, true, kDefConstant);
   QccFunction &body = g_program.functions[g_program.numFunctions++];
   DefValue(fn)[0] = 1;

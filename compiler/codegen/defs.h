@@ -215,14 +215,18 @@ inline void SetDefScope(QccDef *def, const QccFunction *scope) {
   def->tail.scopeRef = HunkRef(scope);
 }
 
+// Whether a record has the temporary-slot field (full records and holders).
+inline bool HasTempSlotField(const QccDef *def) {
+  return def->recordKind == kRecordFull || def->recordKind == kRecordHolder;
+}
+
 // The slot of a temporary, or null for any other definition; and setting it.
 inline TempSlot *TempSlotOf(const QccDef *def) {
-  if (def->recordKind != kRecordFull && def->recordKind != kRecordHolder) return nullptr;
+  if (!HasTempSlotField(def)) return nullptr;
   return static_cast<TempSlot *>(HunkRecord(def->tail.tempSlotRef));
 }
 inline void SetTempSlot(QccDef *def, const TempSlot *slot) {
-  if (def->recordKind != kRecordFull && def->recordKind != kRecordHolder)
-    ReportImmediateTail();
+  if (!HasTempSlotField(def)) ReportImmediateTail();
   def->tail.tempSlotRef = HunkRef(slot);
 }
 

@@ -289,6 +289,15 @@ void SetHeaderFormat(const ProgsSections &s, int32_t *header) {
   header[HdrSecondaryVersion] = int32_t(s.format.secondaryVersion);
 }
 
+// Records a section of `count` records of `recordSize` bytes at *at in the
+// header's offset and count fields and moves *at past it.
+void PlanSection(int32_t *header, int offsetField, int countField,
+                 int32_t count, size_t recordSize, size_t *at) {
+  header[offsetField] = int32_t(*at);
+  header[countField] = count;
+  *at += recordSize * Count(count);
+}
+
 // The header of the file the sections make, worked out before any of it
 // is written (every offset follows from the sizes), so the file can go out
 // front to back. A compressed lump is fatal while it is written, so the
@@ -301,21 +310,15 @@ void PlanHeader(const ProgsSections &s, int32_t *header) {
   header[HdrStringsOffset] = int32_t(at);
   header[HdrStringsSize] = int32_t((Count(s.stringsSize) + 3) & ~size_t(3));
   at += size_t(header[HdrStringsSize]);
-  header[HdrStatementsOffset] = int32_t(at);
-  header[HdrStatementCount] = s.numStatements;
-  at += StatementRecordSize(layout) * Count(s.numStatements);
-  header[HdrFunctionsOffset] = int32_t(at);
-  header[HdrFunctionCount] = s.numFunctions;
-  at += FunctionRecordSize(layout) * Count(s.numFunctions);
-  header[HdrGlobalDefsOffset] = int32_t(at);
-  header[HdrGlobalDefCount] = s.numGlobalDefs;
-  at += DefRecordSize(layout) * Count(s.numGlobalDefs);
-  header[HdrFieldDefsOffset] = int32_t(at);
-  header[HdrFieldDefCount] = s.numFieldDefs;
-  at += DefRecordSize(layout) * Count(s.numFieldDefs);
-  header[HdrGlobalsOffset] = int32_t(at);
-  header[HdrGlobalCount] = s.numGlobals;
-  at += 4 * Count(s.numGlobals);
+  PlanSection(header, HdrStatementsOffset, HdrStatementCount, s.numStatements,
+              StatementRecordSize(layout), &at);
+  PlanSection(header, HdrFunctionsOffset, HdrFunctionCount, s.numFunctions,
+              FunctionRecordSize(layout), &at);
+  PlanSection(header, HdrGlobalDefsOffset, HdrGlobalDefCount, s.numGlobalDefs,
+              DefRecordSize(layout), &at);
+  PlanSection(header, HdrFieldDefsOffset, HdrFieldDefCount, s.numFieldDefs,
+              DefRecordSize(layout), &at);
+  PlanSection(header, HdrGlobalsOffset, HdrGlobalCount, s.numGlobals, 4, &at);
   header[HdrBodilessOffset] = int32_t(at);
   header[HdrBodilessCount] = s.bodilessCount;
   if (s.bodilessNames) at += Count(s.bodilessBytes);

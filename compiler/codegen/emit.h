@@ -118,6 +118,14 @@ bool IsConstantNegativeZero(const QccValue &value);
 bool TryFoldOperation(int op, const QccValue &a, const QccValue &b,
                       QccValue *result);
 
+// True for the rows a merge with the last statement can apply to: the
+// stores that may be absorbed into their source's computation, ADD_I (a
+// scaled pointer offset) and the conditional jumps that absorb a negation.
+// Inline: every operation asks it before trying the merges.
+inline bool MayMergeWithLast(int op) {
+  return (op >= OP_STORE_F && op <= OP_STORE_FNC) || op == OP_STORE_P ||
+         op == OP_ADD_I || op == OP_IFNOT || op == OP_IFNOTS || op == OP_IFNOT_F;
+}
 // The merges with the last statement; may change op, a and b. Returns true
 // when the whole operation was absorbed (`*result` is then the result).
 bool TryMergeWithLast(int *op, QccValue *a, QccValue *b, int flags,

@@ -224,7 +224,7 @@ QccValue EmitOperation(int op, const QccValue &operandA,
     MarkOperand(a, false);
   }
   CheckOperands(op, a, b);
-  if (g_program.numStatements > 1 &&
+  if (MayMergeWithLast(op) && g_program.numStatements > 1 &&
       TryMergeWithLast(&op, &a, &b, rest, &result))
     return result;
   if (!RowFitsTarget(op))

@@ -93,6 +93,13 @@ void ReportNoRow(const char *text, const QccValue &left,
       NameOfType(left.type, ta), NameOfType(right.type, tb));
 }
 
+// True when a plain (not accessor) operand type has the kind the row
+// wants: the exact fit, for the quick test of the first row.
+inline bool PlainExactFit(const QccType *type, const QccType *wanted) {
+  return type && wanted && type->kind == wanted->kind &&
+         type->kind != kTypeAccessor && type->kind != kTypePointer;
+}
+
 }  // namespace
 
 // The row to emit for an operator and its operands.
@@ -102,6 +109,12 @@ int SelectRow(const QccValue &left, const QccValue &right,
     return -1;
   const char *text = g_opcodes[candidates[0]].text;
   bool fieldLoad = text[0] == '.' && text[1] == 0;
+  // Most operations take the first row with both operands of its kinds:
+  // the score of 0 that ends the search below at once.
+  int first = candidates[0];
+  if (!fieldLoad && PlainExactFit(right.type, OpcodeTypeB(first)) &&
+      PlainExactFit(left.type, OpcodeTypeA(first)))
+    return first;
   int best = -1;
   int bestScore = INT_MAX;
   for (int i = 0; candidates[i] >= 0; ++i) {

@@ -319,6 +319,7 @@ struct OperatorTexts {
   OperatorText entries[64];
   uint8_t first[256];  // index of the first entry with that first byte
   uint8_t count[256];  // entries with that first byte
+  TokenOperator single[256];  // the operator of each one-byte text
 };
 
 // Adds a text unless a lower level already holds it.
@@ -357,6 +358,8 @@ OperatorTexts CollectOperatorTexts() {
         texts.count[c]++;
       }
   }
+  for (const OperatorText &e : list)
+    if (e.key < 256) texts.single[e.key] = e.op;
   return texts;
 }
 
@@ -366,6 +369,8 @@ const OperatorTexts kOperatorTexts = CollectOperatorTexts();
 // a number instead of comparing texts.
 TokenOperator ClassifyToken() {
   if (g_lexer.tokenKind != TokenPunct) return {kOperatorNone, 0, 0};
+  if (!g_lexer.tokenText[1])
+    return kOperatorTexts.single[static_cast<unsigned char>(g_lexer.tokenText[0])];
   uint32_t key = PackTokenText();
   unsigned char c = static_cast<unsigned char>(key);
   const OperatorText *e = kOperatorTexts.entries + kOperatorTexts.first[c];

@@ -107,10 +107,20 @@ inline bool IsConstantValue(const QccValue &value) {
   if (!value.def || !value.def->constant) return false;
   return ConstantWords(value, 1) != nullptr;
 }
+// IsConstantZero and IsConstantNegativeZero for a value whose definition
+// is marked constant.
+bool ConstantIsZero(const QccValue &value);
+bool ConstantIsNegativeZero(const QccValue &value);
 // True when the value is a float or integer constant whose value is 0.
-bool IsConstantZero(const QccValue &value);
+// Inline: most operands are turned away by their definition's constant
+// mark.
+inline bool IsConstantZero(const QccValue &value) {
+  return value.def && value.def->constant && ConstantIsZero(value);
+}
 // True for a float constant -0.
-bool IsConstantNegativeZero(const QccValue &value);
+inline bool IsConstantNegativeZero(const QccValue &value) {
+  return value.def && value.def->constant && ConstantIsNegativeZero(value);
+}
 
 // Constant folding and the neutral-operand shortcuts: true when the
 // operation was folded away, `*result` then holding the result (with the

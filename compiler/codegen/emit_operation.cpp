@@ -141,7 +141,7 @@ const uint32_t *ConstantWords(const QccValue &value, int words) {
 }
 
 // True for a float or integer constant whose value is 0.
-bool IsConstantZero(const QccValue &value) {
+bool ConstantIsZero(const QccValue &value) {
   if (!value.type) return false;
   int kind = value.type->kind;
   if (kind != kTypeFloat && kind != kTypeInteger) return false;
@@ -154,7 +154,7 @@ bool IsConstantZero(const QccValue &value) {
 }
 
 // True for a float constant that is -0 (a zero that keeps its sign).
-bool IsConstantNegativeZero(const QccValue &value) {
+bool ConstantIsNegativeZero(const QccValue &value) {
   if (!value.type || value.type->kind != kTypeFloat) return false;
   const uint32_t *word = ConstantWords(value, 1);
   return word && *word == 0x80000000u;

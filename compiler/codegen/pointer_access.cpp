@@ -10,8 +10,8 @@
 #include "compiler/language/diagnostics.h"
 #include "compiler/language/types.h"
 
-// The type with accessor types replaced by their base type.
-QccType *LookThroughAccessor(QccType *type) {
+// The type with an accessor chain replaced by its base type.
+QccType *LookThroughAccessorChain(QccType *type) {
   type = AccessorBase(type);
   return type && type->kind == kTypeAccessor ? nullptr : type;
 }

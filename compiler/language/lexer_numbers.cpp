@@ -1,11 +1,8 @@
 // Numbers, old-style percent integers, character constants and vectors.
-#include <cfloat>
-#include <cmath>
-#include <cstdlib>
-#include <cstring>
-#include <string>
+#include <cstdint>
 
 #include "compiler/driver/option_tables.h"
+#include "compiler/language/decimal_float.h"
 #include "compiler/language/diagnostics.h"
 #include "compiler/language/lexer.h"
 #include "compiler/language/lexer_internal.h"
@@ -39,28 +36,17 @@ void LexSetVectorImmediate(float x, float y, float z) {
   g_lexer.immediateValue.vector[2] = z;
 }
 
-// Narrows a double to float; values beyond the float range become
-// infinities rather than undefined conversions.
-static float NarrowToFloat(double value) {
-  if (value > FLT_MAX) return HUGE_VALF;
-  if (value < -FLT_MAX) return -HUGE_VALF;
-  return static_cast<float>(value);
-}
-
-// Converts [begin, end) as a C decimal floating-point literal. Hexadecimal
-// prefixes are not honoured: conversion stops at the "x".
-static float DecimalToFloat(const char *begin, const char *end) {
-  const char *stop = begin;
-  while (stop < end && *stop != 'x' && *stop != 'X') ++stop;
-  size_t length = static_cast<size_t>(stop - begin);
-  char small[128];
-  if (length < sizeof small) {
-    memcpy(small, begin, length);
-    small[length] = 0;
-    return NarrowToFloat(strtod(small, nullptr));
-  }
-  std::string large(begin, length);
-  return NarrowToFloat(strtod(large.c_str(), nullptr));
+// The float of the decimal number [start, end) whose digits begin at
+// `digits` and whose point is at `point`; `value` is the digits' value,
+// exact when there are at most kMaxExactDigits of them.
+static float FloatOfDecimal(const char *start, const char *digits,
+                            const char *point, const char *end,
+                            uint64_t value) {
+  double exact;
+  if (end - digits - 1 <= kMaxExactDigits &&
+      ExactDecimalToDouble(value, static_cast<int>(end - point - 1), &exact))
+    return NarrowToFloat(*start == '-' ? -exact : exact);
+  return DecimalToFloatByStrtod(start, end);
 }
 
 // The float of an integer-form number; "-0" keeps its sign.
@@ -70,7 +56,9 @@ static float FloatOfDigits(int32_t signedValue, bool negative) {
 }
 
 // Scans a number at scanPos: optional "-", decimal or "0x" digits, an
-// optional fraction (not before ".."), and an "f" or "i" suffix.
+// optional fraction (not before ".."), and an "f" or "i" suffix. The
+// digits' value wraps as the 32-bit integer does and, up to 19 decimal
+// digits, is exact for the float conversion.
 void LexScanNumber() {
   const char *start = g_lexer.scanPos;
   const char *p = start;
@@ -79,22 +67,27 @@ void LexScanNumber() {
     sign = static_cast<uint32_t>(-1);
     ++p;
   }
-  uint32_t value = 0;
-  if (p[0] == '0' && p[1] == 'x') {
+  uint64_t value = 0;
+  bool hex = p[0] == '0' && p[1] == 'x';
+  const char *digits = p;
+  if (hex) {
     p += 2;
     while (LexCharIs(*p, kCharHex)) value = value * 16 + LexHexValue(*p++);
   } else {
     while (LexCharIs(*p, kCharDigit))
-      value = value * 10 + static_cast<uint32_t>(*p++ - '0');
+      value = value * 10 + static_cast<unsigned>(*p++ - '0');
   }
   if (*p == '.' && p[1] != '.') {
-    ++p;
-    while (LexCharIs(*p, kCharDigit)) ++p;
-    float number = DecimalToFloat(start, p);
+    const char *point = p++;
+    while (LexCharIs(*p, kCharDigit))
+      value = value * 10 + static_cast<unsigned>(*p++ - '0');
+    float number = hex ? DecimalToFloatByStrtod(start, p)
+                       : FloatOfDecimal(start, digits, point, p, value);
     if (*p == 'f') ++p;
     LexSetFloatImmediate(number);
   } else {
-    int32_t signedValue = static_cast<int32_t>(value * sign);
+    int32_t signedValue =
+        static_cast<int32_t>(static_cast<uint32_t>(value) * sign);
     if (*p == 'f') {
       ++p;
       LexSetFloatImmediate(FloatOfDigits(signedValue, sign != 1));

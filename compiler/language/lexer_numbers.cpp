@@ -36,15 +36,29 @@ void LexSetVectorImmediate(float x, float y, float z) {
   g_lexer.immediateValue.vector[2] = z;
 }
 
-// The float of the decimal number [start, end) whose digits begin at
-// `digits` and whose point is at `point`; `value` is the digits' value,
-// exact when there are at most kMaxExactDigits of them.
+// Reads decimal digits at `p` into `*value` (ten times it plus each digit,
+// wrapping); returns their end.
+static const char *ReadDigits(const char *p, uint64_t *value) {
+  uint64_t digits = *value;
+  while (LexCharIs(*p, kCharDigit))
+    digits = digits * 10 + static_cast<unsigned>(*p++ - '0');
+  *value = digits;
+  return p;
+}
+
+// The float of the decimal number [start, end) (a "-" at `start` makes it
+// negative) whose digits begin at `digits`, with a point at `point` unless
+// that is `end`; `value` is the digits' value, exact when there are from 1
+// to kMaxExactDigits of them.
 static float FloatOfDecimal(const char *start, const char *digits,
                             const char *point, const char *end,
                             uint64_t value) {
+  bool hasPoint = point < end;
+  long digitCount = end - digits - hasPoint;
+  int fractionDigits = hasPoint ? static_cast<int>(end - point - 1) : 0;
   double exact;
-  if (end - digits - 1 <= kMaxExactDigits &&
-      ExactDecimalToDouble(value, static_cast<int>(end - point - 1), &exact))
+  if (digitCount > 0 && digitCount <= kMaxExactDigits &&
+      ExactDecimalToDouble(value, fractionDigits, &exact))
     return NarrowToFloat(*start == '-' ? -exact : exact);
   return DecimalToFloatByStrtod(start, end);
 }
@@ -74,13 +88,11 @@ void LexScanNumber() {
     p += 2;
     while (LexCharIs(*p, kCharHex)) value = value * 16 + LexHexValue(*p++);
   } else {
-    while (LexCharIs(*p, kCharDigit))
-      value = value * 10 + static_cast<unsigned>(*p++ - '0');
+    p = ReadDigits(p, &value);
   }
   if (*p == '.' && p[1] != '.') {
-    const char *point = p++;
-    while (LexCharIs(*p, kCharDigit))
-      value = value * 10 + static_cast<unsigned>(*p++ - '0');
+    const char *point = p;
+    p = ReadDigits(p + 1, &value);
     float number = hex ? DecimalToFloatByStrtod(start, p)
                        : FloatOfDecimal(start, digits, point, p, value);
     if (*p == 'f') ++p;
@@ -159,23 +171,33 @@ static int CharacterEscape(char c) {
 }
 
 // Reads one vector component at `p` (any first character, then digits and
-// single dots, then an optional "f"); returns its end.
+// single dots, then an optional "f"); returns its end. A plain decimal
+// ("-" and digits with at most one point) converts as it is read.
 static const char *ReadVectorComponent(const char *p, float *value) {
   const char *begin = p;
   if (*p == 0) LexFailAt(p, "Bad vector");
-  ++p;
+  if (*p == '-') ++p;
+  const char *digits = p;
+  uint64_t digitsValue = 0;
+  p = ReadDigits(p, &digitsValue);
+  const char *point = p;
+  if (*p == '.' && p[1] != '.') p = ReadDigits(p + 1, &digitsValue);
+  const char *plainEnd = p;
+  if (p == begin) ++p;
   while (LexCharIs(*p, kCharDigit) || (*p == '.' && p[1] != '.')) ++p;
-  *value = DecimalToFloat(begin, p);
+  *value = p == plainEnd ? FloatOfDecimal(begin, digits, point, p, digitsValue)
+                         : DecimalToFloat(begin, p);
   if (*p == 'f') ++p;
   return p;
 }
 
-// Scans a vector constant; scanPos is just after the opening quote.
+// Scans a vector constant; scanPos is just after the opening quote. One
+// skip of blanks and comments lies between each two components.
 static void ScanVector(const char *start) {
   SourceFrame *stack = g_lexer.sourceStack;
   float components[3] = {0, 0, 0};
+  LexSkipBlanksAndComments();
   for (int i = 0; i < 3; ++i) {
-    LexSkipBlanksAndComments();
     const char *p = g_lexer.scanPos;
     if (!p) LexFailAt(p, "Bad vector");
     g_lexer.scanPos = ReadVectorComponent(p, &components[i]);

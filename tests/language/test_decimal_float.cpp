@@ -103,6 +103,7 @@ const Literal kLiterals[] = {
     {"-.", 0x00000000},  // no digits: strtod converts nothing
     {"-", 0x00000000},
     {"a12", 0x00000000},
+    {"1e5", 0x47c35000},  // only the strtod path reads exponents
     {"0x1.8", 0x00000000},  // conversion stops at the "x"
     {"-0x1.8", 0x80000000},
 };

@@ -333,7 +333,8 @@ static void UnlinkData(HashTable *table, uint32_t bucket, const char *key,
                        const void *data) {
   for (HashEntry **link = &table->buckets[bucket]; *link;
        link = &(*link)->next) {
-    if ((*link)->data == data && KeysEqualNoCase((*link)->key, key)) {
+    if ((*link)->data == data &&
+        ((*link)->key == key || KeysEqualNoCase((*link)->key, key))) {
       UnlinkAt(table, link);
       return;
     }

@@ -190,8 +190,8 @@ SearchResult SearchGlobals(QccDef **found, QccDef **hidden, QccDef **fileScope,
 // A look-up of a case-sensitive compile: the rules of SearchLocals and
 // SearchGlobals for a look-up, walking the entries under the name with its
 // key value taken once for both tables.
-QccDef *LookupExactName(QccType *type, const char *name, QccFunction *scope,
-                        uint32_t flags) {
+[[gnu::noinline]] QccDef *LookupExactName(QccType *type, const char *name,
+                                          QccFunction *scope, uint32_t flags) {
   uint32_t value = HashKeyValueOfKey(name);
   if (scope) {
     const HashTable *locals = g_defs.locals;
@@ -233,12 +233,13 @@ void DropReference(QccDef *d) {
 
 }  // namespace
 
-// Finds a definition under the redeclaration rules, or makes it.
-QccDef *FindOrCreateDef(QccType *type, const char *name, QccFunction *scope,
-                        int mode, int32_t arraySize, uint32_t flags) {
-  if (!name || !g_defs.globals) return nullptr;
-  if (mode == kDefLookup && g_hashOps.get == HashGet)
-    return LookupExactName(type, name, scope, flags);
+namespace {
+
+// FindOrCreateDef past the look-up of a case-sensitive compile (kept out of
+// line: most calls are that look-up, and need none of this frame).
+[[gnu::noinline]] QccDef *FindOrCreate(QccType *type, const char *name,
+                                       QccFunction *scope, int mode,
+                                       int32_t arraySize, uint32_t flags) {
   if (mode == kDefLookup) arraySize = -1;
   if (mode != kDefLookup && name[0] == 'a' && std::strncmp(name, "autocvar_", 9) == 0) {
     if (scope)
@@ -306,6 +307,17 @@ QccDef *FindOrCreateDef(QccType *type, const char *name, QccFunction *scope,
   }
   QccDef *made = MakeDef(type, name, scope, arraySize, nullptr, 0, true, flags);
   return made ? Referenced(made) : nullptr;
+}
+
+}  // namespace
+
+// Finds a definition under the redeclaration rules, or makes it.
+QccDef *FindOrCreateDef(QccType *type, const char *name, QccFunction *scope,
+                        int mode, int32_t arraySize, uint32_t flags) {
+  if (!name || !g_defs.globals) return nullptr;
+  if (mode == kDefLookup && g_hashOps.get == HashGet)
+    return LookupExactName(type, name, scope, flags);
+  return FindOrCreate(type, name, scope, mode, arraySize, flags);
 }
 
 // Find-or-create with the result wrapped as a reference.

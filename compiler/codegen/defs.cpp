@@ -132,8 +132,50 @@ QccDef *AppendDef(bool onLocalsChain, uint8_t kind, uint32_t words) {
 
 QccDef *MakeDefinition(QccType *type, const char *name, QccFunction *scope,
                        int32_t arraySize, QccDef *root, uint32_t offset,
-                       bool enter, uint32_t flags, bool anonymous,
-                       bool component = false);
+                       bool enter, uint32_t flags, bool anonymous);
+
+// Enters a whole definition into its name table and the listing.
+void EnterDef(QccDef *d, QccFunction *scope) {
+  HashTable *table = scope ? g_defs.locals : g_defs.globals;
+  if (!table) return;
+  g_hashOps.add(table, d->name, d, TakeHashEntry(table));
+  if (!scope && g_defs.listGlobal) {
+    char typeName[256];
+    char line[1024];
+    std::snprintf(line, sizeof line, "%s %s;\n",
+                  TypeName(d->type, typeName, sizeof typeName), d->name);
+    g_defs.listGlobal(line);
+  }
+}
+
+// One component of a vector or vector field `d` (not an array): the record
+// MakeDefinition makes for a component, without what a float of a
+// component's name never needs (the keyword check: no keyword ends in
+// "_x", "_y" or "_z"; sub-definitions of its own).
+void MakeComponentDef(QccType *type, const char *name, QccFunction *scope,
+                      QccDef *blockRoot, uint32_t offset, bool enter,
+                      uint32_t flags) {
+  bool onLocalsChain = scope && !(flags & (kDefStatic | kDefConstant));
+  QccDef *d = AppendDef(onLocalsChain, kRecordComponent, type->size);
+  d->name = PoolNameAgain(name);
+  uint32_t nameKey = 0;
+  bool pooled = RememberedKeyValue(d->name, &nameKey);
+  d->type = type;
+  SetDefScope(d, scope);
+  d->file = g_lexer.fileNameOffset;
+  d->line = g_lexer.line;
+  d->constant = (flags & kDefConstant) ? 1 : 0;
+  d->isStatic = (flags & kDefStatic) != 0;
+  d->isInline = (flags & kDefInline) != 0;
+  d->used = (flags & kDefUsed) != 0;
+  d->saved = (flags & kDefSaved) != 0;
+  d->notWritten = (flags & kDefStrip) != 0;
+  d->storageSize = type->size;
+  d->offset = offset;
+  SetDefRoot(d, blockRoot);
+  if (pooled) RememberKeyValue(d->name, nameKey);
+  if (enter) EnterDef(d, scope);
+}
 
 // The sub-definitions of one pass: vector components, vector-field
 // components, struct or union members.
@@ -150,11 +192,12 @@ void MakeSubDefs(QccDef *d, const char *name, const char *suffix,
                         : vector  ? ((flags & ~kDefSaved) | kDefStrip)
                                   : flags;
     uint32_t key = NameKeyValue(d->name);
+    QccDef *root = DefRoot(d);
+    QccDef *blockRoot = DefRoot(root) ? DefRoot(root) : root;
     for (int i = 0; i < 3; ++i)
-      MakeDefinition(vector ? type_float : type_floatfield,
-                     JoinComponentName(d->name, key, kComponents[i]), scope, 0,
-                     DefRoot(d), d->offset + i, enter, subFlags, anonymous,
-                     true);
+      MakeComponentDef(vector ? type_float : type_floatfield,
+                       JoinComponentName(d->name, key, kComponents[i]), scope,
+                       blockRoot, d->offset + i, enter, subFlags);
     return;
   }
   if ((type->kind != kTypeStruct && type->kind != kTypeUnion) || wholeOfArray)
@@ -180,27 +223,10 @@ void MakeSubDefs(QccDef *d, const char *name, const char *suffix,
   }
 }
 
-// Enters a whole definition into its name table and the listing.
-void EnterDef(QccDef *d, QccFunction *scope) {
-  HashTable *table = scope ? g_defs.locals : g_defs.globals;
-  if (!table) return;
-  g_hashOps.add(table, d->name, d, TakeHashEntry(table));
-  if (!scope && g_defs.listGlobal) {
-    char typeName[256];
-    char line[1024];
-    std::snprintf(line, sizeof line, "%s %s;\n",
-                  TypeName(d->type, typeName, sizeof typeName), d->name);
-    g_defs.listGlobal(line);
-  }
-}
-
 // MakeDef, with the sub-definition flags of anonymous storage when asked.
-// A vector component (`component`) gets the short record whose storage
-// block is its root's.
 QccDef *MakeDefinition(QccType *type, const char *name, QccFunction *scope,
                        int32_t arraySize, QccDef *root, uint32_t offset,
-                       bool enter, uint32_t flags, bool anonymous,
-                       bool component) {
+                       bool enter, uint32_t flags, bool anonymous) {
   if (!type) return nullptr;
   if (name) CheckKeywordName(name, type);
   if (arraySize < 0) return nullptr;
@@ -210,7 +236,6 @@ QccDef *MakeDefinition(QccType *type, const char *name, QccFunction *scope,
   uint32_t blockWords = typeSize * (arraySize > 0 ? arraySize : 1);
   QccDef *first = nullptr;
   QccDef *blockRoot = root ? (DefRoot(root) ? DefRoot(root) : root) : nullptr;
-  bool shortRecord = component && arraySize == 0 && blockRoot;
   // A root of a few words keeps them in its own record.
   uint32_t ownWords = blockWords ? blockWords : 1;
   bool ownBlock = !blockRoot && arraySize == 0 && ownWords <= kOwnBlockMaxWords;
@@ -219,10 +244,7 @@ QccDef *MakeDefinition(QccType *type, const char *name, QccFunction *scope,
   for (int32_t i = -1; i < arraySize; ++i) {
     bool whole = i < 0;
     QccDef *d = AppendDef(onLocalsChain,
-                          shortRecord ? kRecordComponent
-                          : ownBlock  ? kRecordOwnBlock
-                                      : kRecordFull,
-                          ownWords);
+                          ownBlock ? kRecordOwnBlock : kRecordFull, ownWords);
     char suffix[16] = "";
     if (!whole) std::snprintf(suffix, sizeof suffix, "[%i]", i);
     d->name = whole ? (name ? PoolNameAgain(name) : "")
@@ -243,7 +265,7 @@ QccDef *MakeDefinition(QccType *type, const char *name, QccFunction *scope,
       d->notWritten = (flags & kDefStrip) != 0;
     }
     if (whole) {
-      if (!shortRecord && !ownBlock) SetDefArraySize(d, arraySize);
+      if (!ownBlock) SetDefArraySize(d, arraySize);
       d->storageSize = blockWords;
       d->offset = offset;
     } else {
@@ -259,13 +281,13 @@ QccDef *MakeDefinition(QccType *type, const char *name, QccFunction *scope,
       blockRoot = d;
     } else {
       SetDefRoot(d, blockRoot);
-      if (!shortRecord) SetDefValue(d, DefValue(blockRoot));
+      SetDefValue(d, DefValue(blockRoot));
     }
     if (whole) first = d;
     MakeSubDefs(d, baseName, whole ? "" : suffix, whole && arraySize > 0, scope,
                 enter, flags, anonymous);
   }
-  if (!shortRecord) SetLastSub(first, g_program.defTail);
+  SetLastSub(first, g_program.defTail);
   // The sub-definitions pooled names of their own; the name table takes
   // the whole name's key value without hashing it again.
   if (pooled) RememberKeyValue(first->name, nameKey);

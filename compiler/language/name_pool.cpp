@@ -139,6 +139,14 @@ const char *PoolName(const char *text, size_t length) {
   return PoolKeyedName(text, length, HashKeyValueOfBytes(text, length));
 }
 
+// Pools a text whose key value the caller has.
+const char *PoolKeyedNameOf(const char *text, size_t length, uint32_t key) {
+  if (!g_namePool.slots || g_namePool.hunkGeneration != g_session.hunkGeneration)
+    StartPool();
+  if (length >= kChunkBytes) return HunkStrdup(text);
+  return PoolKeyedName(text, length, key);
+}
+
 // Pools a terminated text unless it is the one pooled last.
 const char *PoolNameAgain(const char *text) {
   uint32_t key;

@@ -42,19 +42,6 @@ const char *JoinName(const char *a, const char *b, const char *c) {
   return PoolNameAfter(buffer, length, lengthA, NameKeyValue(a));
 }
 
-// The pooled name "<base><component>" of a base name with key value
-// `baseKey`: only the component is hashed.
-const char *JoinComponentName(const char *base, uint32_t baseKey,
-                              const char *component) {
-  size_t lengthBase = std::strlen(base), lengthComponent = std::strlen(component);
-  size_t length = lengthBase + lengthComponent;
-  char buffer[512];
-  if (length >= sizeof buffer) return JoinName(base, component, "");
-  std::memcpy(buffer, base, lengthBase);
-  std::memcpy(buffer + lengthBase, component, lengthComponent + 1);
-  return PoolNameAfter(buffer, length, lengthBase, baseKey);
-}
-
 // A name that, while its keyword is on, should not be a variable name.
 struct KeywordName {
   const char *name;
@@ -62,7 +49,7 @@ struct KeywordName {
 };
 
 // The checked names; "break" and "float" have extra conditions.
-const KeywordName kKeywordNames[] = {
+constexpr KeywordName kKeywordNames[] = {
     {"var", KeywordVar},          {"thinktime", KeywordThinktime},
     {"for", KeywordFor},          {"switch", KeywordSwitch},
     {"case", KeywordCase},        {"default", KeywordDefault},
@@ -76,18 +63,22 @@ const KeywordName kKeywordNames[] = {
 // Warns about a definition named like an enabled keyword and switches the
 // keyword off unless keywords coexist with names.
 void CheckKeywordName(const char *name, const QccType *type) {
+  // The checked names starting with each byte, as bits of kKeywordNames.
   struct FirstBytes {
-    bool starts[256];
+    uint16_t names[256];
+    constexpr FirstBytes() : names() {
+      for (uint32_t i = 0; i < sizeof kKeywordNames / sizeof *kKeywordNames; ++i)
+        names[static_cast<unsigned char>(kKeywordNames[i].name[0])] |=
+            uint16_t(1u << i);
+    }
   };
-  static const FirstBytes kFirst = [] {
-    FirstBytes first{};
-    for (const KeywordName &k : kKeywordNames)
-      first.starts[static_cast<unsigned char>(k.name[0])] = true;
-    return first;
-  }();
-  if (!kFirst.starts[static_cast<unsigned char>(name[0])]) return;
-  for (const KeywordName &k : kKeywordNames) {
-    if (name[0] != k.name[0] || std::strcmp(name, k.name) != 0) continue;
+  static_assert(sizeof kKeywordNames / sizeof *kKeywordNames <= 16,
+                "a bit for each checked name");
+  static constexpr FirstBytes kFirst{};
+  for (uint32_t bits = kFirst.names[static_cast<unsigned char>(name[0])]; bits;
+       bits &= bits - 1) {
+    const KeywordName &k = kKeywordNames[__builtin_ctz(bits)];
+    if (std::strcmp(name, k.name) != 0) continue;
     if (!KeywordOn(k.keyword)) return;
     if (k.keyword == KeywordBreak && type && type->kind == kTypeFunction)
       return;
@@ -194,10 +185,31 @@ void MakeSubDefs(QccDef *d, const char *name, const char *suffix,
     uint32_t key = NameKeyValue(d->name);
     QccDef *root = DefRoot(d);
     QccDef *blockRoot = DefRoot(root) ? DefRoot(root) : root;
-    for (int i = 0; i < 3; ++i)
-      MakeComponentDef(vector ? type_float : type_floatfield,
-                       JoinComponentName(d->name, key, kComponents[i]), scope,
-                       blockRoot, d->offset + i, enter, subFlags);
+    // The three names differ only in their last byte: the base is copied
+    // once, and each name's key value is the base's run on over "_" and it.
+    char buffer[512];
+    size_t length = std::strlen(d->name);
+    bool joined = length + 2 < sizeof buffer;
+    uint32_t underscoreKey = 9 * key + (key >> 28) + uint32_t('_');
+    if (joined) {
+      std::memcpy(buffer, d->name, length);
+      buffer[length] = '_';
+      buffer[length + 2] = 0;
+    }
+    for (int i = 0; i < 3; ++i) {
+      const char *componentName;
+      if (joined) {
+        char letter = static_cast<char>('x' + i);
+        buffer[length + 1] = letter;
+        componentName = PoolKeyedNameOf(
+            buffer, length + 2,
+            9 * underscoreKey + (underscoreKey >> 28) + uint32_t(letter));
+      } else {
+        componentName = JoinName(d->name, kComponents[i], "");
+      }
+      MakeComponentDef(vector ? type_float : type_floatfield, componentName,
+                       scope, blockRoot, d->offset + i, enter, subFlags);
+    }
     return;
   }
   if ((type->kind != kTypeStruct && type->kind != kTypeUnion) || wholeOfArray)

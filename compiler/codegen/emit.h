@@ -19,6 +19,9 @@ enum : int {
   kEmitKeepA = 1,      // the caller keeps its own reference to operand a
   kEmitKeepB = 4,      // the same for operand b
   kEmitNoResult = 16,  // the result is released and an empty value returned
+  // The caller of a store has already tried to merge it into the last
+  // statement (MergeStoreIntoLast); the merge tries are not repeated.
+  kEmitStoreMergeTried = 32,
 };
 
 // The row to emit for an operator: `candidates` is a list of row numbers

@@ -210,12 +210,13 @@ QccValue EmitOperation(int op, const QccValue &operandA,
                OpcodeName(op));
   MarkOperand(a, flags & kEmitKeepA);
   MarkOperand(b, flags & kEmitKeepB);
-  int rest = flags & ~(kEmitKeepA | kEmitKeepB);
+  int rest = flags & ~(kEmitKeepA | kEmitKeepB | kEmitStoreMergeTried);
 
   QccValue result;
   bool folding =
       OptimisationOn(OptConstantarithmatic) || !g_defs.currentFunction;
-  if (folding && TryFoldOperation(op, a, b, &result))
+  // Every fold needs a constant a.
+  if (folding && a.def && a.def->constant && TryFoldOperation(op, a, b, &result))
     return FoldResult(result, rest);
 
   if ((op == OP_STORE_V || op == OP_STOREP_V) && IsConstantZero(a)) {
@@ -224,7 +225,8 @@ QccValue EmitOperation(int op, const QccValue &operandA,
     MarkOperand(a, false);
   }
   CheckOperands(op, a, b);
-  if (MayMergeWithLast(op) && g_program.numStatements > 1 &&
+  if (!(flags & kEmitStoreMergeTried) && MayMergeWithLast(op) &&
+      g_program.numStatements > 1 &&
       TryMergeWithLast(&op, &a, &b, rest, &result))
     return result;
   if (!RowFitsTarget(op))

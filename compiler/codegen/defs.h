@@ -343,7 +343,7 @@ QccDef *LookupDef(const char *name, QccFunction *scope, int32_t arraySize,
 bool NameLookupsAreExact();
 // LookupDef(name, scope, -1, 0) of a compile whose look-ups are exact, for
 // a name whose key value (HashKeyValue) the caller has; `name` need not be
-// a pooled copy (a found definition's name is that text's pooled copy).
+// a pooled copy.
 QccDef *LookupDefByKey(const char *name, uint32_t key, QccFunction *scope);
 QccDef *MakeDef(QccType *type, const char *name, QccFunction *scope,
                 int32_t arraySize, QccDef *root, uint32_t offset, bool enter,

@@ -259,10 +259,10 @@ QccRef FinishName(QccDef *def, const char *name, QccType *classScope,
 }
 
 // ParseTerm's name outside a class, where names are compared exactly: the
-// token's text is looked up by the key value the scanner gave it, and a
-// found definition's name serves as the pooled name, so a known name is
-// not pooled again. Anything but a plain name found (a "::" after it, an
-// unknown name) takes the pooled name as ParseTerm does.
+// token's text is looked up by the key value the scanner gave it, so a
+// known name is not pooled again (FinishName only compares the text it is
+// given). Anything but a plain name found (a "::" after it, an unknown
+// name) takes the pooled name as ParseTerm does.
 QccRef ParsePlainName(QccType *classScope, bool allowImplicitThis) {
   char text[kMaxParsedNameLength + 1];
   size_t length = size_t(g_lexer.tokenLength);
@@ -276,7 +276,7 @@ QccRef ParsePlainName(QccType *classScope, bool allowImplicitThis) {
     return FinishName(def, name, classScope, allowImplicitThis);
   }
   def = LookupDefByKey(text, key, g_defs.currentFunction);
-  if (def) return FinishName(def, def->name, classScope, allowImplicitThis);
+  if (def) return FinishName(def, text, classScope, allowImplicitThis);
   const char *name = PoolKeyedNameOf(text, length, key);
   QccRef special{};
   def = ResolveUnknownName(name, classScope, &special);

@@ -1,5 +1,6 @@
 // Laying out a progs file: the header, the banner block and every section
 // in file order, in the record layout of the resolved target.
+#include <bit>
 #include <cstddef>
 #include <cstring>
 
@@ -12,16 +13,28 @@
 
 namespace {
 
-// Stores a little-endian 16-bit value at *p and advances it.
-void StoreU16(uint8_t *&p, uint32_t value) {
-  p[0] = uint8_t(value);
-  p[1] = uint8_t(value >> 8);
+// Stores a little-endian 16-bit value at *p and advances it. On a
+// little-endian host the value's own bytes are copied in one store (byte
+// by byte, the compiler builds each byte apart, several steps for each).
+inline void StoreU16(uint8_t *&p, uint32_t value) {
+  if constexpr (std::endian::native == std::endian::little) {
+    const uint16_t half = uint16_t(value);
+    memcpy(p, &half, 2);
+  } else {
+    p[0] = uint8_t(value);
+    p[1] = uint8_t(value >> 8);
+  }
   p += 2;
 }
 
-// Stores a little-endian 32-bit value at *p and advances it.
-void StoreU32(uint8_t *&p, uint32_t value) {
-  for (int i = 0; i < 4; ++i) p[i] = uint8_t(value >> (8 * i));
+// Stores a little-endian 32-bit value at *p and advances it, in one store
+// on a little-endian host.
+inline void StoreU32(uint8_t *&p, uint32_t value) {
+  if constexpr (std::endian::native == std::endian::little) {
+    memcpy(p, &value, 4);
+  } else {
+    for (int i = 0; i < 4; ++i) p[i] = uint8_t(value >> (8 * i));
+  }
   p += 4;
 }
 

@@ -481,6 +481,25 @@ TEST_F(ProgsWriterProgram, StringInterningComparesWholeTails) {
   }
 }
 
+// Every tail length finds its tail, whichever key length (1, 2, 4, 8 or
+// 16 bytes) its look-up reads; a text one byte longer than a tail, that
+// byte not in the table, is a new string.
+TEST_F(ProgsWriterProgram, StringInterningFindsTailsOfEveryLength) {
+  SetOptimisation(OptNoduplicatestrings, true);
+  const std::string text = "abcdefghijklmnopqrstuvwxyz0123456789ABCD";
+  const int32_t length = int32_t(text.size());
+  int32_t base = InternString(text.c_str());
+  int32_t size = g_program.stringsSize;
+  for (int32_t n = 1; n <= length; ++n)
+    EXPECT_EQ(InternString(text.c_str() + (length - n)), base + length - n) << n;
+  EXPECT_EQ(g_program.stringsSize, size);
+  for (int32_t n = 1; n < length; ++n) {
+    std::string longer = "#" + text.substr(size_t(length - n));
+    int32_t end = g_program.stringsSize;
+    EXPECT_EQ(InternString(longer.c_str()), end) << n;
+  }
+}
+
 // Strings of two bytes take more index entries than the index keeps room
 // for at first (one for every two bytes the table may hold): it grows and
 // still finds every string and tail.

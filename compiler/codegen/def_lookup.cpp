@@ -187,6 +187,43 @@ SearchResult SearchGlobals(QccDef **found, QccDef **hidden, QccDef **fileScope,
   return kNotFound;
 }
 
+// A look-up of a case-sensitive compile: the rules of SearchLocals and
+// SearchGlobals for a look-up, walking the entries under the name with its
+// key value taken once for both tables.
+[[gnu::noinline]] QccDef *LookupExactName(QccType *type, const char *name,
+                                          QccFunction *scope, uint32_t flags) {
+  uint32_t value = HashKeyValueOfKey(name);
+  if (scope) {
+    const HashTable *locals = g_defs.locals;
+    for (HashEntry *e = HashFirstExactEntry(locals, name, value); e;
+         e = HashNextExactEntry(locals, e->next, name, value)) {
+      QccDef *d = static_cast<QccDef *>(e->data);
+      QccFunction *owner = DefScope(d);
+      if (owner == scope || !owner ||
+          (d->isStatic && EnclosesScope(owner, scope)))
+        return AcceptLocal(d, type, name, kDefLookup, -1, flags);
+    }
+  }
+  QccDef *hidden = nullptr;
+  const HashTable *globals = g_defs.globals;
+  for (HashEntry *e = HashFirstExactEntry(globals, name, value); e;
+       e = HashNextExactEntry(globals, e->next, name, value)) {
+    QccDef *d = static_cast<QccDef *>(e->data);
+    QccFunction *owner = DefScope(d);
+    if (owner && owner != scope) continue;
+    if (StaticOfOtherFile(d)) {
+      if (!hidden) hidden = d;
+      continue;
+    }
+    if (type) CheckGlobalType(d, type, name);
+    return Referenced(d);
+  }
+  if (hidden && !(flags & kDefSilent))
+    ReportWithDefinitionNote(kWarnDuplicateDefinition, hidden,
+                             "%s defined static", name);
+  return nullptr;
+}
+
 // Lowers the count of a reference taken by a look-up.
 void DropReference(QccDef *d) {
   QccDef *root = DefRoot(d) ? DefRoot(d) : d;
@@ -196,10 +233,13 @@ void DropReference(QccDef *d) {
 
 }  // namespace
 
-// Finds a definition under the redeclaration rules, or makes it.
-QccDef *FindOrCreateDef(QccType *type, const char *name, QccFunction *scope,
-                        int mode, int32_t arraySize, uint32_t flags) {
-  if (!name || !g_defs.globals) return nullptr;
+namespace {
+
+// FindOrCreateDef past the look-up of a case-sensitive compile (kept out of
+// line: most calls are that look-up, and need none of this frame).
+[[gnu::noinline]] QccDef *FindOrCreate(QccType *type, const char *name,
+                                       QccFunction *scope, int mode,
+                                       int32_t arraySize, uint32_t flags) {
   if (mode == kDefLookup) arraySize = -1;
   if (mode != kDefLookup && name[0] == 'a' && std::strncmp(name, "autocvar_", 9) == 0) {
     if (scope)
@@ -267,6 +307,17 @@ QccDef *FindOrCreateDef(QccType *type, const char *name, QccFunction *scope,
   }
   QccDef *made = MakeDef(type, name, scope, arraySize, nullptr, 0, true, flags);
   return made ? Referenced(made) : nullptr;
+}
+
+}  // namespace
+
+// Finds a definition under the redeclaration rules, or makes it.
+QccDef *FindOrCreateDef(QccType *type, const char *name, QccFunction *scope,
+                        int mode, int32_t arraySize, uint32_t flags) {
+  if (!name || !g_defs.globals) return nullptr;
+  if (mode == kDefLookup && g_hashOps.get == HashGet)
+    return LookupExactName(type, name, scope, flags);
+  return FindOrCreate(type, name, scope, mode, arraySize, flags);
 }
 
 // Find-or-create with the result wrapped as a reference.

@@ -42,19 +42,6 @@ const char *JoinName(const char *a, const char *b, const char *c) {
   return PoolNameAfter(buffer, length, lengthA, NameKeyValue(a));
 }
 
-// The pooled name "<base><component>" of a base name with key value
-// `baseKey`: only the component is hashed.
-const char *JoinComponentName(const char *base, uint32_t baseKey,
-                              const char *component) {
-  size_t lengthBase = std::strlen(base), lengthComponent = std::strlen(component);
-  size_t length = lengthBase + lengthComponent;
-  char buffer[512];
-  if (length >= sizeof buffer) return JoinName(base, component, "");
-  std::memcpy(buffer, base, lengthBase);
-  std::memcpy(buffer + lengthBase, component, lengthComponent + 1);
-  return PoolNameAfter(buffer, length, lengthBase, baseKey);
-}
-
 // A name that, while its keyword is on, should not be a variable name.
 struct KeywordName {
   const char *name;
@@ -62,7 +49,7 @@ struct KeywordName {
 };
 
 // The checked names; "break" and "float" have extra conditions.
-const KeywordName kKeywordNames[] = {
+constexpr KeywordName kKeywordNames[] = {
     {"var", KeywordVar},          {"thinktime", KeywordThinktime},
     {"for", KeywordFor},          {"switch", KeywordSwitch},
     {"case", KeywordCase},        {"default", KeywordDefault},
@@ -76,18 +63,22 @@ const KeywordName kKeywordNames[] = {
 // Warns about a definition named like an enabled keyword and switches the
 // keyword off unless keywords coexist with names.
 void CheckKeywordName(const char *name, const QccType *type) {
+  // The checked names starting with each byte, as bits of kKeywordNames.
   struct FirstBytes {
-    bool starts[256];
+    uint16_t names[256];
+    constexpr FirstBytes() : names() {
+      for (uint32_t i = 0; i < sizeof kKeywordNames / sizeof *kKeywordNames; ++i)
+        names[static_cast<unsigned char>(kKeywordNames[i].name[0])] |=
+            uint16_t(1u << i);
+    }
   };
-  static const FirstBytes kFirst = [] {
-    FirstBytes first{};
-    for (const KeywordName &k : kKeywordNames)
-      first.starts[static_cast<unsigned char>(k.name[0])] = true;
-    return first;
-  }();
-  if (!kFirst.starts[static_cast<unsigned char>(name[0])]) return;
-  for (const KeywordName &k : kKeywordNames) {
-    if (name[0] != k.name[0] || std::strcmp(name, k.name) != 0) continue;
+  static_assert(sizeof kKeywordNames / sizeof *kKeywordNames <= 16,
+                "a bit for each checked name");
+  static constexpr FirstBytes kFirst{};
+  for (uint32_t bits = kFirst.names[static_cast<unsigned char>(name[0])]; bits;
+       bits &= bits - 1) {
+    const KeywordName &k = kKeywordNames[__builtin_ctz(bits)];
+    if (std::strcmp(name, k.name) != 0) continue;
     if (!KeywordOn(k.keyword)) return;
     if (k.keyword == KeywordBreak && type && type->kind == kTypeFunction)
       return;
@@ -132,8 +123,50 @@ QccDef *AppendDef(bool onLocalsChain, uint8_t kind, uint32_t words) {
 
 QccDef *MakeDefinition(QccType *type, const char *name, QccFunction *scope,
                        int32_t arraySize, QccDef *root, uint32_t offset,
-                       bool enter, uint32_t flags, bool anonymous,
-                       bool component = false);
+                       bool enter, uint32_t flags, bool anonymous);
+
+// Enters a whole definition into its name table and the listing.
+void EnterDef(QccDef *d, QccFunction *scope) {
+  HashTable *table = scope ? g_defs.locals : g_defs.globals;
+  if (!table) return;
+  g_hashOps.add(table, d->name, d, TakeHashEntry(table));
+  if (!scope && g_defs.listGlobal) {
+    char typeName[256];
+    char line[1024];
+    std::snprintf(line, sizeof line, "%s %s;\n",
+                  TypeName(d->type, typeName, sizeof typeName), d->name);
+    g_defs.listGlobal(line);
+  }
+}
+
+// One component of a vector or vector field `d` (not an array): the record
+// MakeDefinition makes for a component, without what a float of a
+// component's name never needs (the keyword check: no keyword ends in
+// "_x", "_y" or "_z"; sub-definitions of its own).
+void MakeComponentDef(QccType *type, const char *name, QccFunction *scope,
+                      QccDef *blockRoot, uint32_t offset, bool enter,
+                      uint32_t flags) {
+  bool onLocalsChain = scope && !(flags & (kDefStatic | kDefConstant));
+  QccDef *d = AppendDef(onLocalsChain, kRecordComponent, type->size);
+  d->name = PoolNameAgain(name);
+  uint32_t nameKey = 0;
+  bool pooled = RememberedKeyValue(d->name, &nameKey);
+  d->type = type;
+  SetDefScope(d, scope);
+  d->file = g_lexer.fileNameOffset;
+  d->line = g_lexer.line;
+  d->constant = (flags & kDefConstant) ? 1 : 0;
+  d->isStatic = (flags & kDefStatic) != 0;
+  d->isInline = (flags & kDefInline) != 0;
+  d->used = (flags & kDefUsed) != 0;
+  d->saved = (flags & kDefSaved) != 0;
+  d->notWritten = (flags & kDefStrip) != 0;
+  d->storageSize = type->size;
+  d->offset = offset;
+  SetDefRoot(d, blockRoot);
+  if (pooled) RememberKeyValue(d->name, nameKey);
+  if (enter) EnterDef(d, scope);
+}
 
 // The sub-definitions of one pass: vector components, vector-field
 // components, struct or union members.
@@ -150,11 +183,33 @@ void MakeSubDefs(QccDef *d, const char *name, const char *suffix,
                         : vector  ? ((flags & ~kDefSaved) | kDefStrip)
                                   : flags;
     uint32_t key = NameKeyValue(d->name);
-    for (int i = 0; i < 3; ++i)
-      MakeDefinition(vector ? type_float : type_floatfield,
-                     JoinComponentName(d->name, key, kComponents[i]), scope, 0,
-                     DefRoot(d), d->offset + i, enter, subFlags, anonymous,
-                     true);
+    QccDef *root = DefRoot(d);
+    QccDef *blockRoot = DefRoot(root) ? DefRoot(root) : root;
+    // The three names differ only in their last byte: the base is copied
+    // once, and each name's key value is the base's run on over "_" and it.
+    char buffer[512];
+    size_t length = std::strlen(d->name);
+    bool joined = length + 2 < sizeof buffer;
+    uint32_t underscoreKey = 9 * key + (key >> 28) + uint32_t('_');
+    if (joined) {
+      std::memcpy(buffer, d->name, length);
+      buffer[length] = '_';
+      buffer[length + 2] = 0;
+    }
+    for (int i = 0; i < 3; ++i) {
+      const char *componentName;
+      if (joined) {
+        char letter = static_cast<char>('x' + i);
+        buffer[length + 1] = letter;
+        componentName = PoolKeyedNameOf(
+            buffer, length + 2,
+            9 * underscoreKey + (underscoreKey >> 28) + uint32_t(letter));
+      } else {
+        componentName = JoinName(d->name, kComponents[i], "");
+      }
+      MakeComponentDef(vector ? type_float : type_floatfield, componentName,
+                       scope, blockRoot, d->offset + i, enter, subFlags);
+    }
     return;
   }
   if ((type->kind != kTypeStruct && type->kind != kTypeUnion) || wholeOfArray)
@@ -180,27 +235,10 @@ void MakeSubDefs(QccDef *d, const char *name, const char *suffix,
   }
 }
 
-// Enters a whole definition into its name table and the listing.
-void EnterDef(QccDef *d, QccFunction *scope) {
-  HashTable *table = scope ? g_defs.locals : g_defs.globals;
-  if (!table) return;
-  g_hashOps.add(table, d->name, d, TakeHashEntry(table));
-  if (!scope && g_defs.listGlobal) {
-    char typeName[256];
-    char line[1024];
-    std::snprintf(line, sizeof line, "%s %s;\n",
-                  TypeName(d->type, typeName, sizeof typeName), d->name);
-    g_defs.listGlobal(line);
-  }
-}
-
 // MakeDef, with the sub-definition flags of anonymous storage when asked.
-// A vector component (`component`) gets the short record whose storage
-// block is its root's.
 QccDef *MakeDefinition(QccType *type, const char *name, QccFunction *scope,
                        int32_t arraySize, QccDef *root, uint32_t offset,
-                       bool enter, uint32_t flags, bool anonymous,
-                       bool component) {
+                       bool enter, uint32_t flags, bool anonymous) {
   if (!type) return nullptr;
   if (name) CheckKeywordName(name, type);
   if (arraySize < 0) return nullptr;
@@ -210,7 +248,6 @@ QccDef *MakeDefinition(QccType *type, const char *name, QccFunction *scope,
   uint32_t blockWords = typeSize * (arraySize > 0 ? arraySize : 1);
   QccDef *first = nullptr;
   QccDef *blockRoot = root ? (DefRoot(root) ? DefRoot(root) : root) : nullptr;
-  bool shortRecord = component && arraySize == 0 && blockRoot;
   // A root of a few words keeps them in its own record.
   uint32_t ownWords = blockWords ? blockWords : 1;
   bool ownBlock = !blockRoot && arraySize == 0 && ownWords <= kOwnBlockMaxWords;
@@ -219,10 +256,7 @@ QccDef *MakeDefinition(QccType *type, const char *name, QccFunction *scope,
   for (int32_t i = -1; i < arraySize; ++i) {
     bool whole = i < 0;
     QccDef *d = AppendDef(onLocalsChain,
-                          shortRecord ? kRecordComponent
-                          : ownBlock  ? kRecordOwnBlock
-                                      : kRecordFull,
-                          ownWords);
+                          ownBlock ? kRecordOwnBlock : kRecordFull, ownWords);
     char suffix[16] = "";
     if (!whole) std::snprintf(suffix, sizeof suffix, "[%i]", i);
     d->name = whole ? (name ? PoolNameAgain(name) : "")
@@ -243,7 +277,7 @@ QccDef *MakeDefinition(QccType *type, const char *name, QccFunction *scope,
       d->notWritten = (flags & kDefStrip) != 0;
     }
     if (whole) {
-      if (!shortRecord && !ownBlock) SetDefArraySize(d, arraySize);
+      if (!ownBlock) SetDefArraySize(d, arraySize);
       d->storageSize = blockWords;
       d->offset = offset;
     } else {
@@ -259,13 +293,13 @@ QccDef *MakeDefinition(QccType *type, const char *name, QccFunction *scope,
       blockRoot = d;
     } else {
       SetDefRoot(d, blockRoot);
-      if (!shortRecord) SetDefValue(d, DefValue(blockRoot));
+      SetDefValue(d, DefValue(blockRoot));
     }
     if (whole) first = d;
     MakeSubDefs(d, baseName, whole ? "" : suffix, whole && arraySize > 0, scope,
                 enter, flags, anonymous);
   }
-  if (!shortRecord) SetLastSub(first, g_program.defTail);
+  SetLastSub(first, g_program.defTail);
   // The sub-definitions pooled names of their own; the name table takes
   // the whole name's key value without hashing it again.
   if (pooled) RememberKeyValue(first->name, nameKey);

@@ -15,11 +15,9 @@ static inline unsigned char FoldAscii(unsigned char c) {
   return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + 32) : c;
 }
 
-// Exact equality: the same pointer (pooled names are stored once), else
-// first characters compared before the rest.
+// Exact equality of two keys.
 static inline bool KeysEqual(const char *a, const char *b) {
-  return a == b ||
-         (a[0] == b[0] && (a[0] == 0 || std::strcmp(a + 1, b + 1) == 0));
+  return HashKeysEqual(a, b);
 }
 
 // Equality ignoring ASCII letter case.
@@ -142,6 +140,9 @@ static inline uint32_t ExactKeyValue(const char *text) {
              : HashKeyValue(text);
 }
 
+// The case-sensitive key value, noted or computed.
+uint32_t HashKeyValueOfKey(const char *key) { return ExactKeyValue(key); }
+
 // Key value of a key with capital ASCII letters folded to lower case.
 static uint32_t NoCaseKeyValue(const char *text) {
   uint32_t h = 0;
@@ -168,12 +169,10 @@ uint32_t HashKeyNoCase(const char *text, uint32_t bucketCount) {
   return BucketOfValue(NoCaseKeyValue(text), bucketCount);
 }
 
-// Whether an entry may hold a key of value `value` computed as `keying`
-// says: false only when the table's values were all computed that way and
-// the entry's differs.
+// Whether an entry may hold a key of value `value` computed as `keying`.
 static inline bool MayHoldKey(const HashTable *table, const HashEntry *e,
                               uint32_t value, HashKeying keying) {
-  return e->keyValue == value || table->keying != keying;
+  return HashEntryMayHoldKey(table, e, value, keying);
 }
 
 // Newest item stored under exactly `key`.
@@ -334,7 +333,8 @@ static void UnlinkData(HashTable *table, uint32_t bucket, const char *key,
                        const void *data) {
   for (HashEntry **link = &table->buckets[bucket]; *link;
        link = &(*link)->next) {
-    if ((*link)->data == data && KeysEqualNoCase((*link)->key, key)) {
+    if ((*link)->data == data &&
+        ((*link)->key == key || KeysEqualNoCase((*link)->key, key))) {
       UnlinkAt(table, link);
       return;
     }

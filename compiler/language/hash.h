@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 struct HashEntry {
   void *data;  // the stored item
@@ -78,6 +79,42 @@ uint32_t ContinueKeyValue(uint32_t value, const char *text, size_t length);
 // Bucket index of `text`, case-sensitive and ASCII-case-folded.
 uint32_t HashKey(const char *text, uint32_t bucketCount);
 uint32_t HashKeyNoCase(const char *text, uint32_t bucketCount);
+
+// The case-sensitive key value of `key`: the noted value when `key` is
+// the pointer noted last (RememberKeyValue), computed otherwise.
+uint32_t HashKeyValueOfKey(const char *key);
+
+// Whether the entry of a string-keyed table may hold a key of value
+// `value` computed as `keying` says: false only when the table's values
+// were all computed that way and the entry's differs.
+inline bool HashEntryMayHoldKey(const HashTable *table, const HashEntry *e,
+                                uint32_t value, HashKeying keying) {
+  return e->keyValue == value || table->keying != keying;
+}
+
+// Exact key equality: the same pointer (pooled names are stored once),
+// else first characters compared before the rest.
+inline bool HashKeysEqual(const char *a, const char *b) {
+  return a == b ||
+         (a[0] == b[0] && (a[0] == 0 || std::strcmp(a + 1, b + 1) == 0));
+}
+
+// The entries under exactly `key`, whose key value is `value`, newest
+// first, for callers that test the items themselves: the first from the
+// head of the key's bucket, or the next after `from`; null past the last.
+inline HashEntry *HashNextExactEntry(const HashTable *table, HashEntry *from,
+                                     const char *key, uint32_t value) {
+  for (HashEntry *e = from; e; e = e->next)
+    if (HashEntryMayHoldKey(table, e, value, kKeyingExact) &&
+        HashKeysEqual(e->key, key))
+      return e;
+  return nullptr;
+}
+inline HashEntry *HashFirstExactEntry(const HashTable *table, const char *key,
+                                      uint32_t value) {
+  uint32_t bucket = table->bucketCount ? value % table->bucketCount : 0;
+  return HashNextExactEntry(table, table->buckets[bucket], key, value);
+}
 
 // Data of the newest entry stored under `key`, or null.
 void *HashGet(const HashTable *table, const char *key);

@@ -193,8 +193,7 @@ static bool ScanToken() {
              ((c == '.' || c == '-') && LexCharIs(p[1], kCharDigit))) {
     LexScanNumber();
   } else if (LexCharIs(c, kCharNameStart)) {
-    if (!FlagOn(FlagHashonly) && ExpandMacroAtScanPos()) return false;
-    LexScanName();
+    if (!LexScanNameOrMacro(!FlagOn(FlagHashonly))) return false;
   } else if (c == '%' && LexCharIs(p[1], kCharDigit)) {
     LexScanPercentInteger(g_lexer.percentAfterOperand);
   } else if (c == '#') {

@@ -64,6 +64,10 @@ struct LexerState {
 
   char tokenText[kTokenTextSize];  // current token; decoded string content
   int tokenLength;  // bytes used in tokenText (a string may hold zeros)
+  // HashKeyValue of tokenText when tokenKind is TokenName (set by the
+  // name scanner, which alone makes name tokens), so pooling the name and
+  // looking it up in the definition tables hash it no more.
+  uint32_t tokenKey;
   TokenKind tokenKind;
   ImmediateValue immediateValue;
   ImmediateKind immediateKind;

@@ -82,7 +82,10 @@ const char *LexParseName() {
   size_t length = size_t(g_lexer.tokenLength);
   if (length >= kTokenTextSize || g_lexer.tokenText[length] != 0)
     length = strlen(g_lexer.tokenText);
-  const char *name = PoolName(g_lexer.tokenText, length);
+  const char *name =
+      g_lexer.tokenKind == TokenName
+          ? PoolKeyedNameOf(g_lexer.tokenText, length, g_lexer.tokenKey)
+          : PoolName(g_lexer.tokenText, length);
   LexNext();
   return name;
 }

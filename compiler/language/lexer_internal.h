@@ -54,6 +54,9 @@ void LexSetTokenText(const char *text, size_t length);
 // The individual token scanners; each starts at scanPos and leaves scanPos
 // after the token, with the token's fields set.
 void LexScanName();
+// A name at scanPos, unless a macro of that word expands first (returns
+// false then, with the expansion pushed). `macros` false: no macro test.
+bool LexScanNameOrMacro(bool macros);
 void LexScanNumber();
 void LexScanPercentInteger(bool deferWarning);
 void LexScanCharacterOrVector();

@@ -1,8 +1,10 @@
 // Names: runs of letters, digits, "_" and valid UTF-8 characters.
 #include <cstring>
 
+#include "compiler/language/hash.h"
 #include "compiler/language/lexer.h"
 #include "compiler/language/lexer_internal.h"
+#include "compiler/language/preprocessor.h"
 #include "compiler/language/utf8.h"
 
 // Reports an invalid UTF-8 sequence whose lead byte is at `bad`: names the
@@ -45,5 +47,32 @@ void LexScanName() {
   if (length > kTokenTextSize - 1) LexFailAt(p, "name too long");
   g_lexer.scanPos = p;
   LexSetTokenText(start, length);
+  g_lexer.tokenKey = HashKeyValueOfBytes(start, length);
   g_lexer.tokenKind = TokenName;
+}
+
+// Scans a name at scanPos after the macro test. A name of ASCII bytes (the
+// common case) is read once for the test, the token and its key value; one
+// with other bytes takes the test and LexScanName, which checks its UTF-8.
+bool LexScanNameOrMacro(bool macros) {
+  const char *start = g_lexer.scanPos;
+  const char *p = start;
+  uint32_t key = 0;
+  for (char c = *p; LexCharIs(c, kCharNameStart | kCharDigit); c = *++p) {
+    if (static_cast<unsigned char>(c) >= 0x80) {
+      if (macros && ExpandMacroAtScanPos()) return false;
+      LexScanName();
+      return true;
+    }
+    key = 9 * key + (key >> 28) + static_cast<uint32_t>(c);
+  }
+  if (macros && WordMayBeMacro(start, p) && ExpandMacroAtScanPos())
+    return false;
+  size_t length = static_cast<size_t>(p - start);
+  if (length > kTokenTextSize - 1) LexFailAt(p, "name too long");
+  g_lexer.scanPos = p;
+  LexSetTokenText(start, length);
+  g_lexer.tokenKey = key;
+  g_lexer.tokenKind = TokenName;
+  return true;
 }

@@ -1,11 +1,8 @@
 // Numbers, old-style percent integers, character constants and vectors.
-#include <cfloat>
-#include <cmath>
-#include <cstdlib>
-#include <cstring>
-#include <string>
+#include <cstdint>
 
 #include "compiler/driver/option_tables.h"
+#include "compiler/language/decimal_float.h"
 #include "compiler/language/diagnostics.h"
 #include "compiler/language/lexer.h"
 #include "compiler/language/lexer_internal.h"
@@ -39,28 +36,31 @@ void LexSetVectorImmediate(float x, float y, float z) {
   g_lexer.immediateValue.vector[2] = z;
 }
 
-// Narrows a double to float; values beyond the float range become
-// infinities rather than undefined conversions.
-static float NarrowToFloat(double value) {
-  if (value > FLT_MAX) return HUGE_VALF;
-  if (value < -FLT_MAX) return -HUGE_VALF;
-  return static_cast<float>(value);
+// Reads decimal digits at `p` into `*value` (ten times it plus each digit,
+// wrapping); returns their end.
+static const char *ReadDigits(const char *p, uint64_t *value) {
+  uint64_t digits = *value;
+  while (LexCharIs(*p, kCharDigit))
+    digits = digits * 10 + static_cast<unsigned>(*p++ - '0');
+  *value = digits;
+  return p;
 }
 
-// Converts [begin, end) as a C decimal floating-point literal. Hexadecimal
-// prefixes are not honoured: conversion stops at the "x".
-static float DecimalToFloat(const char *begin, const char *end) {
-  const char *stop = begin;
-  while (stop < end && *stop != 'x' && *stop != 'X') ++stop;
-  size_t length = static_cast<size_t>(stop - begin);
-  char small[128];
-  if (length < sizeof small) {
-    memcpy(small, begin, length);
-    small[length] = 0;
-    return NarrowToFloat(strtod(small, nullptr));
-  }
-  std::string large(begin, length);
-  return NarrowToFloat(strtod(large.c_str(), nullptr));
+// The float of the decimal number [start, end) (a "-" at `start` makes it
+// negative) whose digits begin at `digits`, with a point at `point` unless
+// that is `end`; `value` is the digits' value, exact when there are from 1
+// to kMaxExactDigits of them.
+static float FloatOfDecimal(const char *start, const char *digits,
+                            const char *point, const char *end,
+                            uint64_t value) {
+  bool hasPoint = point < end;
+  long digitCount = end - digits - hasPoint;
+  int fractionDigits = hasPoint ? static_cast<int>(end - point - 1) : 0;
+  double exact;
+  if (digitCount > 0 && digitCount <= kMaxExactDigits &&
+      ExactDecimalToDouble(value, fractionDigits, &exact))
+    return NarrowToFloat(*start == '-' ? -exact : exact);
+  return DecimalToFloatByStrtod(start, end);
 }
 
 // The float of an integer-form number; "-0" keeps its sign.
@@ -70,7 +70,9 @@ static float FloatOfDigits(int32_t signedValue, bool negative) {
 }
 
 // Scans a number at scanPos: optional "-", decimal or "0x" digits, an
-// optional fraction (not before ".."), and an "f" or "i" suffix.
+// optional fraction (not before ".."), and an "f" or "i" suffix. The
+// digits' value wraps as the 32-bit integer does and, up to 19 decimal
+// digits, is exact for the float conversion.
 void LexScanNumber() {
   const char *start = g_lexer.scanPos;
   const char *p = start;
@@ -79,22 +81,25 @@ void LexScanNumber() {
     sign = static_cast<uint32_t>(-1);
     ++p;
   }
-  uint32_t value = 0;
-  if (p[0] == '0' && p[1] == 'x') {
+  uint64_t value = 0;
+  bool hex = p[0] == '0' && p[1] == 'x';
+  const char *digits = p;
+  if (hex) {
     p += 2;
     while (LexCharIs(*p, kCharHex)) value = value * 16 + LexHexValue(*p++);
   } else {
-    while (LexCharIs(*p, kCharDigit))
-      value = value * 10 + static_cast<uint32_t>(*p++ - '0');
+    p = ReadDigits(p, &value);
   }
   if (*p == '.' && p[1] != '.') {
-    ++p;
-    while (LexCharIs(*p, kCharDigit)) ++p;
-    float number = DecimalToFloat(start, p);
+    const char *point = p;
+    p = ReadDigits(p + 1, &value);
+    float number = hex ? DecimalToFloatByStrtod(start, p)
+                       : FloatOfDecimal(start, digits, point, p, value);
     if (*p == 'f') ++p;
     LexSetFloatImmediate(number);
   } else {
-    int32_t signedValue = static_cast<int32_t>(value * sign);
+    int32_t signedValue =
+        static_cast<int32_t>(static_cast<uint32_t>(value) * sign);
     if (*p == 'f') {
       ++p;
       LexSetFloatImmediate(FloatOfDigits(signedValue, sign != 1));
@@ -166,23 +171,33 @@ static int CharacterEscape(char c) {
 }
 
 // Reads one vector component at `p` (any first character, then digits and
-// single dots, then an optional "f"); returns its end.
+// single dots, then an optional "f"); returns its end. A plain decimal
+// ("-" and digits with at most one point) converts as it is read.
 static const char *ReadVectorComponent(const char *p, float *value) {
   const char *begin = p;
   if (*p == 0) LexFailAt(p, "Bad vector");
-  ++p;
+  if (*p == '-') ++p;
+  const char *digits = p;
+  uint64_t digitsValue = 0;
+  p = ReadDigits(p, &digitsValue);
+  const char *point = p;
+  if (*p == '.' && p[1] != '.') p = ReadDigits(p + 1, &digitsValue);
+  const char *plainEnd = p;
+  if (p == begin) ++p;
   while (LexCharIs(*p, kCharDigit) || (*p == '.' && p[1] != '.')) ++p;
-  *value = DecimalToFloat(begin, p);
+  *value = p == plainEnd ? FloatOfDecimal(begin, digits, point, p, digitsValue)
+                         : DecimalToFloat(begin, p);
   if (*p == 'f') ++p;
   return p;
 }
 
-// Scans a vector constant; scanPos is just after the opening quote.
+// Scans a vector constant; scanPos is just after the opening quote. One
+// skip of blanks and comments lies between each two components.
 static void ScanVector(const char *start) {
   SourceFrame *stack = g_lexer.sourceStack;
   float components[3] = {0, 0, 0};
+  LexSkipBlanksAndComments();
   for (int i = 0; i < 3; ++i) {
-    LexSkipBlanksAndComments();
     const char *p = g_lexer.scanPos;
     if (!p) LexFailAt(p, "Bad vector");
     g_lexer.scanPos = ReadVectorComponent(p, &components[i]);

@@ -441,6 +441,15 @@ bool ExpandMacroAtScanPos() {
   return true;
 }
 
+// The filter of ExpandMacroAtScanPos, for a word whose name is scanned.
+bool WordMayBeMacro(const char *start, const char *nameEnd) {
+  const char *end = nameEnd;
+  while (!EndsMacroWord(*end)) ++end;
+  size_t length = size_t(end - start);
+  if (length == 0 || length >= size_t(kMacroNameSize)) return false;
+  return (start[0] == '_' && start[1] == '_') || MayBeMacroName(start, length);
+}
+
 // Frees the expansion buffers.
 void ReleaseExpansionBuffers() {
   free(s_expansion.data);

@@ -106,10 +106,24 @@ uint32_t StoreText(const char *text, size_t length) {
   return (((g_namePool.chunkCount - 1) << kChunkShift) | offset) + 1;
 }
 
+// Stores a new text with key value `hash` in the free slot `at`, or gives
+// it a hunk copy of its own when every chunk is full. Out of line: most
+// names are pooled already, and their look-up needs none of this frame.
+[[gnu::noinline]] const char *AddName(const char *text, size_t length,
+                                      uint32_t hash, uint32_t at) {
+  uint32_t place = StoreText(text, length);
+  if (!place) return HunkStrdup(text);
+  g_namePool.slots[at] = PoolSlot{hash, place};
+  if (++g_namePool.count * 4 > g_namePool.capacity * 3) GrowPool();
+  const char *stored = TextAt(place);
+  RememberKeyValue(stored, hash);
+  return stored;
+}
+
 // Finds the slot of a text with key value `hash`; stores the text when it
 // is new. A text longer than a chunk, or one arriving when every chunk is
 // full, gets a hunk copy of its own.
-const char *PoolKeyedName(const char *text, size_t length, uint32_t hash) {
+inline const char *PoolKeyedName(const char *text, size_t length, uint32_t hash) {
   uint32_t mask = g_namePool.capacity - 1;
   uint32_t at = SlotOf(hash, mask);
   for (; g_namePool.slots[at].place; at = (at + 1) & mask) {
@@ -120,13 +134,7 @@ const char *PoolKeyedName(const char *text, size_t length, uint32_t hash) {
       return known;
     }
   }
-  uint32_t place = StoreText(text, length);
-  if (!place) return HunkStrdup(text);
-  g_namePool.slots[at] = PoolSlot{hash, place};
-  if (++g_namePool.count * 4 > g_namePool.capacity * 3) GrowPool();
-  const char *stored = TextAt(place);
-  RememberKeyValue(stored, hash);
-  return stored;
+  return AddName(text, length, hash, at);
 }
 
 }  // namespace
@@ -137,6 +145,14 @@ const char *PoolName(const char *text, size_t length) {
     StartPool();
   if (length >= kChunkBytes) return HunkStrdup(text);
   return PoolKeyedName(text, length, HashKeyValueOfBytes(text, length));
+}
+
+// Pools a text whose key value the caller has.
+const char *PoolKeyedNameOf(const char *text, size_t length, uint32_t key) {
+  if (!g_namePool.slots || g_namePool.hunkGeneration != g_session.hunkGeneration)
+    StartPool();
+  if (length >= kChunkBytes) return HunkStrdup(text);
+  return PoolKeyedName(text, length, key);
 }
 
 // Pools a terminated text unless it is the one pooled last.

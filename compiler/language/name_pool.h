@@ -9,6 +9,9 @@
 // The pool belongs to the current compile hunk and starts empty whenever a
 // new hunk is reserved.
 const char *PoolName(const char *text, size_t length);
+// PoolName of `length` bytes whose key value (HashKeyValueOfBytes) is
+// `key`, known already (a name token's).
+const char *PoolKeyedNameOf(const char *text, size_t length, uint32_t key);
 // PoolName of a terminated text; the text the pool handed out last comes
 // back as it is, without being hashed and searched again.
 const char *PoolNameAgain(const char *text);

@@ -105,6 +105,10 @@ bool DescribeMacro(const char *name, char *buffer, size_t size);
 // With scanPos at the start of a name (or of the name after an explicit
 // "#"): returns true when the name was replaced by text pushed as a frame.
 bool ExpandMacroAtScanPos();
+// False when the word ExpandMacroAtScanPos would take at `start`, whose
+// name part ends at `nameEnd`, can name no macro: the same test it makes
+// before its look-up, without scanning the name again.
+bool WordMayBeMacro(const char *start, const char *nameEnd);
 // The text of a built-in macro, or null. The text is valid until the next
 // call.
 const char *BuiltinMacroText(const char *name);

@@ -453,6 +453,40 @@ TEST_F(DefsTest, AutocvarsBecomeUsedGlobals) {
   EXPECT_EQ(TakePrinted(), "");
 }
 
+// Look-ups answer the innermost visible definition before and after the
+// global table has grown, whether the name given is the stored copy or
+// another copy of its text, and never one spelt in another case unless
+// names ignore case.
+TEST_F(DefsTest, LookupsKeepTheirAnswersAsTheGlobalTableGrows) {
+  QccDef *global = FindOrCreateDef(type_float, "x", nullptr, kDefCreate, 0, 0);
+  g_defs.currentFunction = body_;
+  QccDef *local = FindOrCreateDef(type_float, "x", body_, kDefCreate, 0, 0);
+  g_defs.currentFunction = nullptr;
+  QccFunction *other = static_cast<QccFunction *>(HunkAlloc(sizeof(QccFunction)));
+  std::vector<QccDef *> made;
+  auto check = [&](const char *when) {
+    SCOPED_TRACE(when);
+    std::string copy = "x";
+    EXPECT_EQ(LookupDef(copy.c_str(), body_, -1, 0), local);
+    EXPECT_EQ(LookupDef("x", other, -1, 0), global);
+    EXPECT_EQ(LookupDef("x", nullptr, -1, 0), global);
+    EXPECT_EQ(LookupDef("X", body_, -1, 0), nullptr);
+    for (size_t i = 0; i < made.size(); i += 97) {
+      std::string name = "g" + std::to_string(i);
+      EXPECT_EQ(LookupDef(name.c_str(), body_, -1, 0), made[i]) << name;
+    }
+  };
+  check("before growing");
+  for (int i = 0; i < 3000; ++i) {
+    std::string name = "g" + std::to_string(i);
+    made.push_back(FindOrCreateDef(type_float, name.c_str(), nullptr, kDefCreate, 0, 0));
+  }
+  check("after growing");
+  SelectHashOps(true);
+  EXPECT_EQ(LookupDef("X", body_, -1, 0), local);
+  EXPECT_EQ(LookupDef("X", nullptr, -1, 0), global);
+}
+
 TEST_F(DefsTest, CaseInsensitiveLookupPrefersTheExactName) {
   SelectHashOps(true);
   QccDef *lower = FindOrCreateDef(type_float, "foo", nullptr, kDefCreate, 0, 0);

@@ -74,6 +74,33 @@ TEST_F(PreprocessorTest, MacrosExpandToTokens) {
   }
 }
 
+// Every name token carries the key value of its text however it was
+// scanned: plain or with UTF-8 characters, from the source or from an
+// expansion. The macro test still takes the scanner's macro word, which a
+// name followed by "!" or "<" continues, so such a name is no macro's.
+TEST_F(PreprocessorTest, NameTokensCarryTheKeyValueOfTheirText) {
+  const MacroCase kCases[] = {
+      {"alpha _b9 x", {"n alpha", "n _b9", "n x"}, ""},
+      {"caf\xc3\xa9 \xc3\xa9t\xc3\xa9 z", {"n caf\xc3\xa9", "n \xc3\xa9t\xc3\xa9", "n z"}, ""},
+      {"#define A left\nA A! A<1", {"n left", "n A", "p !", "n A", "p <", "f 1"}, ""},
+      {"#define G(a, b) a ## b\nG(x, y) z", {"n xy", "n z"}, ""},
+      {"#define \xc3\xa9 right\n\xc3\xa9 caf\xc3\xa9", {"n right", "n caf\xc3\xa9"}, ""},
+  };
+  for (const MacroCase &c : kCases) {
+    SCOPED_TRACE(c.source);
+    ResetPreprocessor(4096);
+    Tokens tokens;
+    for (Start(c.source); g_lexer.tokenKind != TokenEof; LexNext()) {
+      tokens.push_back(DescribeToken());
+      if (g_lexer.tokenKind == TokenName) {
+        EXPECT_EQ(g_lexer.tokenKey, HashKeyValue(g_lexer.tokenText))
+            << g_lexer.tokenText;
+      }
+    }
+    EXPECT_EQ(tokens, c.tokens);
+  }
+}
+
 const MacroCase kDefinitionDiagnostics[] = {
     {"#define X\n#define X\n", {}, "Identical precompiler definition of X"},
     {"#define X 1\n#define X 2\nX", {"f 2"},

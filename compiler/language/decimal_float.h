@@ -35,8 +35,8 @@ inline bool ExactDecimalToDouble(uint64_t digits, int fractionDigits,
   return true;
 }
 
-// The float strtod reads from [begin, end), narrowed. Hexadecimal prefixes
-// are not honoured: conversion stops at the "x".
+// The float strtod reads from [begin, end) in the "C" locale, narrowed.
+// Hexadecimal prefixes are not honoured: conversion stops at the "x".
 float DecimalToFloatByStrtod(const char *begin, const char *end);
 
 // The float of [begin, end) exactly as DecimalToFloatByStrtod gives it;

@@ -1,9 +1,18 @@
 // Decimal literals to floats (see decimal_float.h).
 #include "compiler/language/decimal_float.h"
 
+#include <clocale>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+
+// strtod in the "C" locale, so that the point is the decimal point even when
+// the process runs in the user's locale (the windowed front end does).
+static double StrtodInCLocale(const char *text) {
+  static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t{});
+  if (!cLocale) return strtod(text, nullptr);
+  return strtod_l(text, nullptr, cLocale);
+}
 
 // Copies the text up to any "x" into a terminated buffer for strtod.
 float DecimalToFloatByStrtod(const char *begin, const char *end) {
@@ -14,10 +23,10 @@ float DecimalToFloatByStrtod(const char *begin, const char *end) {
   if (length < sizeof small) {
     memcpy(small, begin, length);
     small[length] = 0;
-    return NarrowToFloat(strtod(small, nullptr));
+    return NarrowToFloat(StrtodInCLocale(small));
   }
   std::string large(begin, length);
-  return NarrowToFloat(strtod(large.c_str(), nullptr));
+  return NarrowToFloat(StrtodInCLocale(large.c_str()));
 }
 
 // True for the bytes "0" to "9".

@@ -25,7 +25,8 @@ inline float NarrowToFloat(double value) {
 // Sets `*value` to the double nearest digits / 10^fractionDigits, the
 // same double strtod gives, when one IEEE division of two exact doubles
 // yields it: the digits' value at most 2^53 and at most 22 of them after
-// the point. Returns false otherwise.
+// the point. Returns false otherwise. A "-" before the digits negates the
+// result: rounding to nearest is symmetric, so strtod gives the same.
 inline bool ExactDecimalToDouble(uint64_t digits, int fractionDigits,
                                  double *value) {
   // Wider intermediate precision (x87) would round twice.
@@ -35,8 +36,8 @@ inline bool ExactDecimalToDouble(uint64_t digits, int fractionDigits,
   return true;
 }
 
-// The float strtod reads from [begin, end), narrowed. Hexadecimal prefixes
-// are not honoured: conversion stops at the "x".
+// The float strtod reads from [begin, end) in the "C" locale, narrowed.
+// Hexadecimal prefixes are not honoured: conversion stops at the "x".
 float DecimalToFloatByStrtod(const char *begin, const char *end);
 
 // The float of [begin, end) exactly as DecimalToFloatByStrtod gives it;

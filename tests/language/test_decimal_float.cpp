@@ -1,6 +1,7 @@
 // Decimal literals convert to the very float strtod gives, through the
 // conversion itself, number tokens and vector components.
 #include <bit>
+#include <clocale>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -223,6 +224,32 @@ TEST_F(LexerTest, GeneratedDecimalsMatchStrtod) {
   }
   EXPECT_EQ(next, literals.size());
   EXPECT_EQ(Printed(), "");
+}
+
+// A point stays the decimal point when the process runs in a locale with a
+// decimal comma, as the windowed front end may, on either path.
+TEST_F(LexerTest, DecimalLiteralsIgnoreTheLocale) {
+  std::string saved = setlocale(LC_NUMERIC, nullptr);
+  const char *commaLocale = nullptr;
+  for (const char *name : {"de_DE.UTF-8", "fr_FR.UTF-8", "de_DE.utf8",
+                           "fr_FR.utf8", "de_DE", "fr_FR"}) {
+    if (setlocale(LC_NUMERIC, name) && *localeconv()->decimal_point == ',') {
+      commaLocale = name;
+      break;
+    }
+  }
+  if (!commaLocale) {
+    setlocale(LC_NUMERIC, saved.c_str());
+    GTEST_SKIP() << "no locale with a decimal comma is installed";
+  }
+  uint32_t exact = ConvertedBits("4.05");
+  uint32_t long_ = ConvertedBits("3.14159265358979323846264338327950288");
+  Start("'1.25 0 0'");
+  float vector = g_lexer.immediateValue.vector[0];
+  setlocale(LC_NUMERIC, saved.c_str());
+  EXPECT_EQ(exact, 0x4081999au);
+  EXPECT_EQ(long_, 0x40490fdbu);
+  EXPECT_EQ(vector, 1.25f);
 }
 
 }  // namespace

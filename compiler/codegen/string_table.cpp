@@ -4,16 +4,19 @@
 // (as far as it is long): a text of n bytes can only be a tail of a string
 // indexed under its own last k bytes, k the largest of those lengths not
 // above n, so its look-up walks one chain, newest string first, and
-// compares tails. Indexing a string costs at most 16 steps and five
-// entries, whatever its length. The bucket array starts small and doubles
-// as entries are added; entries keep their hash, so growing does not read
-// the table again. Both arrays are heap blocks of the hunk.
+// compares tails. A key's hash is made from its bytes read as one or two
+// words, so indexing a string costs five such hashes and five entries at
+// most, whatever its length, and a look-up one. The bucket array starts
+// small and doubles as entries are added; entries keep their hash, so
+// growing does not read the table again. Both arrays are heap blocks of
+// the hunk.
 #include "compiler/codegen/string_table.h"
 
 #include <cstring>
 
 #include "compiler/codegen/program.h"
 #include "compiler/driver/option_tables.h"
+#include "compiler/driver/populator.h"
 #include "compiler/driver/session.h"
 #include "compiler/language/diagnostics.h"
 
@@ -38,22 +41,28 @@ struct StringIndex {
 
 StringIndex g_index;
 
-constexpr uint32_t kHashMultiplier = 0x01000193u;
 constexpr uint32_t kFirstBuckets = 256;
 constexpr uint32_t kLongestKey = 16;
 
-// Hash of `c` followed by a tail whose hash is `tail`.
-inline uint32_t PrependHash(uint32_t tail, unsigned char c) {
-  return tail * kHashMultiplier + c + 1;
+// The `n` bytes at `p` (1, 2, 4 or 8) as one word, in the host's order:
+// the hash is the index's own, so the order does not matter.
+inline uint64_t KeyWord(const char *p, uint32_t n) {
+  switch (n) {
+    case 1: return static_cast<unsigned char>(*p);
+    case 2: { uint16_t v; memcpy(&v, p, 2); return v; }
+    case 4: { uint32_t v; memcpy(&v, p, 4); return v; }
+    default: { uint64_t v; memcpy(&v, p, 8); return v; }
+  }
 }
 
-// The entry hash of the last `k` bytes, whose running hash is `h`.
-inline uint32_t KeyHash(uint32_t h, uint32_t k) {
-  return (h ^ k) * 0x9E3779B1u;
+// The entry hash of the `k` bytes ending at `end` (k a key length): the
+// high half of their words multiplied out, with k mixed in.
+inline uint32_t KeyHash(const char *end, uint32_t k) {
+  uint64_t low = KeyWord(end - (k < 8 ? k : 8), k < 8 ? k : 8);
+  uint64_t high = k == kLongestKey ? KeyWord(end - kLongestKey, 8) : 0;
+  uint64_t mixed = (low + k) * 0x9E3779B97F4A7C15ull ^ high * 0xC2B2AE3D27D4EB4Full;
+  return uint32_t(mixed >> 32);
 }
-
-// True for the tail lengths strings are indexed under.
-inline bool IsKeyLength(uint32_t k) { return (k & (k - 1)) == 0; }
 
 // The longest key length not above `length` (at least 1).
 inline uint32_t KeyLengthFor(size_t length) {
@@ -112,23 +121,27 @@ void ReserveEntries(uint32_t more) {
   g_index.entryCapacity = capacity;
 }
 
+// Adds the entry of the string ending at `end` under the key whose hash
+// is `hash`.
+inline void AddEntry(uint32_t end, uint32_t hash) {
+  uint32_t bucket = BucketOf(hash);
+  uint32_t index = g_index.entryCount++;
+  g_index.entries[index] = TailEntry{end, hash, g_index.buckets[bucket]};
+  g_index.buckets[bucket] = index + 1;
+}
+
 // Indexes the string of `length` bytes at `position` under each key length
 // up to its length.
 void IndexString(int32_t position, int32_t length) {
   if (length <= 0) return;
   ReserveEntries(5);
   uint32_t end = uint32_t(position + length);
-  uint32_t steps = uint32_t(length) < kLongestKey ? uint32_t(length) : kLongestKey;
-  uint32_t h = 0;
-  for (uint32_t k = 1; k <= steps; ++k) {
-    h = PrependHash(h, static_cast<unsigned char>(g_index.table[end - k]));
-    if (!IsKeyLength(k)) continue;
-    uint32_t hash = KeyHash(h, k);
-    uint32_t bucket = BucketOf(hash);
-    uint32_t index = g_index.entryCount++;
-    g_index.entries[index] = TailEntry{end, hash, g_index.buckets[bucket]};
-    g_index.buckets[bucket] = index + 1;
-  }
+  const char *last = g_index.table + end;
+  AddEntry(end, KeyHash(last, 1));
+  if (length >= 2) AddEntry(end, KeyHash(last, 2));
+  if (length >= 4) AddEntry(end, KeyHash(last, 4));
+  if (length >= 8) AddEntry(end, KeyHash(last, 8));
+  if (length >= 16) AddEntry(end, KeyHash(last, 16));
   while (g_index.entryCount > 2 * (g_index.bucketMask + 1) &&
          g_index.bucketMask < (1u << 24))
     GrowBuckets();
@@ -154,11 +167,7 @@ void CatchUpIndex() {
 // before a string's start holds the zero ending the string before it, so
 // it never equals the text.
 int32_t FindString(const char *text, size_t length) {
-  uint32_t k = KeyLengthFor(length);
-  uint32_t h = 0;
-  for (uint32_t i = 1; i <= k; ++i)
-    h = PrependHash(h, static_cast<unsigned char>(text[length - i]));
-  uint32_t hash = KeyHash(h, k);
+  uint32_t hash = KeyHash(text + length, KeyLengthFor(length));
   for (uint32_t entry = g_index.buckets[BucketOf(hash)]; entry;
        entry = g_index.entries[entry - 1].next) {
     const TailEntry &e = g_index.entries[entry - 1];
@@ -209,6 +218,7 @@ int32_t InternString(const char *text) {
   int32_t position = int32_t(size);
   memcpy(g_program.strings + position, text, length + 1);
   g_program.stringsSize = position + int32_t(length) + 1;
+  NoteRegionUse(kRegionStrings, size_t(g_program.stringsSize));
   IndexString(position, int32_t(length));
   g_index.indexedEnd = g_program.stringsSize;
   return position;

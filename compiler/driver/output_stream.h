@@ -6,6 +6,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "compiler/driver/session.h"
@@ -59,7 +60,11 @@ inline void AdvanceStream(OutputStream *out, size_t count) { out->used += count;
 // Appends a little-endian 32-bit value.
 inline void PutStreamU32(OutputStream *out, uint32_t value) {
   uint8_t *p = StreamRoom(out, 4);
-  for (int i = 0; i < 4; ++i) p[i] = uint8_t(value >> (8 * i));
+  if constexpr (std::endian::native == std::endian::little) {
+    memcpy(p, &value, 4);
+  } else {
+    for (int i = 0; i < 4; ++i) p[i] = uint8_t(value >> (8 * i));
+  }
   out->used += 4;
 }
 

@@ -1,5 +1,6 @@
 // Laying out a progs file: the header, the banner block and every section
 // in file order, in the record layout of the resolved target.
+#include <bit>
 #include <cstddef>
 #include <cstring>
 
@@ -12,16 +13,28 @@
 
 namespace {
 
-// Stores a little-endian 16-bit value at *p and advances it.
-void StoreU16(uint8_t *&p, uint32_t value) {
-  p[0] = uint8_t(value);
-  p[1] = uint8_t(value >> 8);
+// Stores a little-endian 16-bit value at *p and advances it. On a
+// little-endian host the value's own bytes are copied in one store (byte
+// by byte, the compiler builds each byte apart, several steps for each).
+inline void StoreU16(uint8_t *&p, uint32_t value) {
+  if constexpr (std::endian::native == std::endian::little) {
+    const uint16_t half = uint16_t(value);
+    memcpy(p, &half, 2);
+  } else {
+    p[0] = uint8_t(value);
+    p[1] = uint8_t(value >> 8);
+  }
   p += 2;
 }
 
-// Stores a little-endian 32-bit value at *p and advances it.
-void StoreU32(uint8_t *&p, uint32_t value) {
-  for (int i = 0; i < 4; ++i) p[i] = uint8_t(value >> (8 * i));
+// Stores a little-endian 32-bit value at *p and advances it, in one store
+// on a little-endian host.
+inline void StoreU32(uint8_t *&p, uint32_t value) {
+  if constexpr (std::endian::native == std::endian::little) {
+    memcpy(p, &value, 4);
+  } else {
+    for (int i = 0; i < 4; ++i) p[i] = uint8_t(value >> (8 * i));
+  }
   p += 4;
 }
 
@@ -76,29 +89,42 @@ const char *SectionString(const ProgsSections &s, int32_t offset) {
   return s.strings + offset;
 }
 
-// The global offset operand `slot` of a statement stands for.
-// The operand word is decoded once: a plain value, or a definition's offset
-// plus the offset inside it.
-[[gnu::always_inline]] inline uint32_t OperandGlobal(const QccStatement &st,
-                                                     int slot) {
-  const uint32_t w = StatementOperand(st, slot).word;
-  if (!(w & 4)) return uint32_t(int32_t(w) >> 3);
-  const QccDef *def = static_cast<const QccDef *>(HunkRecord(w >> 6));
-  const uint32_t code = (w >> 3) & 7;
-  const int32_t offset =
-      code != kListedOffsetCode ? int32_t(code) : ListedOperandOffset(st, slot);
-  return (def ? def->offset : 0u) + uint32_t(offset);
+// The global offset of a listed operand (its offset or value kept in the
+// side table; a listed value names no definition).
+[[gnu::noinline]] uint32_t ListedOperandGlobal(const QccStatement &st, int slot) {
+  const QccDef *def = OperandDef(StatementOperand(st, slot));
+  return (def ? def->offset : 0u) + uint32_t(ListedOperandOffset(st, slot));
 }
 
-// Statement record `index`: from the table, or made from the compiler's
-// statement; the reserved statement 0 keeps only its line. Inlined into
-// each layout's loop, so a layout without lines never works one out.
-[[gnu::always_inline]] inline ProgsStatement StatementRecord(const ProgsSections &s, int32_t index) {
-  if (!s.compiledStatements) return s.statements[index];
-  const QccStatement &st = s.compiledStatements[index];
-  if (index == 0) return ProgsStatement{0, 0, 0, 0, StatementLine(st)};
-  return ProgsStatement{uint32_t(st.op), OperandGlobal(st, 0),
-                        OperandGlobal(st, 1), OperandGlobal(st, 2), StatementLine(st)};
+// The global offset operand `slot` of a statement stands for. The operand
+// word is decoded once: a plain value, or a definition's offset plus the
+// offset inside it; a definition the word holds with its offset is never
+// null. `hunk` is the compile hunk's base, read once by the caller: the
+// records are stored through a byte pointer, which may alias any global.
+[[gnu::always_inline]] inline uint32_t OperandGlobal(const unsigned char *hunk,
+                                                     const QccStatement &st, int slot) {
+  const uint32_t w = StatementOperand(st, slot).word;
+  if (!(w & 4)) return uint32_t(int32_t(w) >> 3);
+  const uint32_t code = (w >> 3) & 7;
+  if (code == kListedOffsetCode) [[unlikely]]
+    return ListedOperandGlobal(st, slot);
+  const QccDef *def = reinterpret_cast<const QccDef *>(hunk + size_t((w >> 6) - 1) * 8);
+  return def->offset + code;
+}
+
+// Statement record `index` made from the compiler's statements (`hunk` as
+// for OperandGlobal); the reserved statement 0 keeps only its line.
+// Inlined into each layout's loop, so a layout without lines never works
+// one out.
+[[gnu::always_inline]] inline ProgsStatement CompiledRecord(const unsigned char *hunk,
+                                                            const QccStatement *statements,
+                                                            int32_t index) {
+  const QccStatement &st = statements[index];
+  if (index == 0) [[unlikely]]
+    return ProgsStatement{0, 0, 0, 0, StatementLine(st)};
+  return ProgsStatement{uint32_t(st.op), OperandGlobal(hunk, st, 0),
+                        OperandGlobal(hunk, st, 1), OperandGlobal(hunk, st, 2),
+                        StatementLine(st)};
 }
 
 // The opcode as written; `hexen2`: the Hexen II targets number their
@@ -134,21 +160,23 @@ void WriteStrings(const ProgsSections &s, OutputStream *out, int32_t *header) {
   PadTo4(out);
 }
 
-// Lays statement records `first` to `end` out at `p` in `layout`.
-void FillStatementRecords(const ProgsSections &s, ProgsLayout layout, bool hexen2,
-                          int32_t first, int32_t end, uint8_t *p) {
+// Lays statement records `first` to `end` out at `p` in `layout`, each
+// made by `record(index)`.
+template <typename MakeRecord>
+[[gnu::always_inline]] inline void FillRecords(ProgsLayout layout, bool hexen2, int32_t first,
+                                               int32_t end, uint8_t *p, MakeRecord record) {
   switch (layout) {
     case Layout32:
     case LayoutKk7:
       for (int32_t i = first; i < end; ++i) {
-        const ProgsStatement st = StatementRecord(s, i);
+        const ProgsStatement st = record(i);
         StoreU32(p, WrittenOpcode(hexen2, st.op));
         StoreU32(p, st.a), StoreU32(p, st.b), StoreU32(p, st.c);
       }
       break;
     case LayoutQtest:
       for (int32_t i = first; i < end; ++i) {
-        const ProgsStatement st = StatementRecord(s, i);
+        const ProgsStatement st = record(i);
         StoreU32(p, uint32_t(st.line));
         StoreU16(p, WrittenOpcode(hexen2, st.op));
         StoreU16(p, st.a), StoreU16(p, st.b), StoreU16(p, st.c);
@@ -156,11 +184,27 @@ void FillStatementRecords(const ProgsSections &s, ProgsLayout layout, bool hexen
       break;
     default:
       for (int32_t i = first; i < end; ++i) {
-        const ProgsStatement st = StatementRecord(s, i);
+        const ProgsStatement st = record(i);
         StoreU16(p, WrittenOpcode(hexen2, st.op));
         StoreU16(p, st.a), StoreU16(p, st.b), StoreU16(p, st.c);
       }
       break;
+  }
+}
+
+// Lays statement records `first` to `end` out at `p` in `layout`: made
+// from the compiler's statements, or taken from the table.
+void FillStatementRecords(const ProgsSections &s, ProgsLayout layout, bool hexen2,
+                          int32_t first, int32_t end, uint8_t *p) {
+  if (const QccStatement *statements = s.compiledStatements) {
+    const unsigned char *hunk = g_session.hunk;
+    FillRecords(layout, hexen2, first, end, p, [hunk, statements](int32_t i) {
+      return CompiledRecord(hunk, statements, i);
+    });
+  } else {
+    const ProgsStatement *records = s.statements;
+    FillRecords(layout, hexen2, first, end, p,
+                [records](int32_t i) { return records[i]; });
   }
 }
 
@@ -224,29 +268,28 @@ void WriteDefs(const ProgsSections &s, const ProgsDef *defs, int32_t count,
     if (count > 0) PutStreamWords(out, &defs[0].type, 3 * size_t(count));
     return;
   }
-  size_t recordSize = DefRecordSize(s.format.layout);
-  for (int32_t i = 0; i < count; ++i) {
-    const ProgsDef &d = defs[i];
-    uint8_t *p = StreamRoom(out, recordSize);
-    switch (s.format.layout) {
-      case Layout32:
-        StoreU32(p, d.type), StoreU32(p, d.offset), StoreU32(p, uint32_t(d.name));
-        break;
-      case LayoutQtest:
+  // The other layouts, as many records at a time as the stream's buffer
+  // holds.
+  const bool qtest = s.format.layout == LayoutQtest;
+  const size_t recordSize = DefRecordSize(s.format.layout);
+  const int32_t piece = int32_t(kOutputStreamChunk / recordSize);
+  for (int32_t first = 0; first < count; first += piece) {
+    int32_t end = count - first < piece ? count : first + piece;
+    uint8_t *p = StreamRoom(out, recordSize * size_t(end - first));
+    for (int32_t i = first; i < end; ++i) {
+      const ProgsDef &d = defs[i];
+      if (qtest) {
         StoreU32(p, d.type), StoreU32(p, uint32_t(d.name)), StoreU32(p, d.offset);
-        break;
-      default: {
-        uint32_t offset = d.offset;
-        if (fields && offset > 65535) {
-          HostPrint("Offset for field %s overflowed 16 bits.\n",
-                    SectionString(s, d.name));
-          offset = 0;
-        }
-        StoreU16(p, d.type), StoreU16(p, offset), StoreU32(p, uint32_t(d.name));
-        break;
+        continue;
       }
+      uint32_t offset = d.offset;
+      if (fields && offset > 65535) {
+        HostPrint("Offset for field %s overflowed 16 bits.\n", SectionString(s, d.name));
+        offset = 0;
+      }
+      StoreU16(p, d.type), StoreU16(p, offset), StoreU32(p, uint32_t(d.name));
     }
-    AdvanceStream(out, recordSize);
+    AdvanceStream(out, recordSize * size_t(end - first));
   }
 }
 
@@ -344,10 +387,16 @@ int32_t SectionStatementLine(const ProgsSections &s, int32_t index) {
 // Appends the line of every statement record, a word each.
 void PutStatementLines(const ProgsSections &s, OutputStream *out) {
   enum : int32_t { kPiece = int32_t(kOutputStreamChunk / 4) };
+  const QccStatement *statements = s.compiledStatements;
+  const ProgsStatement *records = s.statements;
   for (int32_t start = 0; start < s.numStatements; start += kPiece) {
     int32_t end = s.numStatements - start < kPiece ? s.numStatements : start + kPiece;
     uint8_t *p = StreamRoom(out, size_t(end - start) * 4);
-    for (int32_t i = start; i < end; ++i) StoreU32(p, uint32_t(SectionStatementLine(s, i)));
+    if (statements) {
+      for (int32_t i = start; i < end; ++i) StoreU32(p, uint32_t(StatementLine(statements[i])));
+    } else {
+      for (int32_t i = start; i < end; ++i) StoreU32(p, uint32_t(records[i].line));
+    }
     AdvanceStream(out, size_t(end - start) * 4);
   }
 }

@@ -392,6 +392,55 @@ TEST_F(ProgsWriterProgram, LargeProgramsAndTheLayoutTheyGet) {
   }
 }
 
+// Every form the compiler stores an operand in becomes the global offset
+// the record holds: a definition with an offset the operand's word holds,
+// one whose offset is kept in the side table, a plain value (a jump back
+// is negative) and a value too wide for the word, in the 16-bit records
+// and the 32-bit ones.
+TEST_F(ProgsWriterProgram, StatementOperandsOfEveryFormBecomeGlobalOffsets) {
+  struct Operand {
+    bool inBlock;
+    int32_t offset;
+    uint32_t written;
+  };
+  const uint32_t block = 28 + 1;  // after the system words and the size word
+  const Operand operands[] = {
+      {true, 0, block},      {true, 6, block + 6},   {true, 7, block + 7},
+      {true, 19, block + 19}, {false, 5, 5},         {false, -2, uint32_t(-2)},
+      {false, 1 << 29, 1u << 29},
+  };
+  for (int target : {TargetId, TargetKk7}) {
+    SCOPED_TRACE(target);
+    SetUp();
+    MakeSystemDefs();
+    g_targetOption = TargetFormat(target);
+    QccDef *big = MakeDef(type_float, "big", nullptr, 20, nullptr, 0, true, 0);
+    big->referenced = true;
+    const bool wide = target == TargetKk7;
+    std::vector<uint32_t> expected;
+    for (const Operand &o : operands) {
+      if (!wide && o.offset == 1 << 29) continue;  // 16-bit records cannot hold it
+      QccStatement &st = g_program.statements[g_program.numStatements++];
+      st = QccStatement{};
+      st.op = OP_ADD_F;
+      SetStatementLine(&st, 1);
+      QccValue value{o.inBlock ? big : nullptr, o.offset, nullptr};
+      for (int slot = 0; slot < 3; ++slot) PackOperandAt(&st, slot, value);
+      expected.push_back(wide ? o.written : o.written & 0xffff);
+    }
+    ASSERT_TRUE(WriteProgs(0));
+    ProgsFile p = Written();
+    EXPECT_EQ(p.layout, wide ? LayoutKk7 : Layout16);
+    ASSERT_EQ(p.statements.size(), expected.size() + 1);
+    for (size_t i = 0; i < expected.size(); ++i) {
+      const ProgsStatement &r = p.statements[i + 1];
+      EXPECT_EQ(r.a, expected[i]) << i;
+      EXPECT_EQ(r.b, expected[i]) << i;
+      EXPECT_EQ(r.c, expected[i]) << i;
+    }
+  }
+}
+
 TEST_F(ProgsWriterProgram, CompressionPragmaFailsOnJexOnly) {
   MakeSystemDefs();
   g_pragmas.compressLevel = 9;
@@ -478,6 +527,25 @@ TEST_F(ProgsWriterProgram, StringInterningComparesWholeTails) {
   for (const Case &c : cases) {
     int32_t end = g_program.stringsSize;
     EXPECT_EQ(InternString(c.text), c.expected < 0 ? end : c.expected) << c.text;
+  }
+}
+
+// Every tail length finds its tail, whichever key length (1, 2, 4, 8 or
+// 16 bytes) its look-up reads; a text one byte longer than a tail, that
+// byte not in the table, is a new string.
+TEST_F(ProgsWriterProgram, StringInterningFindsTailsOfEveryLength) {
+  SetOptimisation(OptNoduplicatestrings, true);
+  const std::string text = "abcdefghijklmnopqrstuvwxyz0123456789ABCD";
+  const int32_t length = int32_t(text.size());
+  int32_t base = InternString(text.c_str());
+  int32_t size = g_program.stringsSize;
+  for (int32_t n = 1; n <= length; ++n)
+    EXPECT_EQ(InternString(text.c_str() + (length - n)), base + length - n) << n;
+  EXPECT_EQ(g_program.stringsSize, size);
+  for (int32_t n = 1; n < length; ++n) {
+    std::string longer = "#" + text.substr(size_t(length - n));
+    int32_t end = g_program.stringsSize;
+    EXPECT_EQ(InternString(longer.c_str()), end) << n;
   }
 }
 

@@ -87,7 +87,7 @@ void AddFieldDef(TableBuilder &b, const QccDef *d) {
   ProgsDef &r = t.fieldDefs[t.numFieldDefs++];
   r.type = uint32_t(valueType->kind);
   r.offset = ReceivedStorage(d) ? g_program.globals[d->offset] : 0;
-  r.name = InternString(d->name);
+  r.name = InternLastingString(d->name);
 }
 
 // Step 5: whether name stripping drops a constant or a local.
@@ -124,7 +124,7 @@ void AddGlobalDef(TableBuilder &b, const QccDef *d) {
     r.name = 0;
     g_session.optres.locals += NameLength(d);
   } else {
-    r.name = InternString(d->name);
+    r.name = InternLastingString(d->name);
   }
 }
 

@@ -304,21 +304,6 @@ const std::vector<const QccDef *> &UsedExternFunctions() {
   return s_externFunctions;
 }
 
-// Whether a group is needed.
-bool GroupNeeded(const QccDef *def) {
-  return def && RootOf(def)->markNeeded;
-}
-
-// Whether any definition of the group is used or referenced.
-bool GroupUsed(const QccDef *def) {
-  return def && RootOf(def)->markInUse;
-}
-
-// Whether a group received storage.
-bool ReceivedStorage(const QccDef *def) {
-  return def && RootOf(def)->markPlaced;
-}
-
 // Clears the marks of a definition's root.
 static void ClearMarks(const QccDef *def) {
   if (!def) return;

@@ -1,11 +1,11 @@
 # The compiler core, built layer by layer: the base headers of the driver
-# (the session, the option tables, the targets) <- language <- codegen <-
-# parser <- driver. Each layer compiles against a view of the source tree
-# that shows only its own headers and those of the layers below it, so a
-# source that includes a header of a higher layer does not build. The
-# layers' objects make up the one library jexqcc_core.
+# (the session, the populator, the option tables, the targets) <- language
+# <- codegen <- parser <- driver. Each layer compiles against a view of the
+# source tree that shows only its own headers and those of the layers below
+# it, so a source that includes a header of a higher layer does not build.
+# The layers' objects make up the one library jexqcc_core.
 
-set(JEXQCC_BASE_HEADERS session.h option_tables.h targets.h progs_format.h pragma_settings.h)
+set(JEXQCC_BASE_HEADERS session.h populator.h option_tables.h targets.h progs_format.h pragma_settings.h)
 
 # Makes the view of a layer: the layer directories given, linked whole, and
 # the base headers of the driver, linked one by one.
@@ -48,3 +48,6 @@ set_target_properties(jexqcc_core PROPERTIES LINKER_LANGUAGE CXX POSITION_INDEPE
 # Private: the front end sees the core through its own view (frontend_view.cmake);
 # the tests, tools and fuzz targets name the source tree themselves.
 target_include_directories(jexqcc_core PRIVATE ${CMAKE_SOURCE_DIR})
+# The populator runs on a thread of its own.
+find_package(Threads REQUIRED)
+target_link_libraries(jexqcc_core PUBLIC Threads::Threads)

@@ -191,8 +191,8 @@ SearchResult SearchGlobals(QccDef **found, QccDef **hidden, QccDef **fileScope,
 // SearchGlobals for a look-up, walking the entries under the name with its
 // key value taken once for both tables.
 [[gnu::noinline]] QccDef *LookupExactName(QccType *type, const char *name,
-                                          QccFunction *scope, uint32_t flags) {
-  uint32_t value = HashKeyValueOfKey(name);
+                                          uint32_t value, QccFunction *scope,
+                                          uint32_t flags) {
   if (scope) {
     const HashTable *locals = g_defs.locals;
     for (HashEntry *e = HashFirstExactEntry(locals, name, value); e;
@@ -316,8 +316,17 @@ QccDef *FindOrCreateDef(QccType *type, const char *name, QccFunction *scope,
                         int mode, int32_t arraySize, uint32_t flags) {
   if (!name || !g_defs.globals) return nullptr;
   if (mode == kDefLookup && g_hashOps.get == HashGet)
-    return LookupExactName(type, name, scope, flags);
+    return LookupExactName(type, name, HashKeyValueOfKey(name), scope, flags);
   return FindOrCreate(type, name, scope, mode, arraySize, flags);
+}
+
+// Whether the case-sensitive operations are installed.
+bool NameLookupsAreExact() { return g_hashOps.get == HashGet; }
+
+// The exact look-up with the caller's key value.
+QccDef *LookupDefByKey(const char *name, uint32_t key, QccFunction *scope) {
+  if (!name || !g_defs.globals) return nullptr;
+  return LookupExactName(nullptr, name, key, scope, 0);
 }
 
 // Find-or-create with the result wrapped as a reference.

@@ -9,6 +9,7 @@
 #include "compiler/codegen/conversions.h"
 #include "compiler/codegen/program.h"
 #include "compiler/driver/option_tables.h"
+#include "compiler/driver/populator.h"
 #include "compiler/driver/session.h"
 #include "compiler/language/diagnostics.h"
 #include "compiler/language/hash.h"
@@ -413,6 +414,7 @@ static QccFunction *TakeFunctionRecord() {
   QccFunction *f = &g_program.functions[count];
   *f = QccFunction{};
   g_program.numFunctions = count + 1;
+  NoteRegionUse(kRegionFunctions, size_t(count + 1) * sizeof(QccFunction));
   f->fileOffset = g_lexer.fileNameOffset;
   f->fileName = g_lexer.fileName;
   return f;

@@ -6,6 +6,7 @@
 
 #include "compiler/codegen/program.h"
 #include "compiler/driver/option_tables.h"
+#include "compiler/driver/populator.h"
 #include "compiler/driver/session.h"
 #include "compiler/driver/targets.h"
 #include "compiler/language/diagnostics.h"
@@ -113,6 +114,7 @@ QccStatement *AppendStatement(int op, const QccValue &a, const QccValue &b,
         count + 1, (count + 1 + 32768) & ~32767);
   QccStatement *statement = &g_program.statements[count];
   g_program.numStatements = count + 1;
+  NoteRegionUse(kRegionStatements, size_t(count + 1) * sizeof(QccStatement));
   statement->op = uint16_t(op);
   PackStatementOperands(statement, a, b, c);
   SetStatementLine(statement, g_lexer.previousTokenLine);

@@ -16,6 +16,7 @@
 
 #include "compiler/codegen/program.h"
 #include "compiler/driver/option_tables.h"
+#include "compiler/driver/populator.h"
 #include "compiler/driver/session.h"
 #include "compiler/language/diagnostics.h"
 
@@ -233,6 +234,7 @@ int32_t AppendText(const char *text, size_t length) {
   int32_t position = int32_t(size);
   memcpy(g_program.strings + position, text, length + 1);
   g_program.stringsSize = position + int32_t(length) + 1;
+  NoteRegionUse(kRegionStrings, size_t(g_program.stringsSize));
   IndexString(position, int32_t(length));
   g_index.indexedEnd = g_program.stringsSize;
   return position;

@@ -11,6 +11,7 @@
 #include "compiler/driver/arguments.h"
 #include "compiler/driver/driver_steps.h"
 #include "compiler/driver/option_tables.h"
+#include "compiler/driver/populator.h"
 #include "compiler/driver/progs_writer.h"
 #include "compiler/driver/project_file.h"
 #include "compiler/language/diagnostics.h"
@@ -189,6 +190,7 @@ int RunCompile(const CompilerHost *host, int argc, const char *const *argv,
                CompileStepCallback callback) {
   ResetRun(host, argc, argv);
   if (!ReserveHunk()) return 0;
+  PopulatorScope populator;
   try {
     try {
       SetupSourceList(true);

@@ -3,6 +3,7 @@
 // and the per-list release. Calls into the other parts of the core go
 // through the functions of this file, so a part that is not yet built is
 // stood in for in one place.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -14,6 +15,7 @@
 #include "compiler/driver/driver_steps.h"
 #include "compiler/driver/option_tables.h"
 #include "compiler/driver/options.h"
+#include "compiler/driver/populator.h"
 #include "compiler/driver/session.h"
 #include "compiler/language/diagnostics.h"
 #include "compiler/language/hash.h"
@@ -29,18 +31,25 @@ static void *HunkArray(int64_t count, size_t size) {
 }
 
 // Takes the program tables, the name tables, the immediate pools and the
-// type table from the hunk, in that order.
+// type table from the hunk, in that order. The strings, statements and
+// functions, filled from the front, are populated ahead of their use.
 void AllocateRunTables() {
   const CompilerLimits &limits = g_session.limits;
   g_program = ProgramTables{};
   g_program.strings = static_cast<char *>(HunkArray(limits.maxStrings, 1));
+  ServeRegion(kRegionStrings, g_program.strings, size_t(std::max(limits.maxStrings, 0)));
   g_program.statements = static_cast<QccStatement *>(
       HunkArray(limits.maxStatements, sizeof(QccStatement)));
+  ServeRegion(kRegionStatements, g_program.statements,
+              size_t(std::max(limits.maxStatements, 0)) * sizeof(QccStatement));
   ResetOperandTypes();
   g_program.functions = static_cast<QccFunction *>(
       HunkArray(limits.maxFunctions, sizeof(QccFunction)));
+  ServeRegion(kRegionFunctions, g_program.functions,
+              size_t(std::max(limits.maxFunctions, 0)) * sizeof(QccFunction));
   g_program.globals = static_cast<uint32_t *>(
       HunkArray(int64_t(limits.maxRegs) + 131072, sizeof(uint32_t)));
+  ServeHunkFromUse();
   ResetTemps();
   InitDefinitions(uint32_t(limits.maxRegs) / 2);
   InitImmediates();

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "compiler/codegen/defs.h"
+#include "compiler/driver/populator.h"
 #include "compiler/language/diagnostics.h"
 
 CompilerSession g_session;
@@ -34,6 +35,9 @@ struct HeapBlockHeader {
 static_assert(sizeof(HeapBlockHeader) % 16 == 0, "blocks stay 16-byte aligned");
 
 static HeapBlockHeader *g_heapBlocks;
+// Where the populator's hunk region begins: the bytes before it (the run
+// tables, taken at their full limits) are populated as regions of their own.
+static size_t g_hunkServedFrom;
 
 // Links a new heap block to the list; fatal when there was none.
 static void *LinkHeapBlock(HeapBlockHeader *header) {
@@ -67,8 +71,12 @@ void FreeHunkHeapBlock(void *block) {
   free(header);
 }
 
-// Releases the current hunk, if any, with its heap blocks.
+// Releases the current hunk, if any, with its heap blocks; the populator
+// stops first, as it may be populating the hunk.
 static void ReleaseHunk() {
+  StopPopulator();
+  for (int region = 0; region < kRegionCount; ++region)
+    ServeRegion(region, nullptr, 0);
   while (g_heapBlocks) FreeHunkHeapBlock(g_heapBlocks + 1);
   if (g_session.hunk) munmap(g_session.hunk, g_session.hunkSize);
   g_session.hunk = nullptr;
@@ -106,6 +114,8 @@ bool ReserveHunk() {
       g_session.hunkSize = size;
       g_session.hunkUsed = 0;
       ++g_session.hunkGeneration;
+      g_hunkServedFrom = 0;
+      ServeRegion(kRegionHunk, block, size);
       return true;
     }
   }
@@ -120,7 +130,16 @@ void *HunkAlloc(size_t size) {
     FatalError(kWarnGeneral, "Compile hunk was filled");
   void *block = g_session.hunk + g_session.hunkUsed;
   g_session.hunkUsed += rounded;
+  NoteRegionUse(kRegionHunk, g_session.hunkUsed - g_hunkServedFrom);
   return block;
+}
+
+// Serves the rest of the hunk, from its present use on, to the populator.
+void ServeHunkFromUse() {
+  if (!g_session.hunk) return;
+  g_hunkServedFrom = g_session.hunkUsed;
+  ServeRegion(kRegionHunk, g_session.hunk + g_hunkServedFrom,
+              g_session.hunkSize - g_hunkServedFrom);
 }
 
 // A reference was asked for a record outside the hunk: a fault of the

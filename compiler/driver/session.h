@@ -173,6 +173,10 @@ void FreeHunkHeapBlock(void *block);
 // Copies `text` into the hunk and returns the copy.
 char *HunkStrdup(const char *text);
 
+// Serves the hunk from its present use on to the populator, so its window
+// grows with what is taken from there, not with the tables before it.
+void ServeHunkFromUse();
+
 // Reserves a fresh hunk, releasing the previous one; false when no block of
 // at least 8 MiB could be had.
 bool ReserveHunk();

@@ -25,7 +25,8 @@ inline float NarrowToFloat(double value) {
 // Sets `*value` to the double nearest digits / 10^fractionDigits, the
 // same double strtod gives, when one IEEE division of two exact doubles
 // yields it: the digits' value at most 2^53 and at most 22 of them after
-// the point. Returns false otherwise.
+// the point. Returns false otherwise. A "-" before the digits negates the
+// result: rounding to nearest is symmetric, so strtod gives the same.
 inline bool ExactDecimalToDouble(uint64_t digits, int fractionDigits,
                                  double *value) {
   // Wider intermediate precision (x87) would round twice.

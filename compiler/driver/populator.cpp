@@ -1,0 +1,199 @@
+// The populator thread, its window rule and the regions it serves.
+#include "compiler/driver/populator.h"
+
+#include <sys/mman.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstdint>
+#include <mutex>
+#include <exception>
+#include <thread>
+
+#ifndef MADV_POPULATE_WRITE
+#define MADV_POPULATE_WRITE 23
+#endif
+
+namespace {
+
+// Where a region lies: set by the compile thread, read by the populator.
+struct RegionSpan {
+  unsigned char *base;
+  size_t size;
+  uint32_t serial;  // changes with every ServeRegion, so the populator
+                    // starts the region afresh
+};
+
+// What the two threads share. The spans change under the mutex; the
+// uses, the wake counter and the flags are atomic.
+struct PopulatorState {
+  std::mutex mutex;
+  RegionSpan spans[kRegionCount];
+  std::atomic<size_t> used[kRegionCount];
+  std::atomic<size_t> grown[kRegionCount];
+  std::atomic<uint32_t> wake;  // bumped (and notified) on each publication
+  std::atomic<bool> stop;
+  std::atomic<bool> failed;       // the running thread gave up
+  std::atomic<bool> unsupported;  // the kernel lacks the advice: never again
+  std::thread *thread;            // the compile thread's own; never destroyed
+                                  // at exit, so a run cut short by exit()
+                                  // does not end in std::terminate
+};
+
+PopulatorState g_populator;
+
+// Sets every mark past any use, so nothing is published.
+void SetMarksIdle() {
+  for (size_t &next : g_populatorMarks.next) next = SIZE_MAX;
+}
+
+// Copies a region's span under the mutex.
+RegionSpan ReadSpan(int region) {
+  std::lock_guard<std::mutex> lock(g_populator.mutex);
+  return g_populator.spans[region];
+}
+
+// Populates a range of a region, rounded out to whole pages; false when
+// the kernel refused (the populator then stops).
+bool PopulateRange(const RegionSpan &span, PopulationRange range) {
+  uintptr_t begin = reinterpret_cast<uintptr_t>(span.base) + range.begin;
+  uintptr_t end = reinterpret_cast<uintptr_t>(span.base) + range.end;
+  begin &= ~uintptr_t(kPopulationPage - 1);
+  end = (end + kPopulationPage - 1) & ~uintptr_t(kPopulationPage - 1);
+  if (madvise(reinterpret_cast<void *>(begin), end - begin, MADV_POPULATE_WRITE) == 0)
+    return true;
+  if (errno == EINVAL) g_populator.unsupported.store(true, std::memory_order_relaxed);
+  g_populator.failed.store(true, std::memory_order_relaxed);
+  return false;
+}
+
+// The populator thread: one chunk of each region that is behind its
+// window per pass, then a wait for the next publication when all are
+// ahead.
+void RunPopulator() {
+  size_t done[kRegionCount] = {};
+  uint32_t serial[kRegionCount] = {};
+  for (;;) {
+    uint32_t seen = g_populator.wake.load(std::memory_order_acquire);
+    if (g_populator.stop.load(std::memory_order_relaxed)) return;
+    bool worked = false;
+    for (int region = 0; region < kRegionCount; ++region) {
+      RegionSpan span = ReadSpan(region);
+      if (span.serial != serial[region]) {
+        serial[region] = span.serial;
+        done[region] = 0;
+      }
+      if (!span.base) continue;
+      size_t used = g_populator.used[region].load(std::memory_order_relaxed);
+      size_t grown = g_populator.grown[region].load(std::memory_order_relaxed);
+      PopulationRange range = NextPopulationRange(used, grown, done[region], span.size);
+      if (range.end <= range.begin) continue;
+      if (!PopulateRange(span, range)) return;
+      done[region] = range.end;
+      worked = true;
+    }
+    if (!worked) g_populator.wake.wait(seen, std::memory_order_acquire);
+  }
+}
+
+// Wakes the populator after a publication or a stop request.
+void WakePopulator() {
+  g_populator.wake.fetch_add(1, std::memory_order_release);
+  g_populator.wake.notify_one();
+}
+
+}  // namespace
+
+// The marks while no populator runs: every one past any use.
+static constexpr PopulatorMarks IdleMarks() {
+  PopulatorMarks marks{};
+  for (size_t &next : marks.next) next = SIZE_MAX;
+  return marks;
+}
+
+PopulatorMarks g_populatorMarks = IdleMarks();
+
+// A quarter of the growth, at least the least window and at most the most.
+size_t PopulationWindow(size_t grown) {
+  return std::clamp(grown / 4, size_t(kPopulationLeastWindow),
+                    size_t(kPopulationMostWindow));
+}
+
+// Adds the advance, at most two steps of it.
+size_t AddGrowth(size_t grown, size_t previous, size_t used) {
+  if (used <= previous) return grown;
+  return grown + std::min(used - previous, size_t(2 * kPopulationStep));
+}
+
+// From the further of `done` and the page of `used`, up to the window's
+// end (not past the region), at most one chunk.
+PopulationRange NextPopulationRange(size_t used, size_t grown, size_t done,
+                                    size_t size) {
+  used = std::min(used, size);
+  size_t begin = std::max(done, used & ~size_t(kPopulationPage - 1));
+  size_t end = std::min(size, used + PopulationWindow(grown));
+  if (end > begin) end = std::min(end, begin + kPopulationChunk);
+  return PopulationRange{begin, end};
+}
+
+// Publishes the use, sets the next mark a step further and wakes the
+// populator; a populator that gave up gets no further publications.
+void PublishRegionUse(int region, size_t used) {
+  if (!g_populator.thread || g_populator.failed.load(std::memory_order_relaxed)) {
+    SetMarksIdle();
+    return;
+  }
+  g_populatorMarks.next[region] = (used / kPopulationStep + 1) * kPopulationStep;
+  size_t &grown = g_populatorMarks.grown[region];
+  grown = AddGrowth(grown, g_populatorMarks.published[region], used);
+  g_populatorMarks.published[region] = used;
+  g_populator.grown[region].store(grown, std::memory_order_relaxed);
+  g_populator.used[region].store(used, std::memory_order_relaxed);
+  WakePopulator();
+}
+
+// The use and growth go back to 0 before the span changes, so a
+// populator that sees the new span never pairs it with the old region's.
+void ServeRegion(int region, void *base, size_t size) {
+  g_populatorMarks.published[region] = g_populatorMarks.grown[region] = 0;
+  g_populator.used[region].store(0, std::memory_order_relaxed);
+  g_populator.grown[region].store(0, std::memory_order_relaxed);
+  {
+    std::lock_guard<std::mutex> lock(g_populator.mutex);
+    RegionSpan &span = g_populator.spans[region];
+    span.base = size ? static_cast<unsigned char *>(base) : nullptr;
+    span.size = base ? size : 0;
+    ++span.serial;
+  }
+  if (g_populator.thread) PublishRegionUse(region, 0);
+}
+
+// Starts the thread with every region's mark at 0, so the next use noted
+// is published; a thread that cannot be had means no populator.
+void StartPopulator() {
+  StopPopulator();
+  if (g_populator.unsupported.load(std::memory_order_relaxed)) return;
+  g_populator.stop.store(false, std::memory_order_relaxed);
+  g_populator.failed.store(false, std::memory_order_relaxed);
+  try {
+    g_populator.thread = new std::thread(RunPopulator);
+  } catch (const std::exception &) {  // std::system_error, std::bad_alloc
+    g_populator.thread = nullptr;
+    return;
+  }
+  for (size_t &next : g_populatorMarks.next) next = 0;
+}
+
+// Asks the thread to stop, wakes it and joins it.
+void StopPopulator() {
+  if (!g_populator.thread) return;
+  g_populator.stop.store(true, std::memory_order_relaxed);
+  WakePopulator();
+  g_populator.thread->join();
+  delete g_populator.thread;
+  g_populator.thread = nullptr;
+  SetMarksIdle();
+}
+
+bool PopulatorRunning() { return g_populator.thread != nullptr; }

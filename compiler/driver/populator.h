@@ -1,0 +1,91 @@
+// The populator: a thread of its own that maps the compile's fresh memory
+// (the hunk's bump pointer and the run tables filled from the front) a
+// window ahead of where the compile has got to, so the kernel zero-fills
+// those pages on another core instead of in page faults of the compile.
+// Population never changes a page's contents, so the compile writes the
+// same pages as it likes; the compile thread only publishes how far each
+// region is used, once per step.
+#pragma once
+
+#include <cstddef>
+
+// The regions the populator keeps ahead of the compile.
+enum PopulatedRegion : int {
+  kRegionHunk,        // the hunk's bump pointer
+  kRegionStatements,  // the statement table
+  kRegionStrings,     // the string table
+  kRegionFunctions,   // the function records
+  kRegionCount
+};
+
+enum : size_t {
+  kPopulationPage = 4096,
+  // The compile publishes a region's use each time it crosses a step.
+  kPopulationStep = size_t(32) << 10,
+  // A window is a quarter of what the region has grown by, between these.
+  kPopulationLeastWindow = size_t(128) << 10,
+  kPopulationMostWindow = size_t(4) << 20,
+  // The most one call populates, so a stop request is answered soon.
+  kPopulationChunk = size_t(128) << 10,
+};
+
+// A range of a region to populate, in bytes from its start; empty when
+// `end <= begin`.
+struct PopulationRange {
+  size_t begin;
+  size_t end;
+};
+
+// The compile thread's own marks: the use of each region at which it
+// publishes next (the end of the size type while no populator runs), and
+// the use and growth it published last.
+struct PopulatorMarks {
+  size_t next[kRegionCount];
+  size_t published[kRegionCount];
+  size_t grown[kRegionCount];
+};
+extern PopulatorMarks g_populatorMarks;
+
+// How far ahead of its use a region that has grown by `grown` bytes is
+// kept populated.
+size_t PopulationWindow(size_t grown);
+// The growth after a publication at `used` that follows one at
+// `previous`: an advance of more than two steps is a block taken whole
+// (a table reserved at its full capacity), which is not filled at once
+// and counts as two steps; going back counts nothing.
+size_t AddGrowth(size_t grown, size_t previous, size_t used);
+// The next range to populate in a region of `size` bytes used up to
+// `used`, grown by `grown` and populated up to `done`: from the page
+// `used` is on (or `done`, when further), to the window's end, at most one
+// chunk.
+PopulationRange NextPopulationRange(size_t used, size_t grown, size_t done,
+                                    size_t size);
+
+// Publishes a region's use to the populator and sets the next mark.
+void PublishRegionUse(int region, size_t used);
+// Notes that `used` bytes of a region are used: costs one comparison
+// unless a step was crossed.
+inline void NoteRegionUse(int region, size_t used) {
+  if (used >= g_populatorMarks.next[region]) PublishRegionUse(region, used);
+}
+
+// Names the memory of a region (null or 0 bytes: none), used from its
+// start; the populator begins it afresh.
+void ServeRegion(int region, void *base, size_t size);
+
+// Starts the populator thread; without one (it could not be started, or
+// an earlier one failed) the compile goes on as before.
+void StartPopulator();
+// Stops the populator thread and waits for it; harmless when none runs.
+void StopPopulator();
+// Whether a populator thread is running (started and not yet stopped).
+bool PopulatorRunning();
+
+// Runs a populator for as long as it lives, so every way out of a
+// compile stops it.
+struct PopulatorScope {
+  PopulatorScope() { StartPopulator(); }
+  ~PopulatorScope() { StopPopulator(); }
+  PopulatorScope(const PopulatorScope &) = delete;
+  PopulatorScope &operator=(const PopulatorScope &) = delete;
+};

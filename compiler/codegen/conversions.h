@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "compiler/codegen/values.h"
+#include "compiler/language/types.h"
 
 struct QccType;
 struct QccStatement;
@@ -120,8 +121,14 @@ void NoteSideEffect();
 // ---------------------------------------------------------------------------
 // Pieces shared by this module's source files.
 
-// The type with accessor types replaced by their base type.
-QccType *LookThroughAccessor(QccType *type);
+// The type with accessor types replaced by their base type (null when the
+// chain ends on an accessor). Inline for the types that are no accessor,
+// as nearly every operand's is.
+QccType *LookThroughAccessorChain(QccType *type);
+inline QccType *LookThroughAccessor(QccType *type) {
+  if (!type || type->kind != kTypeAccessor) return type;
+  return LookThroughAccessorChain(type);
+}
 // True when the target has the pointer and address instructions (dp, jex,
 // jexdbg, jexh2).
 bool TargetHasPointers();

@@ -121,13 +121,43 @@ bool CheckGlobalType(QccDef *old, QccType *type, const char *name) {
 // Outcome of the search of one table.
 enum SearchResult { kNotFound, kFound };
 
+// The entries of a table under a name, newest first, compared as the
+// compile's case mode says. Each entry is visited once, also when one
+// definition is filed twice under the name (an enum member declared again
+// with the same value names the same immediate).
+struct NameEntries {
+  const HashTable *table;
+  const char *name;
+  uint32_t value;  // the name's key value in that mode
+  bool noCase;
+};
+
+// The walk of `table` under `name` in the current case mode.
+NameEntries EntriesUnder(const HashTable *table, const char *name) {
+  bool noCase = g_hashOps.get != HashGet;
+  return NameEntries{table, name,
+                     noCase ? HashNoCaseKeyValueOfKey(name)
+                            : HashKeyValueOfKey(name),
+                     noCase};
+}
+
+// The first entry of the walk, or the next after `e`; null past the last.
+HashEntry *FirstEntry(const NameEntries &w) {
+  return w.noCase ? HashFirstNoCaseEntry(w.table, w.name, w.value)
+                  : HashFirstExactEntry(w.table, w.name, w.value);
+}
+HashEntry *NextEntry(const NameEntries &w, const HashEntry *e) {
+  return w.noCase ? HashNextNoCaseEntry(w.table, e->next, w.name, w.value)
+                  : HashNextExactEntry(w.table, e->next, w.name, w.value);
+}
+
 // Searches the local table; sets *found on a fitting hit.
 SearchResult SearchLocals(QccDef **found, QccType *type, const char *name,
                           QccFunction *scope, int mode, int32_t arraySize,
                           uint32_t flags, bool exactOnly) {
-  HashTable *table = g_defs.locals;
-  for (QccDef *d = static_cast<QccDef *>(g_hashOps.get(table, name)); d;
-       d = static_cast<QccDef *>(g_hashOps.getNext(table, name, d))) {
+  NameEntries walk = EntriesUnder(g_defs.locals, name);
+  for (HashEntry *e = FirstEntry(walk); e; e = NextEntry(walk, e)) {
+    QccDef *d = static_cast<QccDef *>(e->data);
     if (exactOnly && std::strcmp(d->name, name) != 0) continue;
     QccFunction *owner = DefScope(d);
     bool fits = owner == scope || !owner ||
@@ -151,10 +181,10 @@ SearchResult SearchGlobals(QccDef **found, QccDef **hidden, QccDef **fileScope,
                            QccType *type, const char *name, QccFunction *scope,
                            int mode, int32_t arraySize, uint32_t flags,
                            bool exactOnly) {
-  HashTable *table = g_defs.globals;
   bool creatingLocal = mode != kDefLookup && scope;
-  for (QccDef *d = static_cast<QccDef *>(g_hashOps.get(table, name)); d;
-       d = static_cast<QccDef *>(g_hashOps.getNext(table, name, d))) {
+  NameEntries walk = EntriesUnder(g_defs.globals, name);
+  for (HashEntry *e = FirstEntry(walk); e; e = NextEntry(walk, e)) {
+    QccDef *d = static_cast<QccDef *>(e->data);
     if (exactOnly && std::strcmp(d->name, name) != 0) continue;
     QccFunction *owner = DefScope(d);
     if (!owner && !*fileScope && !StaticOfOtherFile(d)) *fileScope = d;
@@ -191,8 +221,8 @@ SearchResult SearchGlobals(QccDef **found, QccDef **hidden, QccDef **fileScope,
 // SearchGlobals for a look-up, walking the entries under the name with its
 // key value taken once for both tables.
 [[gnu::noinline]] QccDef *LookupExactName(QccType *type, const char *name,
-                                          QccFunction *scope, uint32_t flags) {
-  uint32_t value = HashKeyValueOfKey(name);
+                                          uint32_t value, QccFunction *scope,
+                                          uint32_t flags) {
   if (scope) {
     const HashTable *locals = g_defs.locals;
     for (HashEntry *e = HashFirstExactEntry(locals, name, value); e;
@@ -316,8 +346,17 @@ QccDef *FindOrCreateDef(QccType *type, const char *name, QccFunction *scope,
                         int mode, int32_t arraySize, uint32_t flags) {
   if (!name || !g_defs.globals) return nullptr;
   if (mode == kDefLookup && g_hashOps.get == HashGet)
-    return LookupExactName(type, name, scope, flags);
+    return LookupExactName(type, name, HashKeyValueOfKey(name), scope, flags);
   return FindOrCreate(type, name, scope, mode, arraySize, flags);
+}
+
+// Whether the case-sensitive operations are installed.
+bool NameLookupsAreExact() { return g_hashOps.get == HashGet; }
+
+// The exact look-up with the caller's key value.
+QccDef *LookupDefByKey(const char *name, uint32_t key, QccFunction *scope) {
+  if (!name || !g_defs.globals) return nullptr;
+  return LookupExactName(nullptr, name, key, scope, 0);
 }
 
 // Find-or-create with the result wrapped as a reference.

@@ -338,6 +338,13 @@ QccRef FindOrCreateRef(QccType *type, const char *name, QccFunction *scope,
 // Look-up only with no type check.
 QccDef *LookupDef(const char *name, QccFunction *scope, int32_t arraySize,
                   uint32_t flags);
+// Whether look-ups compare names exactly (names do not ignore case), so
+// that LookupDefByKey may serve.
+bool NameLookupsAreExact();
+// LookupDef(name, scope, -1, 0) of a compile whose look-ups are exact, for
+// a name whose key value (HashKeyValue) the caller has; `name` need not be
+// a pooled copy.
+QccDef *LookupDefByKey(const char *name, uint32_t key, QccFunction *scope);
 QccDef *MakeDef(QccType *type, const char *name, QccFunction *scope,
                 int32_t arraySize, QccDef *root, uint32_t offset, bool enter,
                 uint32_t flags);

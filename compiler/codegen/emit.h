@@ -19,6 +19,9 @@ enum : int {
   kEmitKeepA = 1,      // the caller keeps its own reference to operand a
   kEmitKeepB = 4,      // the same for operand b
   kEmitNoResult = 16,  // the result is released and an empty value returned
+  // The caller of a store has already tried to merge it into the last
+  // statement (MergeStoreIntoLast); the merge tries are not repeated.
+  kEmitStoreMergeTried = 32,
 };
 
 // The row to emit for an operator: `candidates` is a list of row numbers
@@ -107,10 +110,20 @@ inline bool IsConstantValue(const QccValue &value) {
   if (!value.def || !value.def->constant) return false;
   return ConstantWords(value, 1) != nullptr;
 }
+// IsConstantZero and IsConstantNegativeZero for a value whose definition
+// is marked constant.
+bool ConstantIsZero(const QccValue &value);
+bool ConstantIsNegativeZero(const QccValue &value);
 // True when the value is a float or integer constant whose value is 0.
-bool IsConstantZero(const QccValue &value);
+// Inline: most operands are turned away by their definition's constant
+// mark.
+inline bool IsConstantZero(const QccValue &value) {
+  return value.def && value.def->constant && ConstantIsZero(value);
+}
 // True for a float constant -0.
-bool IsConstantNegativeZero(const QccValue &value);
+inline bool IsConstantNegativeZero(const QccValue &value) {
+  return value.def && value.def->constant && ConstantIsNegativeZero(value);
+}
 
 // Constant folding and the neutral-operand shortcuts: true when the
 // operation was folded away, `*result` then holding the result (with the
@@ -118,6 +131,14 @@ bool IsConstantNegativeZero(const QccValue &value);
 bool TryFoldOperation(int op, const QccValue &a, const QccValue &b,
                       QccValue *result);
 
+// True for the rows a merge with the last statement can apply to: the
+// stores that may be absorbed into their source's computation, ADD_I (a
+// scaled pointer offset) and the conditional jumps that absorb a negation.
+// Inline: every operation asks it before trying the merges.
+inline bool MayMergeWithLast(int op) {
+  return (op >= OP_STORE_F && op <= OP_STORE_FNC) || op == OP_STORE_P ||
+         op == OP_ADD_I || op == OP_IFNOT || op == OP_IFNOTS || op == OP_IFNOT_F;
+}
 // The merges with the last statement; may change op, a and b. Returns true
 // when the whole operation was absorbed (`*result` is then the result).
 bool TryMergeWithLast(int *op, QccValue *a, QccValue *b, int flags,

@@ -141,7 +141,7 @@ const uint32_t *ConstantWords(const QccValue &value, int words) {
 }
 
 // True for a float or integer constant whose value is 0.
-bool IsConstantZero(const QccValue &value) {
+bool ConstantIsZero(const QccValue &value) {
   if (!value.type) return false;
   int kind = value.type->kind;
   if (kind != kTypeFloat && kind != kTypeInteger) return false;
@@ -154,7 +154,7 @@ bool IsConstantZero(const QccValue &value) {
 }
 
 // True for a float constant that is -0 (a zero that keeps its sign).
-bool IsConstantNegativeZero(const QccValue &value) {
+bool ConstantIsNegativeZero(const QccValue &value) {
   if (!value.type || value.type->kind != kTypeFloat) return false;
   const uint32_t *word = ConstantWords(value, 1);
   return word && *word == 0x80000000u;
@@ -210,12 +210,13 @@ QccValue EmitOperation(int op, const QccValue &operandA,
                OpcodeName(op));
   MarkOperand(a, flags & kEmitKeepA);
   MarkOperand(b, flags & kEmitKeepB);
-  int rest = flags & ~(kEmitKeepA | kEmitKeepB);
+  int rest = flags & ~(kEmitKeepA | kEmitKeepB | kEmitStoreMergeTried);
 
   QccValue result;
   bool folding =
       OptimisationOn(OptConstantarithmatic) || !g_defs.currentFunction;
-  if (folding && TryFoldOperation(op, a, b, &result))
+  // Every fold needs a constant a.
+  if (folding && a.def && a.def->constant && TryFoldOperation(op, a, b, &result))
     return FoldResult(result, rest);
 
   if ((op == OP_STORE_V || op == OP_STOREP_V) && IsConstantZero(a)) {
@@ -224,7 +225,8 @@ QccValue EmitOperation(int op, const QccValue &operandA,
     MarkOperand(a, false);
   }
   CheckOperands(op, a, b);
-  if (g_program.numStatements > 1 &&
+  if (!(flags & kEmitStoreMergeTried) && MayMergeWithLast(op) &&
+      g_program.numStatements > 1 &&
       TryMergeWithLast(&op, &a, &b, rest, &result))
     return result;
   if (!RowFitsTarget(op))

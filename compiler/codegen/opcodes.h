@@ -430,6 +430,13 @@ inline int32_t OperandOffset(const QccStatement &st, int slot) {
   const uint32_t code = (w >> 3) & 7;
   return code != kListedOffsetCode ? int32_t(code) : ListedOperandOffset(st, slot);
 }
+// True when operand `slot` names the value's definition (not null) at its
+// offset, whatever the type: SameOperand of the unpacked operand and the
+// value without working out the operand's type.
+inline bool OperandNames(const QccStatement &st, int slot, const QccValue &value) {
+  return value.def && OperandDef(StatementOperand(st, slot)) == value.def &&
+         OperandOffset(st, slot) == value.offset;
+}
 // True when two stored operands name the same definition and offset.
 bool SameStoredOperand(const QccStatement &x, const QccStatement &y, int slot);
 // Sets the offset or value of operand `slot`, keeping its definition and

@@ -72,7 +72,7 @@ bool MergeStoreIntoLast(int storeOp, const QccValue &source,
   // destination: that is settled before the last statement is read.
   if (!IsSoleTemp(source) || !destination.def) return false;
   QccStatement *last = LastStatement();
-  if (!OpcodeWritesC(last->op) || !SameOperand(UnpackOperandAt(*last, 2), source)) return false;
+  if (!OpcodeWritesC(last->op) || !OperandNames(*last, 2, source)) return false;
   if (!destination.type || !source.type ||
       destination.type->kind != source.type->kind)
     return false;
@@ -100,7 +100,7 @@ bool TryMergeWithLast(int *op, QccValue *a, QccValue *b, int flags,
     QccStatement *last = LastStatement();
     if (*op == OP_ADD_I && last->op == OP_MUL_I &&
         IsIntegerConstant(UnpackOperandAt(*last, 1), 4) &&
-        SameOperand(UnpackOperandAt(*last, 2), *a) &&
+        OperandNames(*last, 2, *a) &&
         IsSoleTemp(*a)) {
       QccValue index = DropLastKeepingA(*a);
       *a = *b;
@@ -111,7 +111,7 @@ bool TryMergeWithLast(int *op, QccValue *a, QccValue *b, int flags,
   if (OptimisationOn(OptShortenifs) && g_program.numStatements > 1) {
     QccStatement *last = LastStatement();
     int shortened = ShortenedJump(*op, last->op);
-    if (shortened >= 0 && SameOperand(UnpackOperandAt(*last, 2), *a) && IsSoleTemp(*a)) {
+    if (shortened >= 0 && OperandNames(*last, 2, *a) && IsSoleTemp(*a)) {
       *a = DropLastKeepingA(*a);
       *op = shortened;
       g_session.optres.shortenifnots++;

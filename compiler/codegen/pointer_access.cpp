@@ -10,8 +10,8 @@
 #include "compiler/language/diagnostics.h"
 #include "compiler/language/types.h"
 
-// The type with accessor types replaced by their base type.
-QccType *LookThroughAccessor(QccType *type) {
+// The type with an accessor chain replaced by its base type.
+QccType *LookThroughAccessorChain(QccType *type) {
   type = AccessorBase(type);
   return type && type->kind == kTypeAccessor ? nullptr : type;
 }
@@ -93,13 +93,17 @@ static QccValue StoreByType(const QccValue &destination, const QccValue &source,
     if (!keepDestination) ReleaseRef(destination);
     return source;
   }
-  if (merge && OptimisationOn(OptAssignments) &&
-      MergeStoreIntoLast(row, source, destination)) {
+  bool mergeTried = merge && OptimisationOn(OptAssignments);
+  if (mergeTried && MergeStoreIntoLast(row, source, destination)) {
     if (keepDestination) TakeRef(destination);
     return destination;
   }
+  // A store that did not merge here does not merge in the emitter either
+  // when the source gains no reference there: what it would find is the
+  // same.
   uint32_t flags = (keepSource ? uint32_t(kEmitKeepA) : 0u) |
-                   (keepDestination ? uint32_t(kEmitKeepB) : 0u);
+                   (keepDestination ? uint32_t(kEmitKeepB) : 0u) |
+                   (mergeTried && !keepSource ? uint32_t(kEmitStoreMergeTried) : 0u);
   return EmitOperation(row, source, destination, flags);
 }
 

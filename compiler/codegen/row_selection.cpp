@@ -93,6 +93,30 @@ void ReportNoRow(const char *text, const QccValue &left,
       NameOfType(left.type, ta), NameOfType(right.type, tb));
 }
 
+// True for an operand type whose exact fit is simply the row's kind: present,
+// and neither an accessor (looked through) nor a pointer (whose target
+// counts too).
+inline bool IsPlainType(const QccType *type) {
+  return type && type->kind != kTypeAccessor && type->kind != kTypePointer;
+}
+
+// The row the scoring picks with a score of 0 when both operands have plain
+// types: the first of the rows sharing the operator's text (its storage)
+// whose operand kinds are both the operands' own. -1 when the operands are
+// not plain, or no such row comes before a row of another text storage.
+int FirstExactRow(const QccValue &left, const QccValue &right,
+                  const int32_t *candidates, const char *text) {
+  if (!IsPlainType(left.type) || !IsPlainType(right.type)) return -1;
+  for (int i = 0; candidates[i] >= 0; ++i) {
+    int op = candidates[i];
+    if (op >= kOpcodeCount || g_opcodes[op].text != text) return -1;
+    const QccType *a = OpcodeTypeA(op), *b = OpcodeTypeB(op);
+    if (a && b && a->kind == left.type->kind && b->kind == right.type->kind)
+      return op;
+  }
+  return -1;
+}
+
 }  // namespace
 
 // The row to emit for an operator and its operands.
@@ -102,6 +126,12 @@ int SelectRow(const QccValue &left, const QccValue &right,
     return -1;
   const char *text = g_opcodes[candidates[0]].text;
   bool fieldLoad = text[0] == '.' && text[1] == 0;
+  // Most operations have a row with both operands of its kinds: found
+  // without the scoring.
+  if (!fieldLoad) {
+    int exact = FirstExactRow(left, right, candidates, text);
+    if (exact >= 0) return exact;
+  }
   int best = -1;
   int bestScore = INT_MAX;
   for (int i = 0; candidates[i] >= 0; ++i) {

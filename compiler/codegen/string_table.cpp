@@ -89,6 +89,7 @@ void InitIndex() {
       AllocHunkHeapBlock(sizeof(uint32_t) * kFirstBuckets));
   g_index.entries = static_cast<TailEntry *>(
       AllocHunkHeapBlock(sizeof(TailEntry) * size_t(capacity)));
+  ServeRegion(kRegionStringIndex, g_index.entries, sizeof(TailEntry) * size_t(capacity));
   g_index.entryCount = 0;
   g_index.entryCapacity = uint32_t(capacity);
 }
@@ -111,11 +112,15 @@ void GrowBuckets() {
 // Makes room for `more` entries, doubling the entry array should the table
 // have outgrown the limit it was sized for.
 void ReserveEntries(uint32_t more) {
-  if (g_index.entryCount + more <= g_index.entryCapacity) return;
+  if (g_index.entryCount + more <= g_index.entryCapacity) {
+    NoteRegionUse(kRegionStringIndex, sizeof(TailEntry) * (g_index.entryCount + more));
+    return;
+  }
   uint32_t capacity = g_index.entryCapacity * 2 + more;
   TailEntry *entries = static_cast<TailEntry *>(
       AllocHunkHeapBlock(sizeof(TailEntry) * capacity));
   memcpy(entries, g_index.entries, sizeof(TailEntry) * g_index.entryCount);
+  ServeRegion(kRegionStringIndex, entries, sizeof(TailEntry) * capacity);
   FreeHunkHeapBlock(g_index.entries);
   g_index.entries = entries;
   g_index.entryCapacity = capacity;
@@ -187,6 +192,7 @@ void ResetStringTable() { g_index = StringIndex{}; }
 // Gives the index's arrays back to the heap; a later interning indexes the
 // table afresh.
 void ReleaseStringIndex() {
+  ServeRegion(kRegionStringIndex, nullptr, 0);
   FreeHunkHeapBlock(g_index.buckets);
   FreeHunkHeapBlock(g_index.entries);
   g_index = StringIndex{};

@@ -92,9 +92,10 @@ static int32_t TempStep(int32_t index) {
 
 // The first free temporary of exactly `size` words, or null.
 static TempSlot *FindFreeTemp(uint32_t size) {
-  for (int32_t i = 0; i < g_temps.used; i += TempStep(i)) {
+  for (int32_t i = 0; i < g_temps.used;) {
     TempSlot *slot = TempSlotAt(i);
     if (slot->size == size && slot->def->refCount == 0) return slot;
+    i += slot->size ? int32_t(slot->size) : 1;
   }
   return nullptr;
 }

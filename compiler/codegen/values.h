@@ -183,7 +183,8 @@ extern TempState g_temps;
 
 // The slot at `index` (0 <= index < g_temps.used).
 inline TempSlot *TempSlotAt(int32_t index) {
-  return &g_temps.chunks[index / kTempChunkSlots][index % kTempChunkSlots];
+  const uint32_t at = uint32_t(index);  // unsigned: a shift and a mask
+  return &g_temps.chunks[at / kTempChunkSlots][at % kTempChunkSlots];
 }
 // True when the definition is a temporary (or a holder that became one).
 inline bool IsTemp(const QccDef *def) { return def && TempSlotOf(def); }

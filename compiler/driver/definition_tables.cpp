@@ -8,6 +8,7 @@
 #include "compiler/codegen/program.h"
 #include "compiler/codegen/string_table.h"
 #include "compiler/driver/option_tables.h"
+#include "compiler/driver/populator.h"
 #include "compiler/driver/progs_writer_internal.h"
 #include "compiler/driver/session.h"
 #include "compiler/language/diagnostics.h"
@@ -110,6 +111,7 @@ void AddGlobalDef(TableBuilder &b, const QccDef *d) {
   DefinitionTables &t = *b.tables;
   int32_t index = t.numGlobalDefs++;
   if (index >= b.globalCapacity) return;  // counted for the limit check
+  NoteRegionUse(kRegionGlobalDefs, size_t(index + 1) * sizeof(ProgsDef));
   ProgsDef &r = t.globalDefs[index];
   r.type = uint32_t(d->type->kind);
   if (d->saved && !d->constant && d->type->kind != kTypeField && !d->local)
@@ -229,6 +231,8 @@ void BuildDefinitionTables(DefinitionTables *tables) {
   if (b.fieldCapacity < 1) b.fieldCapacity = 1;
   tables->globalDefs = static_cast<ProgsDef *>(
       HunkAlloc(sizeof(ProgsDef) * size_t(b.globalCapacity)));
+  ServeRegion(kRegionGlobalDefs, tables->globalDefs,
+              sizeof(ProgsDef) * size_t(b.globalCapacity));
   tables->fieldDefs = static_cast<ProgsDef *>(
       HunkAlloc(sizeof(ProgsDef) * size_t(b.fieldCapacity)));
   tables->numGlobalDefs = 1;

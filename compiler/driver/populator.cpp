@@ -30,8 +30,8 @@ struct RegionSpan {
 struct PopulatorState {
   std::mutex mutex;
   RegionSpan spans[kRegionCount];
-  std::atomic<size_t> used[kRegionCount];
-  std::atomic<size_t> grown[kRegionCount];
+  std::atomic<size_t> from[kRegionCount];   // where the compile has got to
+  std::atomic<size_t> reach[kRegionCount];  // how far it wants population
   std::atomic<uint32_t> wake;  // bumped (and notified) on each publication
   std::atomic<bool> stop;
   std::atomic<bool> failed;       // the running thread gave up
@@ -85,9 +85,11 @@ void RunPopulator() {
         done[region] = 0;
       }
       if (!span.base) continue;
-      size_t used = g_populator.used[region].load(std::memory_order_relaxed);
-      size_t grown = g_populator.grown[region].load(std::memory_order_relaxed);
-      PopulationRange range = NextPopulationRange(used, grown, done[region], span.size);
+      // The two may come from different publications: every mix gives a
+      // range inside the region.
+      size_t from = g_populator.from[region].load(std::memory_order_relaxed);
+      size_t reach = g_populator.reach[region].load(std::memory_order_relaxed);
+      PopulationRange range = NextPopulationRange(from, reach, done[region], span.size);
       if (range.end <= range.begin) continue;
       if (!PopulateRange(span, range)) return;
       done[region] = range.end;
@@ -120,45 +122,64 @@ size_t PopulationWindow(size_t grown) {
                     size_t(kPopulationMostWindow));
 }
 
+// Four times the block, at least the least window and at most the most.
+size_t BlockWindow(size_t freed) {
+  return std::clamp(std::min(freed, SIZE_MAX / 4) * 4, size_t(kPopulationLeastWindow),
+                    size_t(kPopulationMostWindow));
+}
+
 // Adds the advance, at most two steps of it.
 size_t AddGrowth(size_t grown, size_t previous, size_t used) {
   if (used <= previous) return grown;
   return grown + std::min(used - previous, size_t(2 * kPopulationStep));
 }
 
-// From the further of `done` and the page of `used`, up to the window's
-// end (not past the region), at most one chunk.
-PopulationRange NextPopulationRange(size_t used, size_t grown, size_t done,
+// From the further of `done` and the page of `from`, up to `reach` (not
+// past the region), at most one chunk.
+PopulationRange NextPopulationRange(size_t from, size_t reach, size_t done,
                                     size_t size) {
-  used = std::min(used, size);
-  size_t begin = std::max(done, used & ~size_t(kPopulationPage - 1));
-  size_t end = std::min(size, used + PopulationWindow(grown));
+  from = std::min(from, size);
+  size_t begin = std::max(done, from & ~size_t(kPopulationPage - 1));
+  size_t end = std::min(size, reach);
   if (end > begin) end = std::min(end, begin + kPopulationChunk);
   return PopulationRange{begin, end};
 }
 
-// Publishes the use, sets the next mark a step further and wakes the
-// populator; a populator that gave up gets no further publications.
-void PublishRegionUse(int region, size_t used) {
+// Hands the populator where the compile has got to and how far it wants
+// population, and wakes it; a populator that gave up gets no further
+// publications.
+static void Publish(int region, size_t from, size_t reach) {
   if (!g_populator.thread || g_populator.failed.load(std::memory_order_relaxed)) {
     SetMarksIdle();
     return;
   }
+  g_populator.from[region].store(from, std::memory_order_relaxed);
+  g_populator.reach[region].store(reach, std::memory_order_relaxed);
+  WakePopulator();
+}
+
+// Sets the next mark a step further, adds the growth and publishes the use
+// with its window.
+void PublishRegionUse(int region, size_t used) {
   g_populatorMarks.next[region] = (used / kPopulationStep + 1) * kPopulationStep;
   size_t &grown = g_populatorMarks.grown[region];
   grown = AddGrowth(grown, g_populatorMarks.published[region], used);
   g_populatorMarks.published[region] = used;
-  g_populator.grown[region].store(grown, std::memory_order_relaxed);
-  g_populator.used[region].store(used, std::memory_order_relaxed);
-  WakePopulator();
+  size_t window = PopulationWindow(grown);
+  Publish(region, used, used <= SIZE_MAX - window ? used + window : SIZE_MAX);
+}
+
+// Publishes the use and the window past it.
+void PublishRegionWindow(int region, size_t used, size_t window) {
+  Publish(region, used, used <= SIZE_MAX - window ? used + window : SIZE_MAX);
 }
 
 // The use and growth go back to 0 before the span changes, so a
 // populator that sees the new span never pairs it with the old region's.
 void ServeRegion(int region, void *base, size_t size) {
   g_populatorMarks.published[region] = g_populatorMarks.grown[region] = 0;
-  g_populator.used[region].store(0, std::memory_order_relaxed);
-  g_populator.grown[region].store(0, std::memory_order_relaxed);
+  g_populator.from[region].store(0, std::memory_order_relaxed);
+  g_populator.reach[region].store(0, std::memory_order_relaxed);
   {
     std::lock_guard<std::mutex> lock(g_populator.mutex);
     RegionSpan &span = g_populator.spans[region];

@@ -1,6 +1,6 @@
 // The populator: a thread of its own that maps the compile's fresh memory
-// (the hunk's bump pointer and the run tables filled from the front) a
-// window ahead of where the compile has got to, so the kernel zero-fills
+// (the hunk's bump pointer, the run tables filled from the front and the
+// big heap blocks) a window ahead of where the compile has got to, so the kernel zero-fills
 // those pages on another core instead of in page faults of the compile.
 // Population never changes a page's contents, so the compile writes the
 // same pages as it likes; the compile thread only publishes how far each
@@ -15,6 +15,10 @@ enum PopulatedRegion : int {
   kRegionStatements,  // the statement table
   kRegionStrings,     // the string table
   kRegionFunctions,   // the function records
+  kRegionGlobals,     // the global values, filled by storage assignment
+  kRegionGlobalDefs,  // the global definition records of the output
+  kRegionStringIndex, // the entries of the string table's index
+  kRegionBlocks,      // the big heap blocks (growing tables, source texts)
   kRegionCount
 };
 
@@ -49,20 +53,30 @@ extern PopulatorMarks g_populatorMarks;
 // How far ahead of its use a region that has grown by `grown` bytes is
 // kept populated.
 size_t PopulationWindow(size_t grown);
+// How far ahead of a block region's use it is kept populated after a
+// block of `freed` bytes was given back: a table that doubles took one
+// twice that size and will next take four times it, which must be
+// populated before it is taken (the table writes it whole at once, faster
+// than pages are populated). Between the least and the most window.
+size_t BlockWindow(size_t freed);
 // The growth after a publication at `used` that follows one at
 // `previous`: an advance of more than two steps is a block taken whole
 // (a table reserved at its full capacity), which is not filled at once
 // and counts as two steps; going back counts nothing.
 size_t AddGrowth(size_t grown, size_t previous, size_t used);
-// The next range to populate in a region of `size` bytes used up to
-// `used`, grown by `grown` and populated up to `done`: from the page
-// `used` is on (or `done`, when further), to the window's end, at most one
-// chunk.
-PopulationRange NextPopulationRange(size_t used, size_t grown, size_t done,
+// The next range to populate in a region of `size` bytes populated up to
+// `done`, whose compile has got to `from` and wants it populated up to
+// `reach`: from the page `from` is on (or `done`, when further) up to
+// `reach` (not past the region), at most one chunk.
+PopulationRange NextPopulationRange(size_t from, size_t reach, size_t done,
                                     size_t size);
 
-// Publishes a region's use to the populator and sets the next mark.
+// Publishes a region's use to the populator (to be populated up to a
+// window past it) and sets the next mark.
 void PublishRegionUse(int region, size_t used);
+// Publishes a region's use with a window of the caller's (a block
+// region's).
+void PublishRegionWindow(int region, size_t used, size_t window);
 // Notes that `used` bytes of a region are used: costs one comparison
 // unless a step was crossed.
 inline void NoteRegionUse(int region, size_t used) {

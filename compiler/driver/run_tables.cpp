@@ -31,8 +31,9 @@ static void *HunkArray(int64_t count, size_t size) {
 }
 
 // Takes the program tables, the name tables, the immediate pools and the
-// type table from the hunk, in that order. The strings, statements and
-// functions, filled from the front, are populated ahead of their use.
+// type table from the hunk, in that order. The strings, statements,
+// functions and globals, filled from the front, are populated ahead of
+// their use.
 void AllocateRunTables() {
   const CompilerLimits &limits = g_session.limits;
   g_program = ProgramTables{};
@@ -49,6 +50,9 @@ void AllocateRunTables() {
               size_t(std::max(limits.maxFunctions, 0)) * sizeof(QccFunction));
   g_program.globals = static_cast<uint32_t *>(
       HunkArray(int64_t(limits.maxRegs) + 131072, sizeof(uint32_t)));
+  ServeRegion(kRegionGlobals, g_program.globals,
+              size_t(std::max(int64_t(limits.maxRegs) + 131072, int64_t(0))) *
+                  sizeof(uint32_t));
   ServeHunkFromUse();
   ResetTemps();
   InitDefinitions(uint32_t(limits.maxRegs) / 2);

@@ -163,6 +163,7 @@ inline void *HunkRecord(uint32_t ref) {
 // A zero-filled heap block that lives as long as the hunk unless freed
 // before: storage a growing table replaces, which the bump-allocated hunk
 // could not give back. Fatal ("out of memory") when the heap is exhausted.
+// Big blocks come from a region of their own that the populator serves.
 void *AllocHunkHeapBlock(size_t size);
 // The same block with its bytes left as they are, for storage the caller
 // fills at once (a file read into it).

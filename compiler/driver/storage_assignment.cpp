@@ -10,6 +10,7 @@
 #include "compiler/codegen/program.h"
 #include "compiler/codegen/values.h"
 #include "compiler/driver/option_tables.h"
+#include "compiler/driver/populator.h"
 #include "compiler/driver/progs_writer_internal.h"
 #include "compiler/driver/session.h"
 #include "compiler/language/diagnostics.h"
@@ -76,6 +77,7 @@ void PlaceRoot(QccDef *def, int64_t base) {
   if (base + int64_t(size) >= g_session.limits.maxRegs)
     ReportGlobalsExceeded();
   uint32_t *globals = g_program.globals + base;
+  NoteRegionUse(kRegionGlobals, size_t(base + int64_t(size)) * 4);
   if (DefValue(def)) memcpy(globals, DefValue(def), size_t(size) * 4);
   else memset(globals, 0, size_t(size) * 4);
   // Members' offsets stay relative to the root's offset before placement

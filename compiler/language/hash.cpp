@@ -154,6 +154,14 @@ static uint32_t NoCaseKeyValue(const char *text) {
   return h;
 }
 
+// The case-folding key value of a key.
+uint32_t HashNoCaseKeyValueOfKey(const char *key) { return NoCaseKeyValue(key); }
+
+// Equality of two keys ignoring ASCII letter case.
+bool HashKeysEqualNoCase(const char *a, const char *b) {
+  return KeysEqualNoCase(a, b);
+}
+
 // Bucket of a key value in a table of `bucketCount` buckets.
 static inline uint32_t BucketOfValue(uint32_t value, uint32_t bucketCount) {
   return bucketCount ? value % bucketCount : 0;

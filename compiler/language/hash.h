@@ -116,6 +116,27 @@ inline HashEntry *HashFirstExactEntry(const HashTable *table, const char *key,
   return HashNextExactEntry(table, table->buckets[bucket], key, value);
 }
 
+// The case-folding key value of `key` (capital ASCII letters folded).
+uint32_t HashNoCaseKeyValueOfKey(const char *key);
+// Equality ignoring ASCII letter case.
+bool HashKeysEqualNoCase(const char *a, const char *b);
+// The entries under `key` ignoring case, whose case-folding key value is
+// `value`, newest first, as HashNextExactEntry and HashFirstExactEntry
+// walk those of a case-sensitive key.
+inline HashEntry *HashNextNoCaseEntry(const HashTable *table, HashEntry *from,
+                                      const char *key, uint32_t value) {
+  for (HashEntry *e = from; e; e = e->next)
+    if (HashEntryMayHoldKey(table, e, value, kKeyingNoCase) &&
+        HashKeysEqualNoCase(e->key, key))
+      return e;
+  return nullptr;
+}
+inline HashEntry *HashFirstNoCaseEntry(const HashTable *table, const char *key,
+                                       uint32_t value) {
+  uint32_t bucket = table->bucketCount ? value % table->bucketCount : 0;
+  return HashNextNoCaseEntry(table, table->buckets[bucket], key, value);
+}
+
 // Data of the newest entry stored under `key`, or null.
 void *HashGet(const HashTable *table, const char *key);
 void *HashGetNoCase(const HashTable *table, const char *key);

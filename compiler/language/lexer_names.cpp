@@ -51,6 +51,16 @@ void LexScanName() {
   g_lexer.tokenKind = TokenName;
 }
 
+// The ASCII bytes of names: letters, digits and "_".
+struct AsciiNameBytes {
+  bool is[256];
+  constexpr AsciiNameBytes() : is() {
+    for (int c = 0; c < 0x80; ++c)
+      is[c] = LexClassOf(c) & (kCharNameStart | kCharDigit);
+  }
+};
+inline constexpr AsciiNameBytes kAsciiNameBytes{};
+
 // Scans a name at scanPos after the macro test. A name of ASCII bytes (the
 // common case) is read once for the test, the token and its key value; one
 // with other bytes takes the test and LexScanName, which checks its UTF-8.
@@ -58,13 +68,12 @@ bool LexScanNameOrMacro(bool macros) {
   const char *start = g_lexer.scanPos;
   const char *p = start;
   uint32_t key = 0;
-  for (char c = *p; LexCharIs(c, kCharNameStart | kCharDigit); c = *++p) {
-    if (static_cast<unsigned char>(c) >= 0x80) {
-      if (macros && ExpandMacroAtScanPos()) return false;
-      LexScanName();
-      return true;
-    }
+  for (char c = *p; kAsciiNameBytes.is[static_cast<unsigned char>(c)]; c = *++p)
     key = 9 * key + (key >> 28) + static_cast<uint32_t>(c);
+  if (static_cast<unsigned char>(*p) >= 0x80) {
+    if (macros && ExpandMacroAtScanPos()) return false;
+    LexScanName();
+    return true;
   }
   if (macros && WordMayBeMacro(start, p) && ExpandMacroAtScanPos())
     return false;

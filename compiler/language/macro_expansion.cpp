@@ -63,22 +63,6 @@ void TrimBlanks(GrowBuffer &buffer) {
   if (buffer.data) buffer.data[buffer.length] = 0;
 }
 
-// The characters that end the scanner's macro word, one table lookup each.
-struct MacroWordEnds {
-  bool ends[256];
-  constexpr MacroWordEnds() : ends() {
-    const char *list = " \t\n\v\r\"#=&[()*+,-./]^{|}~:;";
-    for (const char *p = list; *p; ++p) ends[static_cast<unsigned char>(*p)] = true;
-    ends[0] = true;
-  }
-};
-constexpr MacroWordEnds kMacroWordEnds{};
-
-// True when the scanner's macro word ends at `c`.
-inline bool EndsMacroWord(char c) {
-  return kMacroWordEnds.ends[static_cast<unsigned char>(c)];
-}
-
 // Name characters of a macro body word.
 inline bool IsBodyNameStart(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' ||
@@ -439,15 +423,6 @@ bool ExpandMacroAtScanPos() {
   }
   ExpandCall(macro, end);
   return true;
-}
-
-// The filter of ExpandMacroAtScanPos, for a word whose name is scanned.
-bool WordMayBeMacro(const char *start, const char *nameEnd) {
-  const char *end = nameEnd;
-  while (!EndsMacroWord(*end)) ++end;
-  size_t length = size_t(end - start);
-  if (length == 0 || length >= size_t(kMacroNameSize)) return false;
-  return (start[0] == '_' && start[1] == '_') || MayBeMacroName(start, length);
 }
 
 // Frees the expansion buffers.

@@ -15,6 +15,9 @@
 
 PreprocessorState g_preprocessor;
 
+// Which (first character, length mod 64) shapes some macro name has.
+uint64_t g_macroShapes[256];
+
 namespace {
 
 enum : uint32_t { kDefaultMacroBuckets = 4096 };
@@ -24,19 +27,15 @@ enum : uint32_t { kDefaultMacroBuckets = 4096 };
 const uint64_t *s_stamp;
 uint64_t s_stampValue = 0x5050524550524f43ull;  // changes with every reset
 
-// Which (first character, length mod 64) shapes some macro name has: a
-// name of another shape is no macro, which spares most names the lookup.
-uint64_t s_macroShapes[256];
-
 // Records the shape of a new macro's name (both cases of its first letter
 // when the table ignores case).
 void NoteMacroShape(const char *name, size_t length) {
   unsigned char first = static_cast<unsigned char>(name[0]);
   uint64_t bit = uint64_t(1) << (length & 63);
-  s_macroShapes[first] |= bit;
+  g_macroShapes[first] |= bit;
   if (first < 0x80) {
-    s_macroShapes[static_cast<unsigned char>(tolower(first))] |= bit;
-    s_macroShapes[static_cast<unsigned char>(toupper(first))] |= bit;
+    g_macroShapes[static_cast<unsigned char>(tolower(first))] |= bit;
+    g_macroShapes[static_cast<unsigned char>(toupper(first))] |= bit;
   }
 }
 
@@ -237,7 +236,7 @@ void ResetPreprocessor(uint32_t buckets) {
   s_stamp = stamp;
   NewHashTable(&g_preprocessor.macroTable, buckets);
   s_tableCaseMode = CurrentCaseMode();
-  memset(s_macroShapes, 0, sizeof s_macroShapes);
+  memset(g_macroShapes, 0, sizeof g_macroShapes);
   g_preprocessor.conditionalDepth = 0;
   g_preprocessor.includeDepth = 0;
   g_preprocessor.startMarked = false;
@@ -245,12 +244,6 @@ void ResetPreprocessor(uint32_t buckets) {
   ResetPragmaSettings();
   ResetFrameMacros(false);
   ReleaseExpansionBuffers();
-}
-
-// False when no macro can have a name of this first character and length.
-bool MayBeMacroName(const char *name, size_t length) {
-  unsigned char first = static_cast<unsigned char>(name[0]);
-  return (s_macroShapes[first] >> (length & 63)) & 1;
 }
 
 // The macro called `name`, or null.

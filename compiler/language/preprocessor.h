@@ -81,9 +81,15 @@ bool PreprocessorTablesReady();
 // Creates an empty constant `name`; an existing one is replaced (warning
 // 16). A name of 64 characters or more, or none, is parse error 96.
 MacroDef *DefineConstant(const char *name);
+// Which (first character, length mod 64) shapes some macro name has: a
+// name of another shape is no macro, which spares most names the lookup.
+extern uint64_t g_macroShapes[256];
 // False when no macro of the table can be called `length` bytes at `name`
 // (a fast test before the lookup; true does not mean there is one).
-bool MayBeMacroName(const char *name, size_t length);
+inline bool MayBeMacroName(const char *name, size_t length) {
+  unsigned char first = static_cast<unsigned char>(name[0]);
+  return (g_macroShapes[first] >> (length & 63)) & 1;
+}
 // The macro called `name`, or null.
 MacroDef *FindMacro(const char *name);
 // The value of the macro named by `length` bytes at `name`, or null.
@@ -105,10 +111,32 @@ bool DescribeMacro(const char *name, char *buffer, size_t size);
 // With scanPos at the start of a name (or of the name after an explicit
 // "#"): returns true when the name was replaced by text pushed as a frame.
 bool ExpandMacroAtScanPos();
+// The characters that end the scanner's macro word, one table lookup each.
+struct MacroWordEnds {
+  bool ends[256];
+  constexpr MacroWordEnds() : ends() {
+    const char *list = " \t\n\v\r\"#=&[()*+,-./]^{|}~:;";
+    for (const char *p = list; *p; ++p) ends[static_cast<unsigned char>(*p)] = true;
+    ends[0] = true;
+  }
+};
+inline constexpr MacroWordEnds kMacroWordEnds{};
+
+// True when the scanner's macro word ends at `c`.
+inline bool EndsMacroWord(char c) {
+  return kMacroWordEnds.ends[static_cast<unsigned char>(c)];
+}
+
 // False when the word ExpandMacroAtScanPos would take at `start`, whose
 // name part ends at `nameEnd`, can name no macro: the same test it makes
 // before its look-up, without scanning the name again.
-bool WordMayBeMacro(const char *start, const char *nameEnd);
+inline bool WordMayBeMacro(const char *start, const char *nameEnd) {
+  const char *end = nameEnd;
+  while (!EndsMacroWord(*end)) ++end;
+  size_t length = size_t(end - start);
+  if (length == 0 || length >= size_t(kMacroNameSize)) return false;
+  return (start[0] == '_' && start[1] == '_') || MayBeMacroName(start, length);
+}
 // The text of a built-in macro, or null. The text is valid until the next
 // call.
 const char *BuiltinMacroText(const char *name);

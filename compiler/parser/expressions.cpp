@@ -3,6 +3,7 @@
 // expression statements.
 #include "compiler/parser/parser_internal.h"
 
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <iterator>
@@ -49,20 +50,14 @@ constexpr int32_t kLogicRows[] = {OP_AND_F,  OP_AND_I, OP_AND_IF, OP_AND_FI,
 
 }  // namespace
 
-namespace {
-int32_t s_expressionDepth;  // nesting of operands being parsed
-}  // namespace
+int32_t g_expressionDepth;
 
-// Enters one more nested operand; a parse error past the limit.
-ExpressionDepthGuard::ExpressionDepthGuard() {
-  if (++s_expressionDepth > kMaxExpressionDepth) {
-    --s_expressionDepth;
-    ParseError(kWarnGeneral, "expression is nested too deeply");
-  }
+// The parse error of an operand nested past the limit; the guard that
+// counted it is not made, so the count is taken back here.
+void ReportExpressionTooDeep() {
+  --g_expressionDepth;
+  ParseError(kWarnGeneral, "expression is nested too deeply");
 }
-
-// Leaves the operand.
-ExpressionDepthGuard::~ExpressionDepthGuard() { --s_expressionDepth; }
 
 // The row list of a level.
 const int32_t *LevelRows(int level) {
@@ -257,10 +252,11 @@ void DropCommaOperand(QccRef *left) {
   g_sideEffect = false;
 }
 
-// One binary operator of levels 3 to 5 at list position `row`.
-QccRef ParseArithmetic(QccRef left, int level, int row, int flags) {
+// One binary operator of levels 3 to 5 at list position `row`; the result
+// replaces the left operand's reference.
+void ParseArithmetic(QccRef *left, int level, int row, int flags) {
   LexNext();
-  QccValue a = ReadRef(&left, true);
+  QccValue a = ReadRef(left, true);
   QccValue b = ParseLevelValue(level - 1, flags);
   QccValue result = IsVectorXor(LevelRows(level)[row], a, b)
                         ? EmitVectorXor(a, b)
@@ -268,7 +264,7 @@ QccRef ParseArithmetic(QccRef left, int level, int row, int flags) {
   if (flags & kExprUnaryNot)
     ReportWarning(kWarnNotOnExpression,
                   "unary-not applies to non-unary expression");
-  return RefFromValue(result);
+  *left = RefFromValue(result);
 }
 
 }  // namespace
@@ -298,6 +294,19 @@ uint32_t PackOperatorText(const char *text) {
   return key;
 }
 
+// PackOperatorText of the current token, from its first four bytes at
+// once (the token buffer is far longer than four bytes).
+inline uint32_t PackTokenText() {
+  static_assert(kTokenTextSize >= 4 && std::endian::native == std::endian::little);
+  uint32_t word;
+  memcpy(&word, g_lexer.tokenText, sizeof word);
+  if (!(word & 0xff)) return 0;
+  if (!(word & 0xff00)) return word & 0xff;
+  if (!(word & 0xff0000)) return word & 0xffff;
+  if (!(word & 0xff000000)) return word & 0xffffff;
+  return 0;
+}
+
 // One operator text of the table below.
 struct OperatorText {
   uint32_t key;  // PackOperatorText of the text
@@ -310,6 +319,7 @@ struct OperatorTexts {
   OperatorText entries[64];
   uint8_t first[256];  // index of the first entry with that first byte
   uint8_t count[256];  // entries with that first byte
+  TokenOperator single[256];  // the operator of each one-byte text
 };
 
 // Adds a text unless a lower level already holds it.
@@ -348,6 +358,8 @@ OperatorTexts CollectOperatorTexts() {
         texts.count[c]++;
       }
   }
+  for (const OperatorText &e : list)
+    if (e.key < 256) texts.single[e.key] = e.op;
   return texts;
 }
 
@@ -357,12 +369,24 @@ const OperatorTexts kOperatorTexts = CollectOperatorTexts();
 // a number instead of comparing texts.
 TokenOperator ClassifyToken() {
   if (g_lexer.tokenKind != TokenPunct) return {kOperatorNone, 0, 0};
-  uint32_t key = PackOperatorText(g_lexer.tokenText);
+  if (!g_lexer.tokenText[1])
+    return kOperatorTexts.single[static_cast<unsigned char>(g_lexer.tokenText[0])];
+  uint32_t key = PackTokenText();
   unsigned char c = static_cast<unsigned char>(key);
   const OperatorText *e = kOperatorTexts.entries + kOperatorTexts.first[c];
   for (int i = 0; i < kOperatorTexts.count[c]; i++, e++)
     if (e->key == key) return e->op;
   return {kOperatorNone, 0, 0};
+}
+
+// The only level at which an operator of this kind acts.
+int OperatorLevel(const TokenOperator &op) {
+  switch (op.kind) {
+    case kOperatorCall: return kLevelCall;
+    case kOperatorLevel: return op.level;
+    case kOperatorComma: return kLevelLogic;
+    default: return kLevelAssign;  // the conditional and the assignments
+  }
 }
 
 }  // namespace
@@ -372,12 +396,21 @@ TokenOperator ClassifyToken() {
 // the order a recursive descent would (calls, the conditional, operator
 // token splitting, assignments, the level's operators, the comma), so the
 // same operators apply in the same order, and an operand recurses only for
-// the right side of an operator.
+// the right side of an operator. An operator token acts at one level only
+// and the levels below it pass it on unchanged, so the climb goes straight
+// to that level; past `top` or below the current level the climb ends. Any
+// other token (one that may be split into an operator) visits each level.
 QccRef ParseBinary(int top, int flags) {
   QccRef left = ParseUnaryLevel(flags);
   TokenOperator op = ClassifyToken();
   for (int level = kLevelCall; level <= top;) {
-    if (op.kind == kOperatorNone && g_lexer.tokenKind == TokenPunct) break;
+    if (op.kind != kOperatorNone) {
+      int at = OperatorLevel(op);
+      if (at < level || at > top) break;
+      level = at;
+    } else if (g_lexer.tokenKind == TokenPunct) {
+      break;
+    }
     if (level == kLevelCall && op.kind == kOperatorCall) {
       LexNext();
       g_sideEffect = true;
@@ -406,7 +439,7 @@ QccRef ParseBinary(int top, int flags) {
       if (level == kLevelLogic)
         left = ParseLogicOperator(left, op.row, flags);
       else
-        left = ParseArithmetic(left, level, op.row, flags);
+        ParseArithmetic(&left, level, op.row, flags);
       op = ClassifyToken();
       continue;
     }

@@ -145,10 +145,15 @@ struct ExpressionState {
 // Counts the nesting of unary operands, assignments, conditionals and call
 // argument lists while one is parsed; past kMaxExpressionDepth the
 // expression is a parse error, so that no input can exhaust the stack.
+// Inline: every operand enters and leaves one.
 enum : int { kMaxExpressionDepth = 400 };
+extern int32_t g_expressionDepth;  // nesting of operands being parsed
+[[noreturn]] void ReportExpressionTooDeep();
 struct ExpressionDepthGuard {
-  ExpressionDepthGuard();
-  ~ExpressionDepthGuard();
+  ExpressionDepthGuard() {
+    if (++g_expressionDepth > kMaxExpressionDepth) ReportExpressionTooDeep();
+  }
+  ~ExpressionDepthGuard() { --g_expressionDepth; }
 };
 
 // The callee of a call being parsed.

@@ -11,6 +11,7 @@
 #include "compiler/driver/session.h"
 #include "compiler/language/diagnostics.h"
 #include "compiler/language/lexer.h"
+#include "compiler/language/name_pool.h"
 #include "compiler/language/types.h"
 #include "compiler/parser/parser_internal.h"
 
@@ -257,6 +258,32 @@ QccRef FinishName(QccDef *def, const char *name, QccType *classScope,
   return PostfixedNameRef(def);
 }
 
+// ParseTerm's name outside a class, where names are compared exactly: the
+// token's text is looked up by the key value the scanner gave it, so a
+// known name is not pooled again (FinishName only compares the text it is
+// given). Anything but a plain name found (a "::" after it, an unknown
+// name) takes the pooled name as ParseTerm does.
+QccRef ParsePlainName(QccType *classScope, bool allowImplicitThis) {
+  char text[kMaxParsedNameLength + 1];
+  size_t length = size_t(g_lexer.tokenLength);
+  std::memcpy(text, g_lexer.tokenText, length + 1);
+  uint32_t key = g_lexer.tokenKey;
+  LexNext();
+  QccDef *def = nullptr;
+  if (CheckScopeOperator()) {
+    const char *name = PoolKeyedNameOf(text, length, key);
+    def = ParseQualifiedMember(name, classScope);
+    return FinishName(def, name, classScope, allowImplicitThis);
+  }
+  def = LookupDefByKey(text, key, g_defs.currentFunction);
+  if (def) return FinishName(def, text, classScope, allowImplicitThis);
+  const char *name = PoolKeyedNameOf(text, length, key);
+  QccRef special{};
+  def = ResolveUnknownName(name, classScope, &special);
+  if (!def) return ParsePostfix(special);
+  return FinishName(def, name, classScope, allowImplicitThis);
+}
+
 }  // namespace
 
 // A literal, a name or a vector constructor, then postfixes.
@@ -270,6 +297,10 @@ QccRef ParseTerm(QccType *classScope, bool allowImplicitThis) {
     return ParsePostfix(ParseVectorConstructor());
 
   bool rooted = CheckScopeOperator();
+  if (!rooted && !(classScope && classScope->parent) &&
+      g_lexer.tokenKind == TokenName &&
+      g_lexer.tokenLength <= kMaxParsedNameLength && NameLookupsAreExact())
+    return ParsePlainName(classScope, allowImplicitThis);
   const char *name = LexParseName();
   QccDef *def = nullptr;
   if (CheckScopeOperator()) {

@@ -487,6 +487,30 @@ TEST_F(DefsTest, LookupsKeepTheirAnswersAsTheGlobalTableGrows) {
   EXPECT_EQ(LookupDef("X", nullptr, -1, 0), global);
 }
 
+// One definition filed twice under its name (an enum member declared again
+// with the same value names the same immediate) is passed over once by a
+// search that does not take it: making a local of that name used to search
+// the globals for ever.
+TEST_F(DefsTest, ADefinitionFiledTwiceIsSearchedPastOnce) {
+  for (bool caseInsensitive : {false, true}) {
+    SCOPED_TRACE(caseInsensitive ? "names ignore case" : "exact names");
+    Reset();
+    SelectHashOps(caseInsensitive);
+    QccDef *global = MakeDef(type_float, "red", nullptr, 0, nullptr, 0, false, 0);
+    g_hashOps.add(g_defs.globals, "red", global, NewHashEntry());
+    g_hashOps.add(g_defs.globals, "red", global, NewHashEntry());
+    g_defs.currentFunction = body_;
+    QccDef *local = FindOrCreateDef(type_float, "red", body_, kDefCreate, 0, 0);
+    ASSERT_NE(local, nullptr);
+    EXPECT_NE(local, global);
+    EXPECT_EQ(DefScope(local), body_);
+    EXPECT_NE(TakePrinted().find("Local \"red\" hides global"), std::string::npos);
+    EXPECT_EQ(LookupDef("red", body_, -1, 0), local);
+    EXPECT_EQ(LookupDef("red", nullptr, -1, 0), global);
+    g_defs.currentFunction = nullptr;
+  }
+}
+
 TEST_F(DefsTest, CaseInsensitiveLookupPrefersTheExactName) {
   SelectHashOps(true);
   QccDef *lower = FindOrCreateDef(type_float, "foo", nullptr, kDefCreate, 0, 0);

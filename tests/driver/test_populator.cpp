@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
@@ -21,17 +22,24 @@ namespace {
 
 constexpr size_t kKiB = 1024, kMiB = 1024 * 1024;
 
-TEST(PopulatorWindow, QuarterOfTheGrowthBetweenTheBounds) {
+// A table that grew out of a freed block takes one four times its size
+// next, which must be populated before it is taken.
+TEST(PopulatorWindow, QuarterOfTheGrowthOrFourTimesAFreedBlockBetweenTheBounds) {
   struct Case {
-    size_t grown, window;
+    size_t bytes, window, blockWindow;
   } cases[] = {
-      {0, 128 * kKiB},           {256 * kKiB, 128 * kKiB},
-      {1 * kMiB, 256 * kKiB},    {10 * kMiB, 10 * kMiB / 4},
-      {16 * kMiB, 4 * kMiB},     {size_t(1) << 40, 4 * kMiB},
+      {0, 128 * kKiB, 128 * kKiB},
+      {48 * kKiB, 128 * kKiB, 192 * kKiB},
+      {256 * kKiB, 128 * kKiB, 1 * kMiB},
+      {1 * kMiB, 256 * kKiB, 4 * kMiB},
+      {10 * kMiB, 10 * kMiB / 4, 4 * kMiB},
+      {16 * kMiB, 4 * kMiB, 4 * kMiB},
+      {SIZE_MAX, 4 * kMiB, 4 * kMiB},
   };
   for (const Case &c : cases) {
-    SCOPED_TRACE(c.grown);
-    EXPECT_EQ(PopulationWindow(c.grown), c.window);
+    SCOPED_TRACE(c.bytes);
+    EXPECT_EQ(PopulationWindow(c.bytes), c.window);
+    EXPECT_EQ(BlockWindow(c.bytes), c.blockWindow);
   }
 }
 
@@ -53,26 +61,28 @@ TEST(PopulatorWindow, GrowthCountsSmallAdvancesAndAtMostTwoStepsOfALeap) {
   }
 }
 
-TEST(PopulatorWindow, NextRangeStartsAtTheUseOrWhatIsDoneAndStopsAtTheWindow) {
+TEST(PopulatorWindow, NextRangeStartsAtTheUseOrWhatIsDoneAndStopsAtTheReach) {
   struct Case {
     const char *what;
-    size_t used, grown, done, size, begin, end;
+    size_t from, reach, done, size, begin, end;
   } cases[] = {
-      {"fresh region", 0, 0, 0, 8 * kMiB, 0, 128 * kKiB},
-      {"part done", 10, 10, 64 * kKiB, 8 * kMiB, 64 * kKiB, 128 * kKiB + 10},
-      {"compile went past what was done", 300000, 300000, 8192, 8 * kMiB,
-       299008, 299008 + 128 * kKiB},  // one chunk
-      {"window done", 40 * kKiB, 40 * kKiB, 168 * kKiB, 8 * kMiB, 168 * kKiB,
+      {"fresh region", 0, 128 * kKiB, 0, 8 * kMiB, 0, 128 * kKiB},
+      {"part done", 10, 10 + 128 * kKiB, 64 * kKiB, 8 * kMiB, 64 * kKiB,
+       128 * kKiB + 10},
+      {"compile went past what was done", 300000, 300000 + 128 * kKiB, 8192,
+       8 * kMiB, 299008, 299008 + 128 * kKiB},  // one chunk
+      {"reach done", 40 * kKiB, 168 * kKiB, 168 * kKiB, 8 * kMiB, 168 * kKiB,
        168 * kKiB},
-      {"one chunk of a big window", 64 * kMiB, 64 * kMiB, 0, 512 * kMiB,
-       64 * kMiB, 64 * kMiB + 128 * kKiB},
-      {"not past the region", 0, 0, 0, 100 * kKiB, 0, 100 * kKiB},
-      {"use past the region", 200 * kKiB, 0, 0, 100 * kKiB, 100 * kKiB,
+      {"a block from the middle of a page", 70000, 300000, 0, 8 * kMiB, 69632,
+       69632 + 128 * kKiB},
+      {"not past the region", 0, 128 * kKiB, 0, 100 * kKiB, 0, 100 * kKiB},
+      {"use past the region", 200 * kKiB, 400 * kKiB, 0, 100 * kKiB, 100 * kKiB,
        100 * kKiB},
+      {"reach behind the use", 2 * kMiB, 1 * kMiB, 0, 8 * kMiB, 2 * kMiB, 2 * kMiB},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
-    PopulationRange range = NextPopulationRange(c.used, c.grown, c.done, c.size);
+    PopulationRange range = NextPopulationRange(c.from, c.reach, c.done, c.size);
     EXPECT_EQ(range.begin, c.begin);
     EXPECT_EQ(range.end < range.begin ? range.begin : range.end, c.end);
   }
@@ -192,6 +202,44 @@ TEST(Populator, PopulatesTheWindowAheadOfAPublishedUse) {
   EXPECT_EQ(CountResident(at + first * 4096, end - first), end - first);
   EXPECT_EQ(CountResident(at + end * 4096, pages - end), 0u);
   munmap(block, size);
+}
+
+}  // namespace
+
+namespace {
+
+// Big heap blocks come from the populator's block region: each arrives
+// zero-filled, even where a freed block's pages were written before, and a
+// freed one holds no memory (checked where the region is in use: sanitizer
+// builds keep every block on the heap).
+TEST(Populator, BigHeapBlocksArriveZeroAndGiveTheirPagesBack) {
+  ASSERT_TRUE(ReserveHunk());
+  const size_t sizes[] = {64 * kKiB, 1 * kMiB + 5, 3 * kMiB};
+  for (int round = 0; round < 2; ++round) {
+    std::vector<unsigned char *> blocks;
+    void *small = AllocHunkHeapBlock(100);
+    for (size_t size : sizes) {
+      SCOPED_TRACE(size);
+      auto *block = static_cast<unsigned char *>(AllocHunkHeapBlock(size));
+      ASSERT_NE(block, nullptr);
+      size_t nonzero = 0;
+      for (size_t i = 0; i < size; ++i) nonzero += block[i] != 0;
+      EXPECT_EQ(nonzero, 0u);
+      memset(block, 0xab, size);
+      blocks.push_back(block);
+    }
+    FreeHunkHeapBlock(small);
+    for (size_t i = 0; i < blocks.size(); ++i) {
+      FreeHunkHeapBlock(blocks[i]);
+#ifndef __SANITIZE_ADDRESS__
+      // The pages wholly inside the block.
+      uintptr_t first = (reinterpret_cast<uintptr_t>(blocks[i]) + 4095) & ~uintptr_t(4095);
+      size_t pages = (reinterpret_cast<uintptr_t>(blocks[i]) + sizes[i] - first) / 4096;
+      EXPECT_EQ(CountResident(reinterpret_cast<void *>(first), pages), 0u) << sizes[i];
+#endif
+    }
+  }
+  ASSERT_TRUE(ReserveHunk());
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -106,6 +107,10 @@ int FrontendMain(int argc, char **argv) {
   QtMessageHandler previous = qInstallMessageHandler(StartupMessageHandler);
   QApplication app(applicationArgc, applicationArgv);
   qInstallMessageHandler(previous);
+  // Qt takes the user's locale for every category; compiles run in this
+  // process and print numbers into listings and messages, which must use
+  // decimal points whatever the user's language.
+  setlocale(LC_NUMERIC, "C");
   std::string commandLine = JoinCommandLine(argc, argv);
   if (commandLine.empty()) ReadArgumentFile(&commandLine);
   if (!PrepareFrontEnd(commandLine)) return 0;

@@ -41,6 +41,25 @@ struct StringIndex {
 
 StringIndex g_index;
 
+// A lasting text interned before, remembered by its address: its length,
+// its key's hash, its offset, which was the newest string ending with it
+// when the index held `entriesThen` entries, and the index it belongs to.
+struct RememberedText {
+  const char *text;
+  uint32_t length;
+  uint32_t hash;
+  uint32_t entriesThen;
+  int32_t offset;
+  uint32_t generation;
+};
+
+// Direct-mapped by address; 8 KiB, so a small program touches two pages.
+constexpr uint32_t kRememberedBits = 8;
+constexpr uint32_t kRememberedTexts = 1u << kRememberedBits;
+RememberedText g_remembered[kRememberedTexts];
+// Counts the indexes made: a remembered text of an older index is stale.
+uint32_t g_indexGeneration;
+
 constexpr uint32_t kFirstBuckets = 256;
 constexpr uint32_t kLongestKey = 16;
 
@@ -81,6 +100,7 @@ inline uint32_t BucketOf(uint32_t hash) {
 // unless most strings are shorter than three bytes, when the array doubles.
 // It is a heap block whose pages are touched only as it fills.
 void InitIndex() {
+  ++g_indexGeneration;
   int64_t capacity = int64_t(g_session.limits.maxStrings) / 2 + 16;
   g_index.table = g_program.strings;
   g_index.indexedEnd = 2;
@@ -152,8 +172,9 @@ void IndexString(int32_t position, int32_t length) {
     GrowBuckets();
 }
 
-// Makes sure the index covers the whole current table.
-void CatchUpIndex() {
+// Makes sure the index covers the whole current table, indexing it afresh
+// or the strings appended since.
+[[gnu::noinline]] void IndexRestOfTable() {
   if (g_index.table != g_program.strings || !g_index.buckets ||
       g_program.stringsSize < g_index.indexedEnd)
     InitIndex();
@@ -167,13 +188,27 @@ void CatchUpIndex() {
   }
 }
 
+// Makes sure the index covers the whole current table; nothing to do, the
+// usual case, is found without a call.
+inline void CatchUpIndex() {
+  if (g_index.table == g_program.strings && g_index.buckets &&
+      g_program.stringsSize == g_index.indexedEnd) [[likely]]
+    return;
+  IndexRestOfTable();
+}
+
+// The hash a text of `length` bytes is looked up under.
+inline uint32_t TextHash(const char *text, size_t length) {
+  return KeyHash(text + length, KeyLengthFor(length));
+}
+
 // The position of the tail equal to `text` (`length` bytes, no zero among
-// them) in the newest string that ends with it, or -1. A window reaching
-// before a string's start holds the zero ending the string before it, so
-// it never equals the text.
-int32_t FindString(const char *text, size_t length) {
-  uint32_t hash = KeyHash(text + length, KeyLengthFor(length));
-  for (uint32_t entry = g_index.buckets[BucketOf(hash)]; entry;
+// them, `hash` its TextHash) in the newest string that ends with it among
+// the entries from `oldest` on, or -1. A window reaching before a string's
+// start holds the zero ending the string before it, so it never equals the
+// text.
+int32_t FindString(const char *text, size_t length, uint32_t hash, uint32_t oldest = 0) {
+  for (uint32_t entry = g_index.buckets[BucketOf(hash)]; entry > oldest;
        entry = g_index.entries[entry - 1].next) {
     const TailEntry &e = g_index.entries[entry - 1];
     if (e.hash != hash || e.end < length) continue;
@@ -182,6 +217,55 @@ int32_t FindString(const char *text, size_t length) {
       return int32_t(e.end - length);
   }
   return -1;
+}
+
+// Whether interning `text` shares an existing string or tail.
+inline bool SharesText(const char *text) {
+  return OptimisationOn(OptNoduplicatestrings) ||
+         (text[0] == 'I' && strcmp(text, "IMMEDIATE") == 0);
+}
+
+// Appends `text` (`length` bytes) to the table, indexed; fatal when the
+// table would outgrow MAX_STRINGS. Returns its offset.
+int32_t AppendText(const char *text, size_t length) {
+  int64_t size = g_program.stringsSize;
+  int64_t limit = g_session.limits.maxStrings;
+  if (size + int64_t(length) + 1 > limit) {
+    int64_t wanted = size + int64_t(length) + 1;
+    FatalError(kWarnGeneral,
+               "Too many strings - %i\nAdd \"MAX_STRINGS\" \"%i\" to qcc.cfg",
+               int(wanted), int((wanted + 32768) & ~int64_t(32767)));
+  }
+  int32_t position = int32_t(size);
+  memcpy(g_program.strings + position, text, length + 1);
+  g_program.stringsSize = position + int32_t(length) + 1;
+  NoteRegionUse(kRegionStrings, size_t(g_program.stringsSize));
+  IndexString(position, int32_t(length));
+  g_index.indexedEnd = g_program.stringsSize;
+  return position;
+}
+
+// The offset of a shared text (`length` bytes, `hash` its TextHash): an
+// existing string or tail, counting the bytes saved, or the text appended.
+int32_t EnterSharedText(const char *text, size_t length, uint32_t hash) {
+  int32_t found = FindString(text, length, hash);
+  if (found >= 0) {
+    g_session.optres.noduplicatestrings += int(length + 1);
+    return found;
+  }
+  return AppendText(text, length);
+}
+
+// The slot a text's address is remembered in.
+inline RememberedText &RememberedSlot(const char *text) {
+  uint64_t address = uint64_t(reinterpret_cast<uintptr_t>(text));
+  return g_remembered[(address * 0x9E3779B97F4A7C15ull) >> (64 - kRememberedBits)];
+}
+
+// Whether the table may be interned into: the empty text and a missing
+// table are answered by the callers.
+inline void CheckStringTable() {
+  if (!g_program.strings) FatalError(kWarnGeneral, "No string table");
 }
 
 }  // namespace
@@ -201,33 +285,38 @@ void ReleaseStringIndex() {
 // Enters a string into the table.
 int32_t InternString(const char *text) {
   if (!text || !*text) return FlagOn(FlagNullemptystr) ? 0 : 1;
-  if (!g_program.strings) FatalError(kWarnGeneral, "No string table");
+  CheckStringTable();
   CatchUpIndex();
   size_t length = strlen(text);
-  bool share = OptimisationOn(OptNoduplicatestrings) ||
-               (text[0] == 'I' && strcmp(text, "IMMEDIATE") == 0);
-  if (share) {
-    int32_t found = FindString(text, length);
-    if (found >= 0) {
-      g_session.optres.noduplicatestrings += int(length + 1);
-      return found;
+  if (SharesText(text)) return EnterSharedText(text, length, TextHash(text, length));
+  return AppendText(text, length);
+}
+
+// Enters a lasting text, remembering its offset by its address. A text
+// remembered from this index is the newest string ending with it unless a
+// string indexed since ends with it too; only those entries are read.
+int32_t InternLastingString(const char *text) {
+  if (!text || !*text) return FlagOn(FlagNullemptystr) ? 0 : 1;
+  CheckStringTable();
+  CatchUpIndex();
+  if (!SharesText(text)) return AppendText(text, strlen(text));
+  RememberedText &r = RememberedSlot(text);
+  if (r.text == text && r.generation == g_indexGeneration) {
+    // Nothing newer in the text's bucket, the usual case, needs no walk.
+    if (g_index.buckets[BucketOf(r.hash)] > r.entriesThen) {
+      int32_t newer = FindString(text, r.length, r.hash, r.entriesThen);
+      if (newer >= 0) r.offset = newer;
     }
+    r.entriesThen = g_index.entryCount;
+    g_session.optres.noduplicatestrings += int(r.length + 1);
+    return r.offset;
   }
-  int64_t size = g_program.stringsSize;
-  int64_t limit = g_session.limits.maxStrings;
-  if (size + int64_t(length) + 1 > limit) {
-    int64_t wanted = size + int64_t(length) + 1;
-    FatalError(kWarnGeneral,
-               "Too many strings - %i\nAdd \"MAX_STRINGS\" \"%i\" to qcc.cfg",
-               int(wanted), int((wanted + 32768) & ~int64_t(32767)));
-  }
-  int32_t position = int32_t(size);
-  memcpy(g_program.strings + position, text, length + 1);
-  g_program.stringsSize = position + int32_t(length) + 1;
-  NoteRegionUse(kRegionStrings, size_t(g_program.stringsSize));
-  IndexString(position, int32_t(length));
-  g_index.indexedEnd = g_program.stringsSize;
-  return position;
+  size_t length = strlen(text);
+  uint32_t hash = TextHash(text, length);
+  int32_t offset = EnterSharedText(text, length, hash);
+  r = RememberedText{text, uint32_t(length), hash, g_index.entryCount, offset,
+                     g_indexGeneration};
+  return offset;
 }
 
 // The text at an offset of the table.

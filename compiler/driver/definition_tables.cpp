@@ -1,6 +1,7 @@
 // The global and field definition tables of the progs file, the
 // unreferenced-definition report and the union checks.
 #include <cstring>
+#include <functional>
 #include <unordered_map>
 #include <vector>
 
@@ -24,16 +25,35 @@ struct TableBuilder {
   int32_t globalCapacity, fieldCapacity;
   int unreferenced;  // "no references" occurrences
   bool fieldLimitReported;
+  // The lowest and highest address of the run's return and parameter
+  // vectors (both null when there are none).
+  const QccDef *systemRoots[2];
 };
 
-// Whether the definition's name begins with `prefix`.
+// Notes the address range of the run's return and parameter vectors.
+void NoteSystemRoots(TableBuilder &b) {
+  const QccDef *low = nullptr, *high = nullptr;
+  auto note = [&](const QccDef *root) {
+    if (!root) return;
+    if (!low || std::less<const QccDef *>()(root, low)) low = root;
+    if (!high || std::less<const QccDef *>()(high, root)) high = root;
+  };
+  note(g_systemDefs.returnValue);
+  for (const QccDef *parm : g_systemDefs.parms) note(parm);
+  b.systemRoots[0] = low;
+  b.systemRoots[1] = high;
+}
+
+// Whether the definition's name begins with `prefix` (not empty); the
+// first letters are compared before the rest.
 bool NameBegins(const QccDef *d, const char *prefix) {
-  return d->name && strncmp(d->name, prefix, strlen(prefix)) == 0;
+  return d->name && d->name[0] == prefix[0] &&
+         strncmp(d->name, prefix, strlen(prefix)) == 0;
 }
 
 // Whether the name is "IMMEDIATE".
 bool IsImmediate(const QccDef *d) {
-  return d->name && strcmp(d->name, "IMMEDIATE") == 0;
+  return d->name && d->name[0] == 'I' && strcmp(d->name, "IMMEDIATE") == 0;
 }
 
 // The length of a definition's name.
@@ -88,7 +108,7 @@ void AddFieldDef(TableBuilder &b, const QccDef *d) {
   ProgsDef &r = t.fieldDefs[t.numFieldDefs++];
   r.type = uint32_t(valueType->kind);
   r.offset = ReceivedStorage(d) ? g_program.globals[d->offset] : 0;
-  r.name = InternString(d->name);
+  r.name = InternLastingString(d->name);
 }
 
 // Step 5: whether name stripping drops a constant or a local.
@@ -118,25 +138,30 @@ void AddGlobalDef(TableBuilder &b, const QccDef *d) {
     r.type |= DefSavedBit;
   if (d->shared) r.type |= DefSharedBit;
   r.offset = d->offset;
-  const QccFunction *f = FunctionOfValue(d);
-  if (d->constant && f && f->builtin && OptimisationOn(OptFunctionNames)) {
+  const QccFunction *f = d->constant ? FunctionOfValue(d) : nullptr;
+  if (f && f->builtin && OptimisationOn(OptFunctionNames)) {
     r.name = InternString("");
     g_session.optres.functionNames += NameLength(d);
   } else if (OptimisationOn(OptLocals) && (d->local || IsImmediate(d))) {
     r.name = 0;
     g_session.optres.locals += NameLength(d);
   } else {
-    r.name = InternString(d->name);
+    r.name = InternLastingString(d->name);
   }
 }
 
 // Whether the definition is one of the return and parameter vectors every
-// run makes (or their RETURN and PARM%i names of the parms flag).
-bool IsSystemDef(const QccDef *d) {
+// run makes (or their RETURN and PARM%i names of the parms flag). Roots
+// outside the addresses of those vectors (`b.systemRoots`) are none of
+// them, which spares most definitions nine comparisons.
+bool IsSystemDef(const TableBuilder &b, const QccDef *d) {
   const QccDef *root = DefRoot(d) ? DefRoot(d) : d;
-  if (root == g_systemDefs.returnValue) return true;
-  for (const QccDef *parm : g_systemDefs.parms)
-    if (root == parm) return true;
+  std::less<const QccDef *> below;
+  if (!below(root, b.systemRoots[0]) && !below(b.systemRoots[1], root)) {
+    if (root == g_systemDefs.returnValue) return true;
+    for (const QccDef *parm : g_systemDefs.parms)
+      if (root == parm) return true;
+  }
   if (DefScope(d) || !root->name || !root->type || root->type->kind != kTypeVector)
     return false;
   const char *name = root->name;
@@ -150,7 +175,7 @@ bool IsSystemDef(const QccDef *d) {
 // program.
 void AddDefinition(TableBuilder &b, QccDef *d) {
   if (!d->type || WrittenAsMembers(d)) return;
-  bool system = IsSystemDef(d);
+  bool system = IsSystemDef(b, d);
   if (system && !FlagOn(FlagParms)) return;
   if (ReportUnreferenced(b, d)) return;
   if (d->notWritten || !GroupNeeded(d)) return;
@@ -168,8 +193,22 @@ void AddDefinition(TableBuilder &b, QccDef *d) {
 // The kind of a definition record without its marks.
 uint32_t KindOf(const ProgsDef &d) { return d.type & DefKindMask; }
 
+// Whether the offsets of the saved records rise in table order, so no two
+// share one: globals are placed in list order, so only unions break it.
+bool SavedOffsetsRise(const DefinitionTables &t, int32_t written) {
+  int64_t last = -1;
+  for (int32_t i = 1; i < written; ++i) {
+    const ProgsDef &d = t.globalDefs[i];
+    if (!(d.type & DefSavedBit)) continue;
+    if (int64_t(d.offset) <= last) return false;
+    last = int64_t(d.offset);
+  }
+  return true;
+}
+
 // Saved globals sharing one offset: only the first keeps bit 15.
 void CheckGlobalUnions(DefinitionTables &t, int32_t written) {
+  if (SavedOffsetsRise(t, written)) return;
   std::unordered_map<uint32_t, int32_t> first;
   for (int32_t i = 1; i < written; ++i) {
     ProgsDef &d = t.globalDefs[i];
@@ -226,7 +265,8 @@ int32_t CountEntityFields(const DefinitionTables &t) {
 // Builds both definition tables.
 void BuildDefinitionTables(DefinitionTables *tables) {
   TableBuilder b{tables, g_session.limits.maxGlobals, g_session.limits.maxFields,
-                 0, false};
+                 0, false, {}};
+  NoteSystemRoots(b);
   if (b.globalCapacity < 1) b.globalCapacity = 1;
   if (b.fieldCapacity < 1) b.fieldCapacity = 1;
   tables->globalDefs = static_cast<ProgsDef *>(

@@ -114,9 +114,9 @@ ProgsFunction *BuildFunctionRecords() {
       r.name = 0;
       g_session.optres.functionNames += int(strlen(name) + 1);
     } else {
-      r.name = InternString(name);
+      r.name = InternLastingString(name);
     }
-    r.file = f.fileName ? InternString(f.fileName) : f.fileOffset;
+    r.file = f.fileName ? InternLastingString(f.fileName) : f.fileOffset;
     if (f.builtin) {
       r.numParms = RecordParmCount(f.type);
     } else if (!noted || !complete[size_t(i)]) {

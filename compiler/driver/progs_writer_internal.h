@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "compiler/codegen/defs.h"
 #include "compiler/driver/progs_format.h"
 
 struct QccDef;
@@ -15,12 +16,17 @@ void AssignStorage();
 // The used global functions supplied from outside (extern), in list order,
 // as the last storage assignment found them.
 const std::vector<const QccDef *> &UsedExternFunctions();
+// The root of a definition's storage group (itself when it has none).
+inline const QccDef *GroupRoot(const QccDef *def) {
+  const QccDef *root = DefRoot(def);
+  return root ? root : def;
+}
 // Whether the storage group of `def` was found needed.
-bool GroupNeeded(const QccDef *def);
+inline bool GroupNeeded(const QccDef *def) { return def && GroupRoot(def)->markNeeded; }
 // Whether any definition of the group of `def` is used or referenced.
-bool GroupUsed(const QccDef *def);
+inline bool GroupUsed(const QccDef *def) { return def && GroupRoot(def)->markInUse; }
 // Whether the root of `def` received storage.
-bool ReceivedStorage(const QccDef *def);
+inline bool ReceivedStorage(const QccDef *def) { return def && GroupRoot(def)->markPlaced; }
 // Forgets the marks of the last storage assignment.
 void ClearStorageMarks();
 // Whether a function's locals keep storage of their own.

@@ -46,6 +46,24 @@ void MarkNeeded(const QccDef *def) {
   if (def) const_cast<QccDef *>(RootOf(def))->markNeeded = true;
 }
 
+// The record a compile-hunk reference names, `hunk` the hunk's base and
+// `ref` not 0.
+inline QccDef *RecordAt(const unsigned char *hunk, uint32_t ref) {
+  return reinterpret_cast<QccDef *>(const_cast<unsigned char *>(hunk) + size_t(ref - 1) * 8);
+}
+
+// Marks the storage group of a statement operand's definition needed, as
+// MarkNeeded(OperandDef(operand)) does, with the hunk's base read once by
+// the caller and no null checks of addresses made from references that
+// are not 0.
+inline void MarkOperandNeeded(const unsigned char *hunk, const QccOperand &operand) {
+  const uint32_t ref = OperandDefRef(operand);
+  if (!ref) return;
+  QccDef *def = RecordAt(hunk, ref);
+  if (!IsImmediateRecord(def) && def->tail.rootRef) def = RecordAt(hunk, def->tail.rootRef);
+  def->markNeeded = true;
+}
+
 // Whether `name` is the k-th system definition ("return", "parm0"...).
 bool IsSystemName(const char *name, int k) {
   if (!name) return false;
@@ -130,10 +148,12 @@ void MarkNeededDefinitions() {
       if (d == endSysFields) break;
     }
   }
+  const unsigned char *hunk = g_session.hunk;
   for (int32_t i = 1; g_program.statements && i < g_program.numStatements;
        ++i) {
     const QccStatement &st = g_program.statements[i];
-    MarkNeeded(OperandDef(st.a)), MarkNeeded(OperandDef(st.b)), MarkNeeded(OperandDef(st.c));
+    MarkOperandNeeded(hunk, st.a), MarkOperandNeeded(hunk, st.b),
+        MarkOperandNeeded(hunk, st.c);
   }
 }
 
@@ -304,21 +324,6 @@ void ReportGlobalsExceeded() {
 // The used extern functions the last storage assignment found.
 const std::vector<const QccDef *> &UsedExternFunctions() {
   return s_externFunctions;
-}
-
-// Whether a group is needed.
-bool GroupNeeded(const QccDef *def) {
-  return def && RootOf(def)->markNeeded;
-}
-
-// Whether any definition of the group is used or referenced.
-bool GroupUsed(const QccDef *def) {
-  return def && RootOf(def)->markInUse;
-}
-
-// Whether a group received storage.
-bool ReceivedStorage(const QccDef *def) {
-  return def && RootOf(def)->markPlaced;
 }
 
 // Clears the marks of a definition's root.

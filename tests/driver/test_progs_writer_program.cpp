@@ -549,6 +549,39 @@ TEST_F(ProgsWriterProgram, StringInterningFindsTailsOfEveryLength) {
   }
 }
 
+// A lasting text's remembered offset is the one InternString gives: the
+// newest string ending with the text, also when strings made since end
+// with it, when texts share a slot, and after the index is made again.
+TEST_F(ProgsWriterProgram, LastingStringsGetTheOffsetsInternStringGives) {
+  static const char *const kTexts[] = {
+      "a",        "ta",       "data",         "metadata",  "walk",
+      "k",        "alk",      "monster_walk", "frame",     "me",
+      "e",        "IMMEDIATE", "world.qc",   "defs.qc",   "qc",
+      "spawnfunc_info_player_start", "player_start", "start", "t", "rt"};
+  static const char *const kPieces[] = {"me", "ta", "walk", "st", "art", "e", "qc", "."};
+  for (bool share : {true, false}) {
+    SCOPED_TRACE(share);
+    SetUp();
+    SetOptimisation(OptNoduplicatestrings, share);
+    uint32_t random = 12345;
+    for (int step = 0; step < 3000; ++step) {
+      random = random * 1103515245u + 12345u;
+      const char *text = kTexts[(random >> 8) % (sizeof kTexts / sizeof *kTexts)];
+      int32_t lasting = InternLastingString(text);
+      int32_t size = g_program.stringsSize;
+      // Found again now: the table is unchanged and InternString agrees.
+      EXPECT_EQ(InternString(text), share || !strcmp(text, "IMMEDIATE") ? lasting : size)
+          << step << " " << text;
+      // Other strings made in between, some ending with the texts.
+      char made[64] = "";
+      for (int k = int((random >> 20) % 4); k > 0; --k)
+        strcat(made, kPieces[(random >> (4 * k)) % (sizeof kPieces / sizeof *kPieces)]);
+      if (made[0]) InternString(made);
+      if (step % 1000 == 999) ReleaseStringIndex();
+    }
+  }
+}
+
 // Strings of two bytes take more index entries than the index keeps room
 // for at first (one for every two bytes the table may hold): it grows and
 // still finds every string and tail.

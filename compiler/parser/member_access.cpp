@@ -400,8 +400,10 @@ bool HasComponents(const QccType *type) {
           KindOf(type->target) == kTypeVector);
 }
 
-// Indexing, struct members and .length: the postfixes within one value.
-QccRef ParseValuePostfix(QccRef ref) {
+// Indexing, struct members and .length: the postfixes within one value,
+// applied to the reference in place.
+void ApplyValuePostfixes(QccRef *target) {
+  QccRef &ref = *target;
   int32_t start = g_program.numStatements;
   bool memberTerm = g_expr.entityMemberTerm;
   g_expr.entityMemberTerm = false;
@@ -409,7 +411,7 @@ QccRef ParseValuePostfix(QccRef ref) {
     // The component of e.f.y, e.s.f.y or e.a[1].y is taken on the entity's
     // field (see ParseEntityMemberAfterDot).
     if (memberTerm && IsHeldVectorField(ref) && (TokenIs("[") || TokenIs(".")))
-      return ref;
+      return;
     if (TokenIs("[")) {
       LexNext();
       QccValue index = ParseExpressionValue(0);
@@ -444,7 +446,6 @@ QccRef ParseValuePostfix(QccRef ref) {
     const char *member = LexParseName();
     ref = MemberRef(ref, member);
   }
-  return ref;
 }
 
 // Marks the term after an entity's "." for its first postfix; the mark
@@ -454,23 +455,10 @@ struct MemberTermMark {
   ~MemberTermMark() { g_expr.entityMemberTerm = false; }
 };
 
-// One . on an entity, the current token; *more is set when the result is a
-// field reference that further postfixes may follow.
-QccRef ParseEntityMemberStep(QccRef ref, bool *more) {
-  LexNext();
-  return ParseEntityMemberAfterDot(ref, more);
-}
 
 // True when the current token is a . on an entity value.
 bool AtEntityMember(const QccRef &ref) {
   return KindOf(ref.type) == kTypeEntity && TokenIs(".");
-}
-
-// One . on an entity or an accessor value; *more is set when further
-// postfixes may follow.
-QccRef ParseMemberStep(QccRef ref, bool *more) {
-  if (AtAccessorMember(ref)) return ParseAccessorMember(ref, more);
-  return ParseEntityMemberStep(ref, more);
 }
 
 }  // namespace
@@ -478,6 +466,29 @@ QccRef ParseMemberStep(QccRef ref, bool *more) {
 // One member on an entity after its ".": a field, a computed field or a
 // method.
 QccRef ParseEntityMemberAfterDot(QccRef ref, bool *more) {
+  ApplyEntityMember(&ref, more);
+  return ref;
+}
+
+namespace {
+
+// One . on an entity or an accessor value, the current token, applied to
+// the reference in place; *more is set when further postfixes may follow.
+void ApplyMemberStep(QccRef *ref, bool *more) {
+  if (AtAccessorMember(*ref)) {
+    *ref = ParseAccessorMember(*ref, more);
+    return;
+  }
+  LexNext();
+  ApplyEntityMember(ref, more);
+}
+
+}  // namespace
+
+// ParseEntityMemberAfterDot on the entity's reference in place, which
+// becomes the member's.
+void ApplyEntityMember(QccRef *target, bool *more) {
+  QccRef &ref = *target;
   *more = false;
   QccType *cls = ref.type;
   QccValue entity = ReadRef(&ref, true);
@@ -496,10 +507,12 @@ QccRef ParseEntityMemberAfterDot(QccRef ref, bool *more) {
                          : field.type->target      ? field.type->target
                                                    : field.type;
     *more = true;
-    return MakeRef(RefField, entity, field, valueType, false);
+    ref = MakeRef(RefField, entity, field, valueType, false);
+    return;
   }
   if (field.def && field.def->name && strstr(field.def->name, "::")) {
-    return MakeRef(RefMethod, entity, field, field.type, false);
+    ref = MakeRef(RefMethod, entity, field, field.type, false);
+    return;
   }
   if (cls->parent)
     ParseError(kErrorGeneral, "%s is not a field of class %s", FieldName(field),
@@ -510,13 +523,13 @@ QccRef ParseEntityMemberAfterDot(QccRef ref, bool *more) {
 // Indexing, struct members and .length, then entity and accessor members,
 // as long as they follow one another (a loop, so that no chain can exhaust
 // the stack).
-QccRef ParsePostfixChain(QccRef ref) {
+void ApplyPostfixChain(QccRef *ref) {
   for (;;) {
-    ref = ParseValuePostfix(ref);
-    if (!AtAccessorMember(ref) && !AtEntityMember(ref)) return ref;
+    ApplyValuePostfixes(ref);
+    if (!AtAccessorMember(*ref) && !AtEntityMember(*ref)) return;
     bool more = false;
-    ref = ParseMemberStep(ref, &more);
-    if (!more) return ref;
+    ApplyMemberStep(ref, &more);
+    if (!more) return;
   }
 }
 

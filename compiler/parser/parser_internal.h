@@ -479,8 +479,9 @@ void ParseEndlessLoop();
 
 // ---- member_access.cpp ----
 
-// ParsePostfix once the current token is a "[" or ".".
-QccRef ParsePostfixChain(QccRef ref);
+// ParsePostfix once the current token is a "[" or ".", on the reference in
+// place (none of its copies is made).
+void ApplyPostfixChain(QccRef *ref);
 
 // Indexing, struct and union members and .length, then entity members.
 // Inline for the common case: most terms have no postfix, and without a
@@ -490,13 +491,15 @@ inline QccRef ParsePostfix(const QccRef &ref) {
     g_expr.entityMemberTerm = false;
     return ref;
   }
-  return ParsePostfixChain(ref);
+  QccRef result = ref;
+  ApplyPostfixChain(&result);
+  return result;
 }
 // ParsePostfix on a reference in place, which spares the copies of one
 // without a postfix.
 inline void ApplyPostfixes(QccRef *ref) {
   if (TokenIs("[") || TokenIs("."))
-    *ref = ParsePostfixChain(*ref);
+    ApplyPostfixChain(ref);
   else
     g_expr.entityMemberTerm = false;
 }
@@ -505,6 +508,8 @@ inline void ApplyPostfixes(QccRef *ref) {
 // field or a method; *more is set for a field, which further postfixes may
 // follow.
 QccRef ParseEntityMemberAfterDot(QccRef ref, bool *more);
+// The same on the entity's reference in place, which becomes the member's.
+void ApplyEntityMember(QccRef *ref, bool *more);
 
 // The vector constructor; the "[" is the current token.
 QccRef ParseVectorConstructor();

@@ -7,8 +7,8 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
-#include <mutex>
 #include <exception>
+#include <mutex>
 #include <thread>
 
 #ifndef MADV_POPULATE_WRITE
@@ -25,8 +25,8 @@ struct RegionSpan {
                     // starts the region afresh
 };
 
-// What the two threads share. The spans change under the mutex; the
-// uses, the wake counter and the flags are atomic.
+// What the two threads share. The spans change under the mutex; where
+// each region has got to, the wake counter and the flags are atomic.
 struct PopulatorState {
   std::mutex mutex;
   RegionSpan spans[kRegionCount];
@@ -174,7 +174,7 @@ void PublishRegionWindow(int region, size_t used, size_t window) {
   Publish(region, used, used <= SIZE_MAX - window ? used + window : SIZE_MAX);
 }
 
-// The use and growth go back to 0 before the span changes, so a
+// The published place goes back to 0 before the span changes, so a
 // populator that sees the new span never pairs it with the old region's.
 void ServeRegion(int region, void *base, size_t size) {
   g_populatorMarks.published[region] = g_populatorMarks.grown[region] = 0;
@@ -217,4 +217,5 @@ void StopPopulator() {
   SetMarksIdle();
 }
 
+// Whether the thread was started and not yet stopped.
 bool PopulatorRunning() { return g_populator.thread != nullptr; }

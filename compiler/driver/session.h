@@ -170,6 +170,10 @@ void *AllocHunkHeapBlock(size_t size);
 void *AllocUnclearedHunkHeapBlock(size_t size);
 // Frees a block of AllocHunkHeapBlock before the hunk goes.
 void FreeHunkHeapBlock(void *block);
+// Reserves the block region with a new hunk (the big heap blocks' address
+// space), and frees every heap block and the region with the hunk.
+void ReserveBlockRegion();
+void ReleaseHeapBlocks();
 
 // Copies `text` into the hunk and returns the copy.
 char *HunkStrdup(const char *text);

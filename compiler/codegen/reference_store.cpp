@@ -48,7 +48,7 @@ QccValue PrepareStoredValue(QccRef *target, QccValue value) {
   if (ref.type && value.type && ref.type->kind == kTypeEntity &&
       value.type->kind == kTypeEntity && ClassDerivesFrom(value.type, ref.type))
     return value;  // an object of a class stored as one of its ancestors
-  if (ref.type && !TypesMatch(value.type, ref.type)) {
+  if (ref.type && value.type != ref.type && !TypesMatch(value.type, ref.type)) {
     value = ConvertForAssignment(target, value, ref.type, false);
     // An accessor value and a value of its base type are the same words.
     if (!TypesMatch(LookThroughAccessor(value.type), LookThroughAccessor(ref.type)))

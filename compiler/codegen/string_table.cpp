@@ -262,8 +262,7 @@ inline RememberedText &RememberedSlot(const char *text) {
   return g_remembered[(address * 0x9E3779B97F4A7C15ull) >> (64 - kRememberedBits)];
 }
 
-// Whether the table may be interned into: the empty text and a missing
-// table are answered by the callers.
+// Fatal when there is no string table to intern into.
 inline void CheckStringTable() {
   if (!g_program.strings) FatalError(kWarnGeneral, "No string table");
 }

@@ -23,10 +23,11 @@ void ReleaseStringIndex();
 // counted. A table that would outgrow MAX_STRINGS is a fatal error.
 int32_t InternString(const char *text);
 
-// InternString for a text that stays unchanged at its address for the
-// rest of the run (a definition's or a function's name, a file name, from
-// the hunk or the program's constants): its offset is remembered by its
-// address, so interning it again reads only the index entries made since.
+// InternString for a text that stays unchanged at its address while the
+// current index lasts (the writer's names of definitions, functions and
+// files, interned between storage assignment and ReleaseStringIndex): its
+// offset is remembered by its address, so interning it again reads only
+// the index entries made since. What is remembered goes with the index.
 // The same offset as InternString, always.
 int32_t InternLastingString(const char *text);
 

@@ -76,12 +76,9 @@ inline void ReleaseRef(const QccValue &value) { ReleaseRef(value.def); }
 // A reference to a plain value, read-only when the value has no definition
 // or a constant one.
 inline QccRef RefFromValue(const QccValue &value) {
-  QccRef ref{};
-  ref.kind = RefValue;
-  ref.base = value;
-  ref.type = value.type;
-  ref.readOnly = !value.def || value.def->constant;
-  return ref;
+  // Every field written once, not zeroed first.
+  return QccRef{RefValue, value, NoValue(), value.type, nullptr, 0,
+                !value.def || value.def->constant};
 }
 // A general reference; `type` defaults to the base's type when null.
 QccRef MakeRef(int32_t kind, const QccValue &base, const QccValue &index,

@@ -111,6 +111,7 @@ void WakePopulator() {
 static constexpr PopulatorMarks IdleMarks() {
   PopulatorMarks marks{};
   for (size_t &next : marks.next) next = SIZE_MAX;
+  for (size_t &stride : marks.stride) stride = kPopulationStep;
   return marks;
 }
 
@@ -128,10 +129,15 @@ size_t BlockWindow(size_t freed) {
                     size_t(kPopulationMostWindow));
 }
 
-// Adds the advance, at most two steps of it.
-size_t AddGrowth(size_t grown, size_t previous, size_t used) {
+// Half the window, at least a step.
+size_t PublicationStride(size_t window) {
+  return std::max(window / 2, size_t(kPopulationStep));
+}
+
+// Adds the advance, at most two strides of it.
+size_t AddGrowth(size_t grown, size_t previous, size_t used, size_t stride) {
   if (used <= previous) return grown;
-  return grown + std::min(used - previous, size_t(2 * kPopulationStep));
+  return grown + std::min(used - previous, std::min(stride, SIZE_MAX / 2) * 2);
 }
 
 // From the further of `done` and the page of `from`, up to `reach` (not
@@ -146,27 +152,29 @@ PopulationRange NextPopulationRange(size_t from, size_t reach, size_t done,
 }
 
 // Hands the populator where the compile has got to and how far it wants
-// population, and wakes it; a populator that gave up gets no further
-// publications.
-static void Publish(int region, size_t from, size_t reach) {
+// population, and wakes it; false, with every mark idle, when there is no
+// populator or it gave up.
+static bool Publish(int region, size_t from, size_t reach) {
   if (!g_populator.thread || g_populator.failed.load(std::memory_order_relaxed)) {
     SetMarksIdle();
-    return;
+    return false;
   }
   g_populator.from[region].store(from, std::memory_order_relaxed);
   g_populator.reach[region].store(reach, std::memory_order_relaxed);
   WakePopulator();
+  return true;
 }
 
-// Sets the next mark a step further, adds the growth and publishes the use
-// with its window.
+// Adds the growth, publishes the use with its window and sets the next
+// mark a stride further.
 void PublishRegionUse(int region, size_t used) {
-  g_populatorMarks.next[region] = (used / kPopulationStep + 1) * kPopulationStep;
-  size_t &grown = g_populatorMarks.grown[region];
-  grown = AddGrowth(grown, g_populatorMarks.published[region], used);
-  g_populatorMarks.published[region] = used;
-  size_t window = PopulationWindow(grown);
-  Publish(region, used, used <= SIZE_MAX - window ? used + window : SIZE_MAX);
+  PopulatorMarks &m = g_populatorMarks;
+  m.grown[region] = AddGrowth(m.grown[region], m.published[region], used, m.stride[region]);
+  m.published[region] = used;
+  size_t window = PopulationWindow(m.grown[region]);
+  m.stride[region] = PublicationStride(window);
+  if (Publish(region, used, used <= SIZE_MAX - window ? used + window : SIZE_MAX))
+    m.next[region] = used <= SIZE_MAX - m.stride[region] ? used + m.stride[region] : SIZE_MAX;
 }
 
 // Publishes the use and the window past it.
@@ -178,6 +186,7 @@ void PublishRegionWindow(int region, size_t used, size_t window) {
 // populator that sees the new span never pairs it with the old region's.
 void ServeRegion(int region, void *base, size_t size) {
   g_populatorMarks.published[region] = g_populatorMarks.grown[region] = 0;
+  g_populatorMarks.stride[region] = kPopulationStep;
   g_populator.from[region].store(0, std::memory_order_relaxed);
   g_populator.reach[region].store(0, std::memory_order_relaxed);
   {

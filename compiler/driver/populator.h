@@ -24,7 +24,8 @@ enum PopulatedRegion : int {
 
 enum : size_t {
   kPopulationPage = 4096,
-  // The compile publishes a region's use each time it crosses a step.
+  // The compile publishes a region's use each time it has gone a stride
+  // further: half its window, at least a step.
   kPopulationStep = size_t(32) << 10,
   // A window is a quarter of what the region has grown by, between these.
   kPopulationLeastWindow = size_t(128) << 10,
@@ -42,11 +43,12 @@ struct PopulationRange {
 
 // The compile thread's own marks: the use of each region at which it
 // publishes next (the end of the size type while no populator runs), and
-// the use and growth it published last.
+// the use, growth and stride of its last publication.
 struct PopulatorMarks {
   size_t next[kRegionCount];
   size_t published[kRegionCount];
   size_t grown[kRegionCount];
+  size_t stride[kRegionCount];
 };
 extern PopulatorMarks g_populatorMarks;
 
@@ -59,11 +61,16 @@ size_t PopulationWindow(size_t grown);
 // populated before it is taken (the table writes it whole at once, faster
 // than pages are populated). Between the least and the most window.
 size_t BlockWindow(size_t freed);
+// How far a region's use goes before it is published again, with a
+// window of `window` bytes: half of it (the populator then has the other
+// half to keep ahead), at least a step.
+size_t PublicationStride(size_t window);
 // The growth after a publication at `used` that follows one at
-// `previous`: an advance of more than two steps is a block taken whole
-// (a table reserved at its full capacity), which is not filled at once
-// and counts as two steps; going back counts nothing.
-size_t AddGrowth(size_t grown, size_t previous, size_t used);
+// `previous` made with a stride of `stride`: an advance of more than two
+// strides is a block taken whole (a table reserved at its full capacity),
+// which is not filled at once and counts as two strides; going back counts
+// nothing.
+size_t AddGrowth(size_t grown, size_t previous, size_t used, size_t stride);
 // The next range to populate in a region of `size` bytes populated up to
 // `done`, whose compile has got to `from` and wants it populated up to
 // `reach`: from the page `from` is on (or `done`, when further) up to

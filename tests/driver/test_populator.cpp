@@ -45,20 +45,29 @@ TEST(PopulatorWindow, QuarterOfTheGrowthOrFourTimesAFreedBlockBetweenTheBounds) 
 
 // A table reserved whole makes a region leap; the leap is not growth the
 // window follows, or a 2 MiB type table would populate half a MiB ahead.
-TEST(PopulatorWindow, GrowthCountsSmallAdvancesAndAtMostTwoStepsOfALeap) {
+TEST(PopulatorWindow, GrowthCountsAdvancesOfAStrideAndAtMostTwoStridesOfALeap) {
   struct Case {
-    size_t grown, previous, used, after;
+    size_t grown, previous, used, stride, after;
   } cases[] = {
-      {0, 0, 40 * kKiB, 40 * kKiB},
-      {100, 32 * kKiB, 64 * kKiB, 100 + 32 * kKiB},
-      {100, 0, 2 * kMiB, 100 + 64 * kKiB},  // a leap
-      {100, 64 * kKiB, 32 * kKiB, 100},     // the use went back
-      {100, 64 * kKiB, 64 * kKiB, 100},
+      {0, 0, 40 * kKiB, 32 * kKiB, 40 * kKiB},
+      {100, 32 * kKiB, 64 * kKiB, 32 * kKiB, 100 + 32 * kKiB},
+      {100, 0, 2 * kMiB, 32 * kKiB, 100 + 64 * kKiB},  // a leap
+      {100, 0, 2 * kMiB, 1 * kMiB, 100 + 2 * kMiB},    // a stride's advance
+      {100, 0, 3 * kMiB, 1 * kMiB, 100 + 2 * kMiB},
+      {100, 64 * kKiB, 32 * kKiB, 32 * kKiB, 100},     // the use went back
+      {100, 64 * kKiB, 64 * kKiB, 32 * kKiB, 100},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.used);
-    EXPECT_EQ(AddGrowth(c.grown, c.previous, c.used), c.after);
+    EXPECT_EQ(AddGrowth(c.grown, c.previous, c.used, c.stride), c.after);
   }
+}
+
+// The populator keeps half a window ahead while the compile goes a stride.
+TEST(PopulatorWindow, StrideIsHalfTheWindowAndAtLeastAStep) {
+  EXPECT_EQ(PublicationStride(0), 32 * kKiB);
+  EXPECT_EQ(PublicationStride(128 * kKiB), 64 * kKiB);
+  EXPECT_EQ(PublicationStride(4 * kMiB), 2 * kMiB);
 }
 
 TEST(PopulatorWindow, NextRangeStartsAtTheUseOrWhatIsDoneAndStopsAtTheReach) {

@@ -311,7 +311,7 @@ bool StartsLocalDeclaration() {
   if (const DeclarationWord *w = FindDeclarationWord(t)) return KeywordOn(w->keyword);
   const char *p = g_lexer.scanPos;
   if (p && p[0] == ':' && p[1] == ':') return false;
-  return FindNamedType(t) != nullptr;
+  return FindNamedTypeByKey(t, g_lexer.tokenKey) != nullptr;
 }
 
 // An expression statement and its ";".

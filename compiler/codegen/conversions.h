@@ -137,8 +137,12 @@ bool TargetHasPointers();
 // operands' definitions are marked referenced; no reference is consumed.
 QccStatement *AppendDirect(int op, const QccValue &a, const QccValue &b,
                            const QccValue &c);
-// Releases the base and index values of a reference.
-void ReleaseRefValues(const QccRef &ref);
+// Releases the base and index values of a reference. Inline: every
+// reference read or stored ends here.
+inline void ReleaseRefValues(const QccRef &ref) {
+  ReleaseRef(ref.base);
+  ReleaseRef(ref.index);
+}
 // The word offset of a constant float or integer index (a float truncated,
 // with the "Array index rounding" warning when `warnRounding`); false when
 // the index is not such a constant.

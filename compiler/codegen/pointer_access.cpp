@@ -41,12 +41,6 @@ QccStatement *AppendDirect(int op, const QccValue &a, const QccValue &b,
   return EmitStatementUnchecked(op, a, b, c, true);
 }
 
-// Releases the base and index values of a reference.
-void ReleaseRefValues(const QccRef &ref) {
-  ReleaseRef(ref.base);
-  ReleaseRef(ref.index);
-}
-
 // The word `offset` words into a value, typed `type`.
 static QccValue WordOf(const QccValue &value, int32_t offset, QccType *type) {
   return QccValue{value.def, value.offset + offset, type};

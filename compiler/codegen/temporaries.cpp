@@ -121,7 +121,7 @@ QccValue NewTemp(QccType *type) {
   slot->function = g_defs.currentFunction;
   slot->createdAt = g_program.numStatements;
   def->refCount++;
-  NoteTempLive(slot);
+  if (!slot->listedLive) NoteTempLive(slot);
   return QccValue{def, 0, type};
 }
 

@@ -208,7 +208,7 @@ QccValue EmitChosenOperator(const int32_t *candidates, const QccValue &left,
 
 // True when row `op` is "^" and both operands are vectors.
 bool IsVectorXor(int op, const QccValue &left, const QccValue &right) {
-  return op >= 0 && strcmp(g_opcodes[op].text, "^") == 0 &&
+  return op >= 0 && g_opcodes[op].text[0] == '^' && g_opcodes[op].text[1] == 0 &&
          KindOf(left.type) == kTypeVector && KindOf(right.type) == kTypeVector;
 }
 
@@ -258,9 +258,9 @@ void ParseArithmetic(QccRef *left, int level, int row, int flags) {
   LexNext();
   QccValue a = ReadRef(left, true);
   QccValue b = ParseLevelValue(level - 1, flags);
-  QccValue result = IsVectorXor(LevelRows(level)[row], a, b)
-                        ? EmitVectorXor(a, b)
-                        : EmitChosenOperator(LevelRows(level) + row, a, b);
+  const int32_t *rows = LevelRows(level) + row;
+  QccValue result = IsVectorXor(rows[0], a, b) ? EmitVectorXor(a, b)
+                                               : EmitChosenOperator(rows, a, b);
   if (flags & kExprUnaryNot)
     ReportWarning(kWarnNotOnExpression,
                   "unary-not applies to non-unary expression");

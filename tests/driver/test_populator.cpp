@@ -140,7 +140,8 @@ int RunNoting(const std::vector<const char *> &arguments) {
 
 // Every way a run ends stops and joins the thread it started, and the next
 // compile in the same process still works: many runs, in turn a good
-// program, a fatal error (a listed file missing) and parse errors.
+// program, a fatal error (a listed file missing) and parse errors, with
+// the thread started at the first use of the hunk.
 TEST_F(DriverRun, PopulatorStopsWhenARunEndsWellOrFatally) {
   int threads = CountThreads();
   SetMemoryFile("good.src", "good.dat\ngood.qc\n");
@@ -148,6 +149,10 @@ TEST_F(DriverRun, PopulatorStopsWhenARunEndsWellOrFatally) {
   SetMemoryFile("missing.src", "missing.dat\nnot_there.qc\n");
   SetMemoryFile("bad.src", "bad.dat\nbad.qc\n");
   SetMemoryFile("bad.qc", "void() main = { undeclared = 1; };\n");
+  // A compile this small starts no thread.
+  EXPECT_EQ(RunNoting({"-srcfile", "good.src"}), 1);
+  EXPECT_FALSE(g_runningDuringRun);
+  g_populatorStartUse = 0;
   std::string first;
   for (int i = 0; i < 12; ++i) {
     SCOPED_TRACE(i);
@@ -163,6 +168,7 @@ TEST_F(DriverRun, PopulatorStopsWhenARunEndsWellOrFatally) {
     if (first.empty()) first = *progs;
     EXPECT_EQ(*progs, first);
   }
+  g_populatorStartUse = kPopulatorStartUse;
 }
 
 // Whether the kernel takes the population advice.

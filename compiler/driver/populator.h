@@ -1,10 +1,11 @@
 // The populator: a thread of its own that maps the compile's fresh memory
 // (the hunk's bump pointer, the run tables filled from the front and the
-// big heap blocks) a window ahead of where the compile has got to, so the kernel zero-fills
-// those pages on another core instead of in page faults of the compile.
-// Population never changes a page's contents, so the compile writes the
-// same pages as it likes; the compile thread only publishes how far each
-// region is used, once per step.
+// big heap blocks) a window ahead of where the compile has got to, so the
+// kernel zero-fills those pages on another core instead of in page faults
+// of the compile. Population never changes a page's contents, so the
+// compile writes the same pages as it likes; the compile thread only
+// publishes how far each region is used, once per stride. The thread
+// starts once a compile has grown big enough to gain from it.
 #pragma once
 
 #include <cstddef>

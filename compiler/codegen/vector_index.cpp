@@ -56,6 +56,9 @@ struct FiledVector {
 struct VectorIndexState {
   FiledVector *slots;         // settled constants by bit pattern (linear
                               // probing); a heap block of the hunk
+  uint8_t *tags;              // a byte for each slot, in the same block
+                              // after the slots: 0 for an empty slot, else
+                              // TagOf the filed hash
   unsigned mask;              // slot count - 1
   unsigned settled;           // constants filed in the slots
   std::vector<Placed> globals;  // watched vector globals, checked at every
@@ -104,20 +107,34 @@ unsigned HashOf(const float v[3]) {
   return unsigned(h >> 29);
 }
 
-// A zero-filled slot array, written once: filing reads a slot before it
-// writes it, and a fresh page read first maps the zero page only to fault
-// again at the write.
+// The tag byte of a hash: never 0, which marks an empty slot.
+uint8_t TagOf(unsigned hash) {
+  uint8_t tag = uint8_t(hash >> 24);
+  return tag ? tag : 1;
+}
+
+// The tags of a slot array of `count` slots, which follow the slots.
+uint8_t *TagsOf(FiledVector *slots, unsigned count) {
+  return reinterpret_cast<uint8_t *>(slots + count);
+}
+
+// A slot array with its tags, all empty. Probes read the tags alone (a
+// program with a hundred thousand vector immediates keeps them in a fast
+// cache, where the slots would not fit), so only the tags are cleared: a
+// slot is written when it is filled and read only while its tag is set.
 FiledVector *NewFiledSlots(unsigned count) {
-  size_t bytes = sizeof(FiledVector) * size_t(count);
-  void *block = AllocHunkHeapBlock(bytes);
-  std::memset(block, 0, bytes);
-  return static_cast<FiledVector *>(block);
+  size_t bytes = (sizeof(FiledVector) + 1) * size_t(count);
+  FiledVector *slots = static_cast<FiledVector *>(AllocHunkHeapBlock(bytes));
+  std::memset(TagsOf(slots, count), 0, count);
+  return slots;
 }
 
 // Puts a filed constant into the first free slot of its probe sequence.
-void PlaceFiled(FiledVector *slots, unsigned mask, const FiledVector &filed) {
+void PlaceFiled(FiledVector *slots, uint8_t *tags, unsigned mask,
+                const FiledVector &filed) {
   unsigned i = filed.hash & mask;
-  while (slots[i].defRef) i = (i + 1) & mask;
+  while (tags[i]) i = (i + 1) & mask;
+  tags[i] = TagOf(filed.hash);
   slots[i] = filed;
 }
 
@@ -129,10 +146,12 @@ void GrowSlots() {
   VectorIndexState &x = g_vectorIndex;
   unsigned count = x.slots ? (x.mask + 1) * 2 : 64;
   FiledVector *slots = NewFiledSlots(count);
+  uint8_t *tags = TagsOf(slots, count);
   for (unsigned i = 0; x.slots && i <= x.mask; ++i)
-    if (x.slots[i].defRef) PlaceFiled(slots, count - 1, x.slots[i]);
+    if (x.tags[i]) PlaceFiled(slots, tags, count - 1, x.slots[i]);
   if (x.slots) FreeHunkHeapBlock(x.slots);
   x.slots = slots;
+  x.tags = tags;
   x.mask = count - 1;
 }
 
@@ -147,7 +166,7 @@ void Settle(const Placed &p) {
   std::memcpy(v, words, sizeof v);
   VectorIndexState &x = g_vectorIndex;
   if (uint64_t(++x.settled) * 4 > uint64_t(x.mask + 1) * 3) GrowSlots();
-  PlaceFiled(x.slots, x.mask,
+  PlaceFiled(x.slots, x.tags, x.mask,
              FiledVector{HunkRef(def), uint32_t(p.position), HashOf(v)});
 }
 
@@ -268,6 +287,7 @@ QccDef *ScanAll(const float xyz[3]) {
 void InitVectorIndex() {
   VectorIndexState &x = g_vectorIndex;
   x.slots = nullptr;
+  x.tags = nullptr;
   x.mask = 0;
   x.settled = 0;
   GrowSlots();
@@ -286,6 +306,7 @@ void ReleaseVectorIndex() {
   VectorIndexState &x = g_vectorIndex;
   FreeHunkHeapBlock(x.slots);
   x.slots = nullptr;
+  x.tags = nullptr;
   x.mask = 0;
   x.settled = 0;
   std::vector<Placed>().swap(x.globals);
@@ -302,14 +323,22 @@ void ReleaseVectorIndex() {
 QccDef *FindVectorConstant(const float xyz[3]) {
   VectorIndexState &x = g_vectorIndex;
   if (!x.slots) return ScanAll(xyz);
+  // The value's first tag and slot are fetched while the list is taken up:
+  // the probe reads the tag, and a new immediate is mostly filed in that
+  // slot. In a big program both are seldom in a fast cache.
+  unsigned hash = HashOf(xyz);
+  __builtin_prefetch(&x.tags[hash & x.mask]);
+  __builtin_prefetch(&x.slots[hash & x.mask], 1);
   CatchUp();
   SettleFinishedLocals();
   Placed best{nullptr, 0};
   // A slot filed under another hash held another value then, and a filed
   // definition keeps its value while it is filed (a global that may change
-  // is watched), so its definition is not read.
-  unsigned hash = HashOf(xyz);
-  for (unsigned i = hash & x.mask; x.slots[i].defRef; i = (i + 1) & x.mask) {
+  // is watched), so its definition is not read; nor is the slot when its
+  // tag already tells another hash.
+  uint8_t tag = TagOf(hash);
+  for (unsigned i = hash & x.mask; x.tags[i]; i = (i + 1) & x.mask) {
+    if (x.tags[i] != tag) continue;
     const FiledVector &filed = x.slots[i];
     if (filed.hash == hash)
       Consider(Placed{static_cast<QccDef *>(HunkRecord(filed.defRef)), filed.position},

@@ -116,6 +116,7 @@ static constexpr PopulatorMarks IdleMarks() {
 }
 
 PopulatorMarks g_populatorMarks = IdleMarks();
+size_t g_populatorStartUse = kPopulatorStartUse;
 
 // A quarter of the growth, at least the least window and at most the most.
 size_t PopulationWindow(size_t grown) {
@@ -152,10 +153,11 @@ PopulationRange NextPopulationRange(size_t from, size_t reach, size_t done,
 }
 
 // Hands the populator where the compile has got to and how far it wants
-// population, and wakes it; false, with every mark idle, when there is no
-// populator or it gave up.
+// population, and wakes it; false when no thread runs (the marks are idle,
+// or armed), and false with every mark idle when the thread gave up.
 static bool Publish(int region, size_t from, size_t reach) {
-  if (!g_populator.thread || g_populator.failed.load(std::memory_order_relaxed)) {
+  if (!g_populator.thread) return false;
+  if (g_populator.failed.load(std::memory_order_relaxed)) {
     SetMarksIdle();
     return false;
   }
@@ -166,9 +168,11 @@ static bool Publish(int region, size_t from, size_t reach) {
 }
 
 // Adds the growth, publishes the use with its window and sets the next
-// mark a stride further.
+// mark a stride further; an armed populator's thread starts here, when the
+// hunk's use reaches the start use.
 void PublishRegionUse(int region, size_t used) {
   PopulatorMarks &m = g_populatorMarks;
+  if (!g_populator.thread && m.armed && region == kRegionHunk) StartPopulator();
   m.grown[region] = AddGrowth(m.grown[region], m.published[region], used, m.stride[region]);
   m.published[region] = used;
   size_t window = PopulationWindow(m.grown[region]);
@@ -197,6 +201,15 @@ void ServeRegion(int region, void *base, size_t size) {
     ++span.serial;
   }
   if (g_populator.thread) PublishRegionUse(region, 0);
+  else if (g_populatorMarks.armed && region == kRegionHunk)
+    g_populatorMarks.next[region] = g_populatorStartUse;
+}
+
+// Arms; the hunk's mark is set when the hunk region is served next.
+void ArmPopulator() {
+  StopPopulator();
+  if (g_populator.unsupported.load(std::memory_order_relaxed)) return;
+  g_populatorMarks.armed = true;
 }
 
 // Starts the thread with every region's mark at 0, so the next use noted
@@ -215,9 +228,13 @@ void StartPopulator() {
   for (size_t &next : g_populatorMarks.next) next = 0;
 }
 
-// Asks the thread to stop, wakes it and joins it.
+// Disarms, asks the thread to stop, wakes it and joins it.
 void StopPopulator() {
-  if (!g_populator.thread) return;
+  g_populatorMarks.armed = false;
+  if (!g_populator.thread) {
+    SetMarksIdle();
+    return;
+  }
   g_populator.stop.store(true, std::memory_order_relaxed);
   WakePopulator();
   g_populator.thread->join();

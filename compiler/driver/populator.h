@@ -1,10 +1,11 @@
 // The populator: a thread of its own that maps the compile's fresh memory
 // (the hunk's bump pointer, the run tables filled from the front and the
-// big heap blocks) a window ahead of where the compile has got to, so the kernel zero-fills
-// those pages on another core instead of in page faults of the compile.
-// Population never changes a page's contents, so the compile writes the
-// same pages as it likes; the compile thread only publishes how far each
-// region is used, once per step.
+// big heap blocks) a window ahead of where the compile has got to, so the
+// kernel zero-fills those pages on another core instead of in page faults
+// of the compile. Population never changes a page's contents, so the
+// compile writes the same pages as it likes; the compile thread only
+// publishes how far each region is used, once per stride. The thread
+// starts once a compile has grown big enough to gain from it.
 #pragma once
 
 #include <cstddef>
@@ -32,6 +33,10 @@ enum : size_t {
   kPopulationMostWindow = size_t(4) << 20,
   // The most one call populates, so a stop request is answered soon.
   kPopulationChunk = size_t(128) << 10,
+  // The hunk's use at which an armed populator starts its thread: a
+  // smaller compile (Quake's game code takes about 3 MiB) spends more on
+  // starting, waking and joining a thread than its faults cost it.
+  kPopulatorStartUse = size_t(6) << 20,
 };
 
 // A range of a region to populate, in bytes from its start; empty when
@@ -42,15 +47,20 @@ struct PopulationRange {
 };
 
 // The compile thread's own marks: the use of each region at which it
-// publishes next (the end of the size type while no populator runs), and
-// the use, growth and stride of its last publication.
+// publishes next (the end of the size type while no populator runs; the
+// start use for the hunk while one is armed), and the use, growth and
+// stride of its last publication.
 struct PopulatorMarks {
   size_t next[kRegionCount];
   size_t published[kRegionCount];
   size_t grown[kRegionCount];
   size_t stride[kRegionCount];
+  bool armed;
 };
 extern PopulatorMarks g_populatorMarks;
+// The hunk's use at which an armed populator starts (kPopulatorStartUse;
+// 0 starts it at the first use).
+extern size_t g_populatorStartUse;
 
 // How far ahead of its use a region that has grown by `grown` bytes is
 // kept populated.
@@ -94,18 +104,23 @@ inline void NoteRegionUse(int region, size_t used) {
 // start; the populator begins it afresh.
 void ServeRegion(int region, void *base, size_t size);
 
+// Arms the populator for a compile: its thread starts once the hunk region
+// served next (the hunk past the run tables) is used up to
+// g_populatorStartUse.
+void ArmPopulator();
 // Starts the populator thread; without one (it could not be started, or
 // an earlier one failed) the compile goes on as before.
 void StartPopulator();
-// Stops the populator thread and waits for it; harmless when none runs.
+// Disarms the populator, stops its thread and waits for it; harmless when
+// none runs.
 void StopPopulator();
 // Whether a populator thread is running (started and not yet stopped).
 bool PopulatorRunning();
 
-// Runs a populator for as long as it lives, so every way out of a
-// compile stops it.
+// Arms a populator for as long as it lives, so every way out of a compile
+// stops its thread.
 struct PopulatorScope {
-  PopulatorScope() { StartPopulator(); }
+  PopulatorScope() { ArmPopulator(); }
   ~PopulatorScope() { StopPopulator(); }
   PopulatorScope(const PopulatorScope &) = delete;
   PopulatorScope &operator=(const PopulatorScope &) = delete;

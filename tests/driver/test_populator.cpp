@@ -140,14 +140,24 @@ int RunNoting(const std::vector<const char *> &arguments) {
 
 // Every way a run ends stops and joins the thread it started, and the next
 // compile in the same process still works: many runs, in turn a good
-// program, a fatal error (a listed file missing) and parse errors.
+// program, a fatal error (a listed file missing) and parse errors, with
+// the thread started at the first use of the hunk.
 TEST_F(DriverRun, PopulatorStopsWhenARunEndsWellOrFatally) {
-  int threads = CountThreads();
   SetMemoryFile("good.src", "good.dat\ngood.qc\n");
   SetMemoryFile("good.qc", "float f;\nvoid() main = { f = f + 1; };\n");
   SetMemoryFile("missing.src", "missing.dat\nnot_there.qc\n");
   SetMemoryFile("bad.src", "bad.dat\nbad.qc\n");
   SetMemoryFile("bad.qc", "void() main = { undeclared = 1; };\n");
+  // A compile this small starts no thread.
+  EXPECT_EQ(RunNoting({"-srcfile", "good.src"}), 1);
+  EXPECT_FALSE(g_runningDuringRun);
+  g_populatorStartUse = 0;
+  // The threads after a first run with a thread: a thread sanitizer starts
+  // one of its own with the first thread and keeps it.
+  int before = CountThreads();
+  EXPECT_EQ(RunNoting({"-srcfile", "good.src"}), 1);
+  int threads = SettledThreadCount(before);
+  EXPECT_LE(threads, before + 1);
   std::string first;
   for (int i = 0; i < 12; ++i) {
     SCOPED_TRACE(i);
@@ -163,6 +173,7 @@ TEST_F(DriverRun, PopulatorStopsWhenARunEndsWellOrFatally) {
     if (first.empty()) first = *progs;
     EXPECT_EQ(*progs, first);
   }
+  g_populatorStartUse = kPopulatorStartUse;
 }
 
 // Whether the kernel takes the population advice.

@@ -250,15 +250,14 @@ void ResolveLockedTemps(int32_t firstStatement, int32_t endStatement) {
              "optimisations");
 }
 
-// How many holders ahead of the one being placed are fetched.
-enum : int32_t { kHoldersAhead = 8 };
-
-// Places every holder at the definition it stands for, newest first.
+// Places every holder at the definition it stands for, newest first. The
+// holders' addresses come from the array, not from one another, so their
+// reads overlap.
 static void PlaceHolders() {
+  unsigned char *hunk = g_session.hunk;
   const uint32_t *refs = g_temps.holders;
   for (int32_t i = g_temps.holderCount - 1; i >= 0; --i) {
-    if (i >= kHoldersAhead) __builtin_prefetch(HunkRecord(refs[i - kHoldersAhead]));
-    ReturnHolder *h = static_cast<ReturnHolder *>(HunkRecord(refs[i]));
+    ReturnHolder *h = reinterpret_cast<ReturnHolder *>(hunk + size_t(refs[i] - 1) * 8);
     if (QccDef *standsFor = StandsFor(h)) h->def.offset = standsFor->offset;
   }
 }

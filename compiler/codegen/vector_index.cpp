@@ -252,6 +252,16 @@ void TouchGlobal(QccDef *def) {
   WatchGlobal(def, state.position);
 }
 
+// Marks touched the vector globals of `def` and its sub-definitions (kept
+// out of line, so the quick refusals of NoteVectorDefinitionTouched save
+// no registers).
+[[gnu::noinline]] void TouchGlobals(QccDef *def) {
+  for (QccDef *d = def; d; d = DefNext(d)) {
+    if (d->type == type_vector) TouchGlobal(d);
+    if (d == LastSub(def)) break;
+  }
+}
+
 // Keeps `candidate` when it serves and comes before *best.
 void Consider(const Placed &candidate, const float xyz[3], Placed *best) {
   if (best->def && candidate.position >= best->position) return;
@@ -359,13 +369,11 @@ void IndexVectorImmediate(QccDef *def) {
 // Tells the index that a declaration may change `def` and its
 // sub-definitions: their vector globals are watched again for a while.
 void NoteVectorDefinitionTouched(QccDef *def) {
-  if (!g_vectorIndex.slots || !def || DefScope(def)) return;
-  // Only a vector or a struct or union holding one takes part.
+  if (!g_vectorIndex.slots || !def) return;
+  // Only a global vector or struct or union (which may hold one) takes
+  // part; the type is tested first, as most declarations are of others.
   if (def->type != type_vector && def->type->kind != kTypeStruct &&
       def->type->kind != kTypeUnion)
     return;
-  for (QccDef *d = def; d; d = DefNext(d)) {
-    if (d->type == type_vector) TouchGlobal(d);
-    if (d == LastSub(def)) break;
-  }
+  if (!DefScope(def)) TouchGlobals(def);
 }

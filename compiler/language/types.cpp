@@ -10,6 +10,7 @@
 #include "compiler/driver/option_tables.h"
 #include "compiler/driver/session.h"
 #include "compiler/language/diagnostics.h"
+#include "compiler/language/hash.h"
 
 TypeTable g_types;
 TypeParseResults g_typeParse;
@@ -136,11 +137,19 @@ inline uint32_t NameStartBit(const char *name) {
   return (first * 31u + second) % (kTypeNameStartWords * 64u);
 }
 
+// The bit of g_types.nameKeys for a name's key value.
+inline uint32_t NameKeyBit(uint32_t key) {
+  return (key * 0x9E3779B1u) >> (32 - 12);  // 12 bits: kTypeNameKeyWords * 64
+}
+static_assert(kTypeNameKeyWords * 64 == 1u << 12);
+
 // Puts `t` in the name hash under its current name (named types only).
 void HashName(QccType *t) {
   uint32_t h = HashText(t->name);
   uint32_t bit = NameStartBit(t->name ? t->name : "");
   g_types.nameStarts[bit / 64] |= uint64_t(1) << (bit % 64);
+  uint32_t keyBit = NameKeyBit(HashKeyValue(t->name ? t->name : ""));
+  g_types.nameKeys[keyBit / 64] |= uint64_t(1) << (keyBit % 64);
   if (t->hashState & kInNameHash) {
     if (t->nameHash == h) return;
     Unlink(&g_types.nameBuckets[t->nameHash & g_types.bucketMask], t,
@@ -346,6 +355,13 @@ QccType *FindNamedType(const char *name) {
     if (t->name && std::strcmp(t->name, name) == 0) best = t;
   }
   return best;
+}
+
+// The first named record with exactly this name, whose key value is `key`.
+QccType *FindNamedTypeByKey(const char *name, uint32_t key) {
+  uint32_t bit = NameKeyBit(key);
+  if (!(g_types.nameKeys[bit / 64] & (uint64_t(1) << (bit % 64)))) return nullptr;
+  return FindNamedType(name);
 }
 
 // Renames the type and makes it findable by the name.

@@ -66,7 +66,7 @@ struct QccType {
   uint8_t hashState;  // bit 0: in the shape hash; bit 1: in the name hash
 };
 
-enum : uint32_t { kTypeNameStartWords = 16 };
+enum : uint32_t { kTypeNameStartWords = 16, kTypeNameKeyWords = 64 };
 
 // The per-compile type table and the results the type parser keeps for the
 // declaration parser.
@@ -87,6 +87,10 @@ struct TypeTable {
   // name hash: most names a statement starts with are no type's, and the
   // bit answers without hashing them.
   uint64_t nameStarts[kTypeNameStartWords];
+  // One bit per folded key value (HashKeyValue) of every name ever put in
+  // the name hash, for look-ups of a name token, whose key value the
+  // scanner has computed already.
+  uint64_t nameKeys[kTypeNameKeyWords];
 
   int32_t paramDepth;  // nesting depth of parameter lists being parsed
 };
@@ -148,6 +152,10 @@ QccType *NewType(const char *name, TypeKind kind, bool named);
 QccType *InternType(QccType *candidate);
 // The first named type with exactly this name, or null.
 QccType *FindNamedType(const char *name);
+// The same for a name whose HashKeyValue is `key` (a name token's text and
+// key value): most names are no type's, and the key answers for them
+// without reading the text.
+QccType *FindNamedTypeByKey(const char *name, uint32_t key);
 // Gives the type a new name and the named bit (typedef names, classes).
 // Code that names a type after its creation must use this so that
 // FindNamedType sees it.

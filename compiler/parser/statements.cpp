@@ -15,6 +15,7 @@
 #include "compiler/driver/option_tables.h"
 #include "compiler/driver/session.h"
 #include "compiler/language/diagnostics.h"
+#include "compiler/language/hash.h"
 #include "compiler/language/lexer.h"
 #include "compiler/language/types.h"
 #include "compiler/parser/parser_internal.h"
@@ -66,6 +67,34 @@ DeclarationWordIndex IndexDeclarationWords() {
       }
   }
   return index;
+}
+
+// One bit per folded key value (HashKeyValue) of the declaration words.
+struct DeclarationWordKeys {
+  uint64_t bits[16];
+};
+
+// The bit of DeclarationWordKeys for a key value.
+inline uint32_t DeclarationKeyBit(uint32_t key) {
+  return (key * 0x9E3779B1u) >> (32 - 10);  // 10 bits: 16 words of 64
+}
+
+// Builds the key bits of the words.
+DeclarationWordKeys KeyDeclarationWords() {
+  DeclarationWordKeys keys{};
+  for (const DeclarationWord &w : kDeclarationWords) {
+    uint32_t bit = DeclarationKeyBit(HashKeyValue(w.word));
+    keys.bits[bit / 64] |= uint64_t(1) << (bit % 64);
+  }
+  return keys;
+}
+
+// Whether the name with key value `key` may be a declaration word: false
+// for most names, which no word's key bit matches.
+bool MayBeDeclarationWord(uint32_t key) {
+  static const DeclarationWordKeys kKeys = KeyDeclarationWords();
+  uint32_t bit = DeclarationKeyBit(key);
+  return kKeys.bits[bit / 64] & (uint64_t(1) << (bit % 64));
 }
 
 // The declaration word that is the name `t`, or null.
@@ -308,10 +337,11 @@ bool StartsLocalDeclaration() {
   if (g_lexer.tokenKind == TokenPunct) return TokenIs(".");
   if (g_lexer.tokenKind != TokenName) return false;
   const char *t = g_lexer.tokenText;
-  if (const DeclarationWord *w = FindDeclarationWord(t)) return KeywordOn(w->keyword);
+  if (MayBeDeclarationWord(g_lexer.tokenKey))
+    if (const DeclarationWord *w = FindDeclarationWord(t)) return KeywordOn(w->keyword);
   const char *p = g_lexer.scanPos;
   if (p && p[0] == ':' && p[1] == ':') return false;
-  return FindNamedType(t) != nullptr;
+  return FindNamedTypeByKey(t, g_lexer.tokenKey) != nullptr;
 }
 
 // An expression statement and its ";".

@@ -259,4 +259,38 @@ TEST_F(StatementTest, ReturnWritesBackInoutParameters) {
       << Body("setv");
 }
 
+// A statement starting with a name declares a local exactly when a type of
+// that spelling exists at that point: a typedef or class made after a
+// function leaves that function's uses of the name alone, a local never
+// hides a type name from the statement start, and type names keep their
+// exact spelling with caseinsens.
+TEST_F(StatementTest, NameStartsADeclarationWhenATypeHasIt) {
+  const struct {
+    const char *source;
+    bool compiles;
+    const char *message;  // printed on failure
+  } kCases[] = {
+      {"void() f = { local float real_t; real_t = 2; };\n"
+       "typedef float real_t;\n"
+       "void() g = { real_t y; y = 3; };\n",
+       true, ""},
+      {"void() f = { local float Foo; Foo = 2; };\n"
+       "class Foo { float x; };\n"
+       "void() g = { Foo e; e.x = 1; };\n",
+       true, ""},
+      {"typedef float real_t;\n"
+       "void() f = { local float real_t; real_t = 2; };\n",
+       false, "\"=\" - not a name"},
+      {"void() f = { real_t y; };\n", false, "expected ;, found y"},
+      {"typedef float real_t;\nvoid() f = { Real_t y; y = 3; };\n", false,
+       "expected ;, found y"},
+  };
+  for (const char *mode : {"-Fno-caseinsens", "-Fcaseinsens"})
+    for (const auto &c : kCases) {
+      SCOPED_TRACE(std::string(mode) + "\n" + c.source);
+      EXPECT_EQ(Compile(c.source, {mode}), c.compiles) << Printed();
+      EXPECT_NE(Printed().find(c.message), std::string::npos) << Printed();
+    }
+}
+
 }  // namespace

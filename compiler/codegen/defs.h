@@ -29,10 +29,7 @@ struct QccDefTail {
     uint32_t nextLocalRef;        // next on the locals chain of the function
     uint32_t holderStandsForRef;  // definition it currently stands for
   };
-  union {
-    uint32_t scopeRef;       // owning function of a local; 0 otherwise
-    uint32_t holderNextRef;  // all holders of the run
-  };
+  uint32_t scopeRef;  // owning function of a local; 0 otherwise
   union {
     uint32_t lastSubRef;            // last definition made with this one
     uint32_t holderNextPendingRef;  // holders that may still need saving

@@ -27,6 +27,7 @@ void ResetTemps() {
   free(g_temps.live);
   free(g_temps.locked);
   free(g_temps.saved);
+  free(g_temps.holders);
   g_temps = TempState{};
 }
 
@@ -249,6 +250,19 @@ void ResolveLockedTemps(int32_t firstStatement, int32_t endStatement) {
              "optimisations");
 }
 
+// How many holders ahead of the one being placed are fetched.
+enum : int32_t { kHoldersAhead = 8 };
+
+// Places every holder at the definition it stands for, newest first.
+static void PlaceHolders() {
+  const uint32_t *refs = g_temps.holders;
+  for (int32_t i = g_temps.holderCount - 1; i >= 0; --i) {
+    if (i >= kHoldersAhead) __builtin_prefetch(HunkRecord(refs[i - kHoldersAhead]));
+    ReturnHolder *h = static_cast<ReturnHolder *>(HunkRecord(refs[i]));
+    if (QccDef *standsFor = StandsFor(h)) h->def.offset = standsFor->offset;
+  }
+}
+
 // Places every temporary after the other globals, then every holder at the
 // definition it stands for.
 void AssignTempStorage() {
@@ -260,9 +274,8 @@ void AssignTempStorage() {
     if (running >= g_session.limits.maxRegs) GlobalsExceeded();
   }
   g_program.numGlobals = int32_t(running);
-  for (ReturnHolder *h = g_temps.holders; h; h = NextHolder(h))
-    if (QccDef *standsFor = StandsFor(h)) h->def.offset = standsFor->offset;
-  g_temps.holders = nullptr;
+  PlaceHolders();
+  g_temps.holderCount = 0;
   g_temps.pending = nullptr;
 }
 
@@ -303,8 +316,7 @@ QccValue NewReturnHolder(const QccValue &value, QccType *type) {
   def->recordKind = kRecordHolder;
   def->tail.holderCreatedAt = g_program.numStatements;
   SetStandsFor(h, returnGlobal);
-  def->tail.holderNextRef = HunkRef(g_temps.holders);
-  g_temps.holders = h;
+  PushItem(g_temps.holders, g_temps.holderCount, g_temps.holderCapacity, HunkRef(h));
   SetNextPendingHolder(h, g_temps.pending);
   g_temps.pending = h;
   ReleaseRef(value);

@@ -136,10 +136,6 @@ inline QccDef *StandsFor(const ReturnHolder *h) {
 inline void SetStandsFor(ReturnHolder *h, const QccDef *def) {
   h->def.tail.holderStandsForRef = HunkRef(def);
 }
-// The next holder of the run, or null.
-inline ReturnHolder *NextHolder(const ReturnHolder *h) {
-  return static_cast<ReturnHolder *>(HunkRecord(h->def.tail.holderNextRef));
-}
 // The next holder that may still need saving, or null; and setting it.
 inline ReturnHolder *NextPendingHolder(const ReturnHolder *h) {
   return static_cast<ReturnHolder *>(HunkRecord(h->def.tail.holderNextPendingRef));
@@ -161,7 +157,6 @@ struct TempState {
   int32_t chunkCount;
   int32_t used;           // slots in use
   int32_t lockedWords;    // statistics: words turned into locked locals
-  ReturnHolder *holders;  // every holder not yet given storage
   ReturnHolder *pending;  // holders that may still need saving
   QccDef *returnGlobal;   // the "return" definition (looked up when null)
 
@@ -174,6 +169,12 @@ struct TempState {
   int32_t lockedCount, lockedCapacity;
   ReturnHolder **saved;
   int32_t savedCount, savedCapacity;
+  // Every holder not yet given storage, in the order made (compile-hunk
+  // references): an array rather than a chain through the holders, so
+  // storage assignment reads them side by side instead of one miss after
+  // another.
+  uint32_t *holders;
+  int32_t holderCount, holderCapacity;
 };
 
 extern TempState g_temps;

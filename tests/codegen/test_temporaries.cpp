@@ -186,7 +186,37 @@ TEST_F(TemporariesTest, HolderIsSavedBeforeTheNextCall) {
   g_program.numGlobals = 50;
   AssignTempStorage();
   EXPECT_EQ(fResult.def->offset, OperandDef(store.b)->offset);
-  EXPECT_EQ(g_temps.holders, nullptr);
+  EXPECT_EQ(g_temps.holderCount, 0);
+}
+
+// Every holder of a long run (more than are fetched ahead of the one being
+// placed) takes the offset of what it stands for, the saved ones their
+// temporary's; a later assignment places only the holders made since.
+TEST_F(TemporariesTest, EveryHolderOfALongRunIsPlaced) {
+  enum { kHolders = 21 };
+  QccValue held[kHolders];
+  for (int i = 0; i < kHolders; ++i) {
+    held[i] = NewReturnHolder(NoValue(), type_float);
+    if (i % 3 == 0) SaveReturnHolders(nullptr);
+  }
+  g_program.numGlobals = 40;
+  AssignTempStorage();
+  // Saving saves every holder made so far: the last two stay in the
+  // return global, every other one has a temporary of its own.
+  for (int i = 0; i < kHolders; ++i) {
+    SCOPED_TRACE(i);
+    bool saved = i < kHolders - 2;
+    ASSERT_EQ(IsTemp(held[i].def), saved);
+    EXPECT_EQ(held[i].def->offset, saved ? DefRoot(held[i].def)->offset : 1u);
+    EXPECT_GE(held[i].def->offset, saved ? 40u : 1u);
+  }
+  EXPECT_EQ(g_temps.holderCount, 0);
+
+  held[0].def->offset = 999;  // placed already: left alone from now on
+  QccValue late = NewReturnHolder(NoValue(), type_float);
+  AssignTempStorage();
+  EXPECT_EQ(late.def->offset, 1u);
+  EXPECT_EQ(held[0].def->offset, 999u);
 }
 
 // A holder saved in one function keeps its temporary when another function

@@ -174,11 +174,19 @@ void Settle(const Placed &p) {
 void CatchUp() {
   VectorIndexState &x = g_vectorIndex;
   QccDef *d = x.cursor ? DefNext(x.cursor) : g_program.defHead;
+  // The walk passes mostly other definitions, so it keeps its place in
+  // locals, written back before a vector is taken up and at the end.
+  QccDef *cursor = x.cursor;
+  uint64_t count = x.count;
+  const QccType *vector = type_vector;
   for (; d; d = DefNext(d)) {
-    x.cursor = d;
-    Placed p{d, ++x.count};
-    g_immediates.vectorDefsScanned++;
-    if (d->type != type_vector) continue;
+    cursor = d;
+    ++count;
+    if (d->type != vector) continue;
+    g_immediates.vectorDefsScanned += count - x.count;
+    x.cursor = cursor;
+    x.count = count;
+    Placed p{d, count};
     if (d == x.immediate) Settle(p);
     else if (DefScope(d)) x.locals.push_back(p);
     else {
@@ -186,6 +194,9 @@ void CatchUp() {
       x.globalStates[d] = GlobalState{uint32_t(p.position), x.settles, false};
     }
   }
+  g_immediates.vectorDefsScanned += count - x.count;
+  x.cursor = cursor;
+  x.count = count;
   x.immediate = nullptr;
 }
 

@@ -56,6 +56,12 @@ QccDef *FindPooled(const ImmediatePool *pool, uint32_t key,
   }
 }
 
+// Starts fetching the slot where a probe for `key` begins (an empty pool,
+// given back, has none).
+void PrefetchPooled(const ImmediatePool *pool, uint32_t key) {
+  if (pool->slots) __builtin_prefetch(&pool->slots[ProbeStart(pool, key) & pool->mask]);
+}
+
 // Puts a slot into the first free place of its probe sequence.
 static void PlaceSlot(PooledSlot *slots, uint32_t mask, uint32_t hash,
                       PooledSlot slot) {

@@ -31,6 +31,8 @@ void InitImmediatePool(ImmediatePool *pool, bool keysAreHashes);
 QccDef *FindPooled(const ImmediatePool *pool, uint32_t key,
                    bool (*matches)(const QccDef *def, const void *text),
                    const void *text);
+// Starts fetching the slot where a probe for `key` begins.
+void PrefetchPooled(const ImmediatePool *pool, uint32_t key);
 // Adds a definition (not held yet) of `key`, growing the table when three quarters full.
 void AddPooled(ImmediatePool *pool, uint32_t key, QccDef *def);
 // Gives back the slot array; the pool is empty and unusable until made again.

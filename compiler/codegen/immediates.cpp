@@ -125,6 +125,11 @@ static QccValue NumericImmediate(uint32_t bits, QccType *type) {
   return QccValue{def, 0, type};
 }
 
+// Starts fetching the numbers pool's slot for `bits`.
+void PrefetchNumericImmediate(uint32_t bits) {
+  PrefetchPooled(&g_immediates.numbers, bits);
+}
+
 // The float immediate of f.
 QccValue FloatImmediate(float f) {
   uint32_t bits;

@@ -239,6 +239,9 @@ void InitImmediates();
 void ReleaseImmediateLookups();
 
 QccValue FloatImmediate(float f);
+// Starts fetching the numbers pool's slot for a 32-bit pattern that will
+// soon be asked for (a number just scanned).
+void PrefetchNumericImmediate(uint32_t bits);
 QccValue IntegerImmediate(int32_t i);
 QccValue VectorImmediate(float x, float y, float z);
 QccValue StringImmediate(const char *text);

@@ -174,11 +174,19 @@ void Settle(const Placed &p) {
 void CatchUp() {
   VectorIndexState &x = g_vectorIndex;
   QccDef *d = x.cursor ? DefNext(x.cursor) : g_program.defHead;
+  // The walk passes mostly other definitions, so it keeps its place in
+  // locals, written back before a vector is taken up and at the end.
+  QccDef *cursor = x.cursor;
+  uint64_t count = x.count;
+  const QccType *vector = type_vector;
   for (; d; d = DefNext(d)) {
-    x.cursor = d;
-    Placed p{d, ++x.count};
-    g_immediates.vectorDefsScanned++;
-    if (d->type != type_vector) continue;
+    cursor = d;
+    ++count;
+    if (d->type != vector) continue;
+    g_immediates.vectorDefsScanned += count - x.count;
+    x.cursor = cursor;
+    x.count = count;
+    Placed p{d, count};
     if (d == x.immediate) Settle(p);
     else if (DefScope(d)) x.locals.push_back(p);
     else {
@@ -186,6 +194,9 @@ void CatchUp() {
       x.globalStates[d] = GlobalState{uint32_t(p.position), x.settles, false};
     }
   }
+  g_immediates.vectorDefsScanned += count - x.count;
+  x.cursor = cursor;
+  x.count = count;
   x.immediate = nullptr;
 }
 
@@ -250,6 +261,16 @@ void TouchGlobal(QccDef *def) {
   if (!state.quiet) return;
   state.quiet = false;
   WatchGlobal(def, state.position);
+}
+
+// Marks touched the vector globals of `def` and its sub-definitions (kept
+// out of line, so the quick refusals of NoteVectorDefinitionTouched save
+// no registers).
+[[gnu::noinline]] void TouchGlobals(QccDef *def) {
+  for (QccDef *d = def; d; d = DefNext(d)) {
+    if (d->type == type_vector) TouchGlobal(d);
+    if (d == LastSub(def)) break;
+  }
 }
 
 // Keeps `candidate` when it serves and comes before *best.
@@ -359,13 +380,11 @@ void IndexVectorImmediate(QccDef *def) {
 // Tells the index that a declaration may change `def` and its
 // sub-definitions: their vector globals are watched again for a while.
 void NoteVectorDefinitionTouched(QccDef *def) {
-  if (!g_vectorIndex.slots || !def || DefScope(def)) return;
-  // Only a vector or a struct or union holding one takes part.
+  if (!g_vectorIndex.slots || !def) return;
+  // Only a global vector or struct or union (which may hold one) takes
+  // part; the type is tested first, as most declarations are of others.
   if (def->type != type_vector && def->type->kind != kTypeStruct &&
       def->type->kind != kTypeUnion)
     return;
-  for (QccDef *d = def; d; d = DefNext(d)) {
-    if (d->type == type_vector) TouchGlobal(d);
-    if (d == LastSub(def)) break;
-  }
+  if (!DefScope(def)) TouchGlobals(def);
 }

@@ -32,6 +32,10 @@ struct CompileOps {
   QccDef *(*lastDefinition)();
   // The number of statements generated so far.
   int32_t (*statementCount)();
+  // Told the bit pattern of each number the scanner makes, so the code
+  // generator can start fetching the pool slot the parser will look the
+  // number up in; may be empty.
+  void (*noteNumberScanned)(uint32_t bits);
 };
 
 extern CompileOps g_compileOps;

@@ -1,7 +1,9 @@
 // Numbers, old-style percent integers, character constants and vectors.
 #include <cstdint>
+#include <cstring>
 
 #include "compiler/driver/option_tables.h"
+#include "compiler/language/compile_ops.h"
 #include "compiler/language/decimal_float.h"
 #include "compiler/language/diagnostics.h"
 #include "compiler/language/lexer.h"
@@ -15,6 +17,11 @@ void LexSetFloatImmediate(float value) {
   g_lexer.immediateType = type_float;
   g_lexer.immediateValue = ImmediateValue{};
   g_lexer.immediateValue.floatValue = value;
+  if (g_compileOps.noteNumberScanned) {
+    uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    g_compileOps.noteNumberScanned(bits);
+  }
 }
 
 // Makes the current token an integer immediate.
@@ -24,6 +31,8 @@ void LexSetIntegerImmediate(int32_t value) {
   g_lexer.immediateType = type_integer;
   g_lexer.immediateValue = ImmediateValue{};
   g_lexer.immediateValue.intValue = value;
+  if (g_compileOps.noteNumberScanned)
+    g_compileOps.noteNumberScanned(static_cast<uint32_t>(value));
 }
 
 // Makes the current token a vector immediate.

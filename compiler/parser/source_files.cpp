@@ -68,7 +68,7 @@ void ResetParserRun() {
   g_compileOps = CompileOps{ParseMemberArraySize,    ParseParamDefaultValue,
                             ParseClassDefinition,    ParseAccessorDefinition,
                             CompileIncludedFile,     LastDefinition,
-                            StatementCount};
+                            StatementCount,          PrefetchNumericImmediate};
   g_pragmas.defaultStatic = false;
   g_pragmas.defaultNoref = false;
   g_parser.reaccSection = ReaccNone;

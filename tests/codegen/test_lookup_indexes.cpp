@@ -96,6 +96,40 @@ TEST_F(LookupIndexTest, VectorSearchFindsEveryConstantAfterTheBucketsGrow) {
   EXPECT_EQ(g_program.defTail, tail);
 }
 
+// Constants filed by value at function starts (a quieted global, the
+// constant local of a finished function) keep their place in list order
+// while the slots grow under thousands of later immediates made across
+// many function starts: they still win over the later records of their
+// values, and every immediate is found again.
+TEST_F(LookupIndexTest, FiledConstantsKeepWinningAcrossFunctionStartsAndGrowth) {
+  enum { kFunctions = 8, kCount = 3000 };
+  auto *functions = static_cast<QccFunction *>(
+      HunkAlloc(kFunctions * sizeof(QccFunction)));
+  QccDef *global = MakeDef(type_vector, "g", nullptr, 0, nullptr, 0, true, 0);
+  MakeConstant(global, 1, 2, 3);
+  g_defs.currentFunction = &functions[0];
+  QccDef *local = Local("l", &functions[0], type_vector);
+  MakeConstant(local, 4, 5, 6);
+  EXPECT_EQ(Vector(4, 5, 6), local);
+  static QccDef *made[kCount];
+  for (int i = 0; i < kCount; ++i) {
+    g_defs.currentFunction = &functions[1 + (i / 100) % (kFunctions - 1)];
+    made[i] = Vector(float(i), 0.5f, float(-i));
+  }
+  // A later constant of each value does not displace the filed one.
+  QccDef *lateLocal = Local("l2", g_defs.currentFunction, type_vector);
+  MakeConstant(lateLocal, 4, 5, 6);
+  QccDef *lateGlobal = MakeDef(type_vector, "g2", nullptr, 0, nullptr, 0, true, 0);
+  MakeConstant(lateGlobal, 1, 2, 3);
+  for (int i = 0; i < kCount; ++i)
+    ASSERT_EQ(Vector(float(i), 0.5f, float(-i)), made[i]) << i;
+  EXPECT_EQ(Vector(1, 2, 3), global);
+  EXPECT_EQ(Vector(4, 5, 6), local);
+  g_defs.currentFunction = nullptr;
+  EXPECT_EQ(Vector(1, 2, 3), global);
+  EXPECT_EQ(Vector(4, 5, 6), local);
+}
+
 // Identical candidates intern to the first record; when that record
 // changes, the earliest of its duplicates is the first of the old shape.
 TEST_F(LookupIndexTest, InterningAfterManyDuplicates) {

@@ -140,6 +140,20 @@ void EnterDef(QccDef *d, QccFunction *scope) {
   }
 }
 
+// Sets what every new definition record takes from its type, scope, flags
+// and the scanner's place: type, scope, file, line and the flag bits.
+static inline void FillDefinitionHead(QccDef *d, QccType *type,
+                                      QccFunction *scope, uint32_t flags) {
+  d->type = type;
+  SetDefScope(d, scope);
+  d->file = g_lexer.fileNameOffset;
+  d->line = g_lexer.line;
+  d->constant = (flags & kDefConstant) ? 1 : 0;
+  d->isStatic = (flags & kDefStatic) != 0;
+  d->isInline = (flags & kDefInline) != 0;
+  d->used = (flags & kDefUsed) != 0;
+}
+
 // One component of a vector or vector field `d` (not an array): the record
 // MakeDefinition makes for a component, without what a float of a
 // component's name never needs (the keyword check: no keyword ends in
@@ -152,14 +166,7 @@ void MakeComponentDef(QccType *type, const char *name, QccFunction *scope,
   d->name = PoolNameAgain(name);
   uint32_t nameKey = 0;
   bool pooled = RememberedKeyValue(d->name, &nameKey);
-  d->type = type;
-  SetDefScope(d, scope);
-  d->file = g_lexer.fileNameOffset;
-  d->line = g_lexer.line;
-  d->constant = (flags & kDefConstant) ? 1 : 0;
-  d->isStatic = (flags & kDefStatic) != 0;
-  d->isInline = (flags & kDefInline) != 0;
-  d->used = (flags & kDefUsed) != 0;
+  FillDefinitionHead(d, type, scope, flags);
   d->saved = (flags & kDefSaved) != 0;
   d->notWritten = (flags & kDefStrip) != 0;
   d->storageSize = type->size;
@@ -263,14 +270,7 @@ QccDef *MakeDefinition(QccType *type, const char *name, QccFunction *scope,
     d->name = whole ? (name ? PoolNameAgain(name) : "")
                     : JoinName(baseName, suffix, "");
     if (whole) pooled = RememberedKeyValue(d->name, &nameKey);
-    d->type = type;
-    SetDefScope(d, scope);
-    d->file = g_lexer.fileNameOffset;
-    d->line = g_lexer.line;
-    d->constant = (flags & kDefConstant) ? 1 : 0;
-    d->isStatic = (flags & kDefStatic) != 0;
-    d->isInline = (flags & kDefInline) != 0;
-    d->used = (flags & kDefUsed) != 0;
+    FillDefinitionHead(d, type, scope, flags);
     if (whole && arraySize > 0) {
       d->notWritten = true;
     } else {

@@ -198,7 +198,7 @@ void MakeSubDefs(QccDef *d, const char *name, const char *suffix,
     char buffer[512];
     size_t length = std::strlen(d->name);
     bool joined = length + 2 < sizeof buffer;
-    uint32_t underscoreKey = 9 * key + (key >> 28) + uint32_t('_');
+    uint32_t underscoreKey = HashKeyStep(key, '_');
     if (joined) {
       std::memcpy(buffer, d->name, length);
       buffer[length] = '_';
@@ -209,9 +209,8 @@ void MakeSubDefs(QccDef *d, const char *name, const char *suffix,
       if (joined) {
         char letter = static_cast<char>('x' + i);
         buffer[length + 1] = letter;
-        componentName = PoolKeyedNameOf(
-            buffer, length + 2,
-            9 * underscoreKey + (underscoreKey >> 28) + uint32_t(letter));
+        componentName = PoolKeyedNameOf(buffer, length + 2,
+                                        HashKeyStep(underscoreKey, letter));
       } else {
         componentName = JoinName(d->name, kComponents[i], "");
       }

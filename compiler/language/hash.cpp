@@ -95,10 +95,7 @@ static RememberedKey g_rememberedKey;
 // Case-sensitive key function: h = 9h + (h >> 28) + signed byte.
 uint32_t HashKeyValue(const char *text) {
   uint32_t h = 0;
-  for (const char *p = text; *p; ++p) {
-    int32_t c = static_cast<signed char>(*p);
-    h = 9 * h + (h >> 28) + static_cast<uint32_t>(c);
-  }
+  for (const char *p = text; *p; ++p) h = HashKeyStep(h, *p);
   return h;
 }
 
@@ -111,10 +108,7 @@ uint32_t HashKeyValueOfBytes(const char *text, size_t length) {
 // The key function run on from `value` over at most `length` more bytes.
 uint32_t ContinueKeyValue(uint32_t value, const char *text, size_t length) {
   uint32_t h = value;
-  for (size_t i = 0; i < length && text[i]; ++i) {
-    int32_t c = static_cast<signed char>(text[i]);
-    h = 9 * h + (h >> 28) + static_cast<uint32_t>(c);
-  }
+  for (size_t i = 0; i < length && text[i]; ++i) h = HashKeyStep(h, text[i]);
   return h;
 }
 
@@ -146,11 +140,8 @@ uint32_t HashKeyValueOfKey(const char *key) { return ExactKeyValue(key); }
 // Key value of a key with capital ASCII letters folded to lower case.
 static uint32_t NoCaseKeyValue(const char *text) {
   uint32_t h = 0;
-  for (const char *p = text; *p; ++p) {
-    int32_t c = static_cast<signed char>(*p);
-    if (c >= 'A' && c <= 'Z') c += 32;
-    h = 9 * h + (h >> 28) + static_cast<uint32_t>(c);
-  }
+  for (const char *p = text; *p; ++p)
+    h = HashKeyStep(h, static_cast<char>(FoldAscii(static_cast<unsigned char>(*p))));
   return h;
 }
 

@@ -60,6 +60,12 @@ void SetReusesEntries(HashTable *table);
 // An entry the table unlinked before, or else a fresh one from the hunk.
 HashEntry *TakeHashEntry(HashTable *table);
 
+// One step of the key function: the value run on over the byte `c`, taken
+// as a signed byte.
+inline uint32_t HashKeyStep(uint32_t value, char c) {
+  return 9 * value + (value >> 28) +
+         static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(c)));
+}
 // The case-sensitive key function before it is reduced to a bucket: of a
 // terminated text, and of at most `length` bytes up to a zero byte.
 uint32_t HashKeyValue(const char *text);

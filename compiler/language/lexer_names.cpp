@@ -69,7 +69,7 @@ bool LexScanNameOrMacro(bool macros) {
   const char *p = start;
   uint32_t key = 0;
   for (char c = *p; kAsciiNameBytes.is[static_cast<unsigned char>(c)]; c = *++p)
-    key = 9 * key + (key >> 28) + static_cast<uint32_t>(c);
+    key = HashKeyStep(key, c);
   if (static_cast<unsigned char>(*p) >= 0x80) {
     if (macros && ExpandMacroAtScanPos()) return false;
     LexScanName();

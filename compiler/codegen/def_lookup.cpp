@@ -151,6 +151,14 @@ HashEntry *NextEntry(const NameEntries &w, const HashEntry *e) {
                   : HashNextExactEntry(w.table, e->next, w.name, w.value);
 }
 
+// Whether a definition of the local table is seen from `scope`: its own,
+// one of no function, or a static of a function enclosing it.
+inline bool LocalSeenFrom(QccDef *d, QccFunction *scope) {
+  QccFunction *owner = DefScope(d);
+  return owner == scope || !owner ||
+         (d->isStatic && EnclosesScope(owner, scope));
+}
+
 // Searches the local table; sets *found on a fitting hit.
 SearchResult SearchLocals(QccDef **found, QccType *type, const char *name,
                           QccFunction *scope, int mode, int32_t arraySize,
@@ -159,10 +167,7 @@ SearchResult SearchLocals(QccDef **found, QccType *type, const char *name,
   for (HashEntry *e = FirstEntry(walk); e; e = NextEntry(walk, e)) {
     QccDef *d = static_cast<QccDef *>(e->data);
     if (exactOnly && std::strcmp(d->name, name) != 0) continue;
-    QccFunction *owner = DefScope(d);
-    bool fits = owner == scope || !owner ||
-                (d->isStatic && EnclosesScope(owner, scope));
-    if (!fits) continue;
+    if (!LocalSeenFrom(d, scope)) continue;
     *found = AcceptLocal(d, type, name, mode, arraySize, flags);
     return kFound;
   }
@@ -228,9 +233,7 @@ SearchResult SearchGlobals(QccDef **found, QccDef **hidden, QccDef **fileScope,
     for (HashEntry *e = HashFirstExactEntry(locals, name, value); e;
          e = HashNextExactEntry(locals, e->next, name, value)) {
       QccDef *d = static_cast<QccDef *>(e->data);
-      QccFunction *owner = DefScope(d);
-      if (owner == scope || !owner ||
-          (d->isStatic && EnclosesScope(owner, scope)))
+      if (LocalSeenFrom(d, scope))
         return AcceptLocal(d, type, name, kDefLookup, -1, flags);
     }
   }
